@@ -1,0 +1,319 @@
+#include "ddf/reader/commands.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "support/console.h"
+#include "support/report.h"
+#include "support/kiln.h"
+
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool IsBlank(char c) { return c == ' ' || c == '_'; }
+
+// Splits a table keyword into its obsolete mark and its text.
+const char* StripObsolete(const char* keyword, bool* obsolete) {
+  *obsolete = keyword[0] == '!';
+  return *obsolete ? keyword + 1 : keyword;
+}
+
+// True when `command` is `prefix` followed by '.' and a letter or digit.
+bool MatchesPrefix(const char* command, const char* prefix) {
+  std::size_t n = std::strlen(prefix);
+  return std::strncmp(command, prefix, n) == 0 && command[n] == '.' && IsAlnum(command[n + 1]);
+}
+
+// Reads an integer in integer-literal notation as strtol does, clamped to
+// 32 bits. Returns false when no digits were read.
+bool ReadInteger(const char* text, int32_t* out) {
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(text, &end, 0);
+  if (end == text) {
+    *out = 0;
+    return false;
+  }
+  if (v > INT32_MAX) v = INT32_MAX;
+  if (v < INT32_MIN) v = INT32_MIN;
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+int DDF_NameCompare(const char* a, const char* b) {
+  for (;;) {
+    if (!*a && !*b) return 0;
+    if (!*a) return -1;
+    if (!*b) return 1;
+    if (IsBlank(*a)) {
+      ++a;
+      continue;
+    }
+    if (IsBlank(*b)) {
+      ++b;
+      continue;
+    }
+    char ca = Upper(*a), cb = Upper(*b);
+    if (ca != cb) return static_cast<unsigned char>(ca) - static_cast<unsigned char>(cb);
+    ++a;
+    ++b;
+  }
+}
+
+NameKey DDF_NameKey(const char* name) {
+  NameKey k;
+  std::size_t n = std::strlen(name);
+  k.matchable = !(n > 0 && IsBlank(name[n - 1]));
+  k.key.reserve(n);
+  for (const char* p = name; *p; ++p)
+    if (!IsBlank(*p)) k.key.push_back(Upper(*p));
+  return k;
+}
+
+bool DDF_MainParseCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value, void* record) {
+  for (const CommandEntry* row = table; row->keyword; ++row) {
+    bool obsolete;
+    const char* keyword = StripObsolete(row->keyword, &obsolete);
+    if (keyword[0] == '*') {
+      const char* prefix = keyword + 1;
+      if (MatchesPrefix(command, prefix))
+        return DDF_MainParseSubField(run, row->sub_table, command + std::strlen(prefix) + 1, value,
+                                     row->field(record), prefix);
+      continue;
+    }
+    if (DDF_NameCompare(command, keyword) != 0) continue;
+    if (obsolete) DDF_ReportWarning(run, "The ddf %s command is obsolete !\n", keyword);
+    row->parser(run, value, row->field(record));
+    return true;
+  }
+  return false;
+}
+
+bool DDF_MainParseSubField(Kiln& run, const CommandEntry* table, const char* field, const char* value, void* base,
+                           const char* prefix) {
+  for (const CommandEntry* row = table; row->keyword; ++row) {
+    bool obsolete;
+    const char* keyword = StripObsolete(row->keyword, &obsolete);
+    if (keyword[0] == '*') {
+      if (MatchesPrefix(field, keyword + 1)) LogFatal(run, "DDF_MainParseSubField: can't recurse !\n");
+      continue;
+    }
+    if (DDF_NameCompare(field, keyword) != 0) continue;
+    if (obsolete) DDF_ReportWarning(run, "The ddf %s.%s command is obsolete !\n", prefix, keyword);
+    row->parser(run, value, row->field(base));
+    return true;
+  }
+  return false;
+}
+
+int32_t DDF_SaturateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+float DDF_ReadFloat(Kiln& run, const char* value) {
+  float f;
+  if (std::sscanf(value, "%f", &f) != 1) DDF_ReportError(run, "Bad floating point value: %s\n", value);
+  return f;
+}
+
+uint32_t DDF_DegreesToAngle(float degrees) {
+  double turns = static_cast<double>(degrees) * (1.0 / 360.0) * 4294967296.0;
+  int64_t whole;
+  if (std::isnan(turns))
+    whole = 0;
+  else if (turns >= 9223372036854775807.0)
+    whole = INT64_MAX;
+  else if (turns <= -9223372036854775808.0)
+    whole = INT64_MIN;
+  else
+    whole = static_cast<int64_t>(turns);
+  return static_cast<uint32_t>(static_cast<uint64_t>(whole));
+}
+
+float DDF_SlopeFromDegrees(float degrees) {
+  if (degrees > 89.5f) degrees = 89.5f;
+  if (degrees < -89.5f) degrees = -89.5f;
+  uint32_t angle = DDF_DegreesToAngle(degrees);
+  return static_cast<float>(std::tan(static_cast<double>(angle) * M_PI / 2147483648.0));
+}
+
+void DDF_ParseInteger(Kiln&, const char* value, void* destination) {
+  ReadInteger(value, static_cast<int32_t*>(destination));
+}
+
+void DDF_ParseBoolean(Kiln& run, const char* value, void* destination) {
+  int32_t* out = static_cast<int32_t*>(destination);
+  if (strcasecmp(value, "TRUE") == 0 || std::strcmp(value, "1") == 0)
+    *out = 1;
+  else if (strcasecmp(value, "FALSE") == 0 || std::strcmp(value, "0") == 0)
+    *out = 0;
+  else
+    DDF_ReportError(run, "Bad boolean value: %s\n", value);
+}
+
+void DDF_ParseString(Kiln&, const char* value, void* destination) {
+  *static_cast<std::string*>(destination) = value;
+}
+
+void DDF_ParseLumpName(Kiln& run, const char* value, void* destination) {
+  std::size_t n = std::strlen(value);
+  if (n > 9) DDF_ReportError(run, "Name %s too long (must be 9 characters or less)\n", value);
+  std::memcpy(destination, value, n + 1);
+}
+
+void DDF_ParseLongName(Kiln& run, const char* value, void* destination) {
+  std::size_t n = std::strlen(value);
+  if (n > 31) DDF_ReportError(run, "Name %s too long (must be 31 characters or less)\n", value);
+  std::memcpy(destination, value, n + 1);
+}
+
+void DDF_ParseFloat(Kiln& run, const char* value, void* destination) {
+  *static_cast<float*>(destination) = DDF_ReadFloat(run, value);
+}
+
+void DDF_ParseAngle(Kiln& run, const char* value, void* destination) {
+  float degrees;
+  if (std::sscanf(value, "%f", &degrees) != 1) DDF_ReportError(run, "Bad angle value: %s\n", value);
+  *static_cast<uint32_t*>(destination) = DDF_DegreesToAngle(degrees);
+}
+
+void DDF_ParseSlope(Kiln& run, const char* value, void* destination) {
+  float degrees;
+  if (std::sscanf(value, "%f", &degrees) != 1) DDF_ReportError(run, "Bad slope value: %s\n", value);
+  *static_cast<float*>(destination) = DDF_SlopeFromDegrees(degrees);
+}
+
+void DDF_ParsePercent(Kiln& run, const char* value, void* destination) {
+  std::string copy(value, strnlen(value, 100));
+  std::size_t i = 0;
+  while (i < copy.size() && ((copy[i] >= '0' && copy[i] <= '9') || copy[i] == '.')) ++i;
+  float* out = static_cast<float*>(destination);
+  if (i < copy.size() && copy[i] == '%') {
+    copy.resize(i);
+    float f = DDF_ReadFloat(run, copy.c_str());
+    if (f < 0.0f || f > 100.0f)
+      DDF_ReportError(run, "Bad percent value '%s': Must be between 0%% and 100%%\n", value);
+    *out = static_cast<float>(static_cast<double>(f) * 0.01);
+    return;
+  }
+  DDF_ReportWarning(run, "Bad percent value '%s': Should be a number followed by %%\n", value);
+  float f = DDF_ReadFloat(run, copy.c_str());
+  if (f < 0.0f) f = 0.0f;
+  if (f > 1.0f) f = 1.0f;
+  *out = f;
+}
+
+void DDF_ParseTime(Kiln& run, const char* value, void* destination) {
+  int32_t* out = static_cast<int32_t*>(destination);
+  if (strcasecmp(value, "MAXT") == 0) {
+    *out = INT32_MAX;
+    return;
+  }
+  if (std::strchr(value, 'T')) {
+    ReadInteger(value, out);
+    return;
+  }
+  float seconds;
+  if (std::sscanf(value, "%f", &seconds) != 1) DDF_ReportError(run, "Bad time value: %s\n", value);
+  float tics = seconds * 35.0f;  // single precision, as the format has always computed it
+  *out = DDF_SaturateToInt(static_cast<double>(tics));
+}
+
+void DDF_IgnoreObsolete(Kiln&, const char*, void*) {}
+
+void DDF_ParseRGB(Kiln& run, const char* value, void* destination) {
+  unsigned r, g, b;
+  if (std::sscanf(value, " #%2x%2x%2x ", &r, &g, &b) != 3) DDF_ReportError(run, "Bad RGB colour value: %s\n", value);
+  *static_cast<int32_t*>(destination) = static_cast<int32_t>(r * 65536 + g * 256 + b);
+}
+
+void DDF_ParseWhenAppear(Kiln&, const char* value, void* destination) {
+  uint32_t set = 0;
+  if (std::strstr(value, "1")) set |= 0x1;
+  if (std::strstr(value, "2")) set |= 0x2;
+  if (std::strstr(value, "3")) set |= 0x4;
+  if (std::strstr(value, "4")) set |= 0x8;
+  if (std::strstr(value, "5")) set |= 0x10;
+  if (std::strstr(value, "SP") || std::strstr(value, "sp")) set |= 0x100;
+  if (std::strstr(value, "COOP") || std::strstr(value, "coop")) set |= 0x200;
+  if (std::strstr(value, "DM") || std::strstr(value, "dm")) set |= 0x400;
+  *static_cast<uint32_t*>(destination) = set;
+}
+
+void DDF_ParseBitSet(Kiln&, const char* value, void* destination) {
+  uint32_t* out = static_cast<uint32_t*>(destination);
+  int32_t number;
+  if (ReadInteger(value, &number)) {
+    *out = static_cast<uint32_t>(number);
+    return;
+  }
+  uint32_t set = 0;
+  for (const char* p = value; *p; ++p) {
+    if (*p < 'A' || *p > 'Z') continue;
+    int first = *p - 'A';
+    if (p[1] == '-' && p[2] >= 'A' && p[2] <= 'Z' && p[2] >= *p) {
+      for (int bit = first; bit <= p[2] - 'A'; ++bit) set |= 1u << bit;
+      p += 2;
+    } else {
+      set |= 1u << first;
+    }
+  }
+  *out = set;
+}
+
+int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagEntry* table) {
+  std::string formed;
+  for (const FlagEntry* row = table; row->keyword; ++row) {
+    bool obsolete;
+    const char* name = StripObsolete(row->keyword, &obsolete);
+    formed.assign(prefix);
+    formed.append(name);
+    if (formed.size() > 511) formed.resize(511);
+    if (DDF_NameCompare(formed.c_str(), keyword) != 0) continue;
+    if (obsolete) DDF_ReportWarning(run, "The ddf flag `%s' is obsolete !\n", formed.c_str());
+    return static_cast<int>(row - table);
+  }
+  return -1;
+}
+
+FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagEntry* table, uint32_t* bits,
+                                bool allow_prefixes, bool allow_user) {
+  bool negate = false;
+  bool user = false;
+  int index = DDF_MatchFlagName(run, "", keyword, table);
+  if (index < 0 && allow_prefixes) {
+    index = DDF_MatchFlagName(run, "ENABLE_", keyword, table);
+    if (index < 0) {
+      negate = true;
+      for (const char* prefix : {"NO_", "NOT_", "DISABLE_"}) {
+        index = DDF_MatchFlagName(run, prefix, keyword, table);
+        if (index >= 0) break;
+      }
+    }
+    if (index < 0 && allow_user) {
+      negate = false;
+      user = true;
+      index = DDF_MatchFlagName(run, "USER_", keyword, table);
+    }
+  }
+  if (index < 0) return FLAG_UNKNOWN;
+  *bits = table[index].bits;
+  if (table[index].inverted) negate = !negate;
+  if (user) return FLAG_USER;
+  return negate ? FLAG_CLEAR : FLAG_SET;
+}
+
+std::string DDF_MakeUnnamedName(const char* base, int number) {
+  return StringPrintf("_%s_%d", base, number);
+}

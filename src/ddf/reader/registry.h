@@ -1,0 +1,170 @@
+// The per-type definition registry: entries in list order, found by name (or
+// number) in constant average time, with the ordering rules of the format:
+// a redefinition moves to the end of the list or keeps its place, and
+// #CLEARALL hides the entries read so far or drops them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ddf/reader/commands.h"
+#include "support/grow_array.h"
+
+// The header every definition record starts with.
+struct DefHeader {
+  std::string name;    // upper case; empty for number-keyed types
+  int32_t number = 0;  // the key of number-keyed types, a thing's map number
+
+  // Bookkeeping of the registry: the entry's place in the list order. Places
+  // only ever increase along the list, so they compare like list positions.
+  int32_t order_slot = -1;
+};
+
+enum class ClearMode { Hide, Drop };       // #CLEARALL: set first_live, or empty the list
+enum class Redefinition { MoveToEnd, KeepPlace };
+enum class KeyKind { Name, Number };
+
+struct RegistryPolicy {
+  const char* unnamed_base;  // e.g. "UNNAMED_SOUND"; nullptr for number-keyed types
+  ClearMode clear;
+  Redefinition redefinition;
+  KeyKind key;
+};
+
+template <class T>
+class Registry {
+ public:
+  Registry(Kiln& run, RegistryPolicy policy) : storage_(run), policy_(policy) {}
+
+  // Starts an entry: finds the live entry of that name (or number) or creates
+  // one. `created` tells which. An empty name always creates a new entry,
+  // named by DDF_MakeUnnamedName with the new count.
+  T* StartEntry(const char* name, int32_t number, bool* created = nullptr) {
+    T* found = policy_.key == KeyKind::Name ? Find(name) : FindNumber(number);
+    if (found) {
+      if (created) *created = false;
+      if (policy_.redefinition == Redefinition::MoveToEnd) MoveToEnd(found);
+      return found;
+    }
+    if (created) *created = true;
+    int n = storage_.count();
+    storage_.SetCount(n + 1);
+    T* entry = storage_.at(n);
+    if (policy_.key == KeyKind::Name) {
+      entry->name = (name && *name) ? std::string(name) : DDF_MakeUnnamedName(policy_.unnamed_base, n + 1);
+    } else {
+      entry->name.clear();
+    }
+    entry->number = number;
+    entry->order_slot = static_cast<int32_t>(order_.size());
+    order_.push_back(entry);
+    Index(entry);
+    return entry;
+  }
+
+  // The live entry whose name equals `name` by DDF_NameCompare, or nullptr.
+  T* Find(const char* name) const {
+    if (!name || !*name) return nullptr;
+    NameKey k = DDF_NameKey(name);
+    if (!k.matchable) return nullptr;
+    auto it = by_name_.find(k.key);
+    return it == by_name_.end() ? nullptr : it->second;
+  }
+
+  T* FindNumber(int32_t number) const {
+    auto it = by_number_.find(number);
+    return it == by_number_.end() ? nullptr : it->second;
+  }
+
+  void ClearAll() {
+    by_name_.clear();
+    by_number_.clear();
+    if (policy_.clear == ClearMode::Hide) {
+      first_live_ = static_cast<int32_t>(order_.size());
+      live_count_ = 0;
+    } else {
+      order_.clear();
+      tombstones_ = 0;
+      first_live_ = 0;
+      live_count_ = 0;
+      storage_.SetCount(0);
+    }
+  }
+
+  // Entries created so far that have not been dropped, hidden ones included.
+  int Count() const { return storage_.count(); }
+  int LiveCount() const { return live_count_; }
+  bool IsLive(const T* entry) const { return entry->order_slot >= first_live_; }
+
+  // Visits the live entries in list order.
+  template <class F>
+  void ForEachLive(F&& visit) const {
+    for (std::size_t i = static_cast<std::size_t>(first_live_); i < order_.size(); ++i)
+      if (order_[i]) visit(order_[i]);
+  }
+  // Visits every entry in list order, hidden ones first, with its position
+  // counted from the start of the list.
+  template <class F>
+  void ForEachWithIndex(F&& visit) const {
+    int index = 0;
+    for (T* entry : order_)
+      if (entry) visit(entry, index++);
+  }
+  std::vector<T*> LiveEntries() const {
+    std::vector<T*> live;
+    live.reserve(static_cast<std::size_t>(live_count_));
+    ForEachLive([&](T* e) { live.push_back(e); });
+    return live;
+  }
+
+  // The underlying storage (for its capacity figures and the trim handler).
+  const GrowArray<T>& storage() const { return storage_; }
+
+ private:
+  void Index(T* entry) {
+    live_count_++;
+    if (policy_.key == KeyKind::Number) {
+      by_number_.emplace(entry->number, entry);
+      return;
+    }
+    NameKey k = DDF_NameKey(entry->name.c_str());
+    if (k.matchable) by_name_.emplace(std::move(k.key), entry);
+  }
+
+  void MoveToEnd(T* entry) {
+    if (entry->order_slot == static_cast<int32_t>(order_.size()) - 1) return;
+    order_[static_cast<std::size_t>(entry->order_slot)] = nullptr;
+    tombstones_++;
+    entry->order_slot = static_cast<int32_t>(order_.size());
+    order_.push_back(entry);
+    if (tombstones_ > 64 && tombstones_ * 2 > order_.size()) Compact();
+  }
+
+  // Removes the holes that moves leave, keeping the order.
+  void Compact() {
+    std::size_t out = 0;
+    int32_t new_first_live = -1;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      if (static_cast<int32_t>(i) == first_live_ && new_first_live < 0) new_first_live = static_cast<int32_t>(out);
+      if (!order_[i]) continue;
+      order_[out] = order_[i];
+      order_[out]->order_slot = static_cast<int32_t>(out);
+      ++out;
+    }
+    if (new_first_live < 0) new_first_live = static_cast<int32_t>(out);
+    order_.resize(out);
+    first_live_ = new_first_live;
+    tombstones_ = 0;
+  }
+
+  GrowArray<T> storage_;
+  RegistryPolicy policy_;
+  std::vector<T*> order_;  // list order; moved entries leave a null behind
+  std::size_t tombstones_ = 0;
+  int32_t first_live_ = 0;
+  int live_count_ = 0;
+  std::unordered_map<std::string, T*> by_name_;
+  std::unordered_map<int32_t, T*> by_number_;
+};

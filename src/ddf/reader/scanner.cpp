@@ -1,0 +1,380 @@
+#include "ddf/reader/scanner.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "support/console.h"
+#include "support/report.h"
+#include "support/kiln.h"
+
+namespace {
+
+bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsAlnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsValueChar(char c) {
+  if (IsAlnum(static_cast<unsigned char>(c))) return true;
+  switch (c) {
+    case ' ': case '-': case ':': case '.': case '[': case ']': case '\\': case '!':
+    case '=': case '#': case '%': case '@': case '?':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool StartsWithNoCase(const char* p, const char* end, const char* word) {
+  for (; *word; ++p, ++word) {
+    if (p >= end || Upper(*p) != *word) return false;
+  }
+  return true;
+}
+
+void UpperCase(TokenBuffer& buffer) {
+  for (std::size_t i = 0; i < buffer.length; ++i) buffer.text[i] = Upper(buffer.text[i]);
+}
+
+}  // namespace
+
+ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, ScanState state) {
+  if (buffer.length >= TokenBuffer::kSize)
+    DDF_ReportError(run, "DDF_MainProcessChar: Read Buffer Size Exceeded, Size: %d\n", static_cast<int>(TokenBuffer::kSize));
+
+  char c = character;
+  if (state != IN_STRING) {
+    if (IsSpace(static_cast<unsigned char>(c))) return EV_NONE;
+    if (c == '_') c = ' ';
+    if (c == '{') return EV_COMMENT_START;
+    if (state == IN_COMMENT && c == '}') return EV_COMMENT_END;
+    if (c == '}') DDF_ReportError(run, "DDF: Encountered '}' without previous '{'.\n");
+  } else if (c == '\\' && !run.escape_pending) {
+    run.escape_pending = true;
+    return EV_NONE;
+  }
+
+  switch (state) {
+    case BEFORE_TAG:
+      if (c == '<') return EV_TAG_START;
+      DDF_ReportError(run, "DDF: File must start with a tag!\n");
+
+    case IN_TAG:
+      if (c == '>') return EV_TAG_END;
+      buffer.Append(c);
+      return EV_OK;
+
+    case BEFORE_ENTRY:
+      return c == '[' ? EV_ENTRY_START : EV_NONE;
+
+    case IN_ENTRY_NAME:
+      if (c == ']') return EV_ENTRY_END;
+      if (IsAlnum(static_cast<unsigned char>(c)) || c == ' ' || c == ':') {
+        buffer.Append(c);
+        return EV_OK;
+      }
+      return EV_NONE;
+
+    case IN_COMMAND:
+      if (c == '=') return EV_COMMAND_END;
+      if (c == ';') return EV_STRAY_SEMICOLON;
+      if (c == '[') return EV_ENTRY_START;
+      if (IsAlnum(static_cast<unsigned char>(c)) || c == ' ' || c == '(' || c == ')' || c == '.') {
+        buffer.Append(c);
+        return EV_OK;
+      }
+      return EV_NONE;
+
+    case IN_VALUE:
+      if (c == '"') return EV_STRING_START;
+      if (c == ';') return EV_TERMINATOR;
+      if (c == ',') return EV_SEPARATOR;
+      if (c == '(') {
+        buffer.Append(c);
+        return EV_OPEN_BRACKET;
+      }
+      if (c == ')') {
+        buffer.Append(c);
+        return EV_CLOSE_BRACKET;
+      }
+      if (IsValueChar(c)) {
+        buffer.Append(Upper(c));
+        return EV_OK;
+      }
+      if (c >= ' ' && c <= '~') {
+        DDF_ReportWarning(run, "DDF: Illegal character '%c' found.\n", c);
+        return EV_NONE;
+      }
+      return EV_NONE;
+
+    case IN_COMMENT:
+      return EV_NONE;
+
+    case IN_STRING:
+      if (run.escape_pending) {
+        run.escape_pending = false;
+        buffer.Append(c == 'n' ? '\n' : c);
+        return EV_OK;
+      }
+      if (c == '"') return EV_STRING_END;
+      buffer.Append(c);
+      return EV_OK;
+  }
+  LogFatal(run, "DDF_MainProcessChar: INTERNAL ERROR: Bad status value %d !\n", static_cast<int>(state));
+}
+
+namespace {
+
+// The per-file reading state of DDF_MainReadText.
+class FileReader {
+ public:
+  FileReader(Kiln& run, const ReadInfo& info, char* text, std::size_t length)
+      : run_(run), info_(info), pos_(text), end_(text + length) {}
+
+  void Read();
+
+ private:
+  void ReadDefine();
+  void Deliver(bool last);
+  void SetLineContextAt(const char* p);
+
+  Kiln& run_;
+  const ReadInfo& info_;
+  char* pos_;
+  char* const end_;
+  TokenBuffer buffer_;
+  ScanState state_ = BEFORE_TAG;
+  ScanState saved_state_ = BEFORE_TAG;
+  std::string command_;
+  bool have_command_ = false;
+  int value_index_ = 0;
+  int comment_depth_ = 0;
+  int bracket_depth_ = 0;
+  bool no_entry_yet_ = true;
+  int entry_count_ = 0;
+  // Define names and replacements are cut out of the file text in place;
+  // names are unique within a file, so a map keeps the first-match rule.
+  std::unordered_map<std::string_view, const char*> define_index_;
+};
+
+void FileReader::SetLineContextAt(const char* p) {
+  const char* stop = p;
+  const char* limit = (end_ - p > static_cast<std::ptrdiff_t>(kLineContextLimit)) ? p + kLineContextLimit : end_;
+  while (stop < limit && *stop != '\r' && *stop != '\n') ++stop;
+  DDF_SetLineContext(run_, p, static_cast<std::size_t>(stop - p));
+}
+
+void FileReader::ReadDefine() {
+  // Skip the seven letters and the one character after them.
+  char* p = pos_ + 7;
+  if (p < end_) ++p;
+  char* name = p;
+  while (p < end_ && *p != ' ') ++p;
+  if (p >= end_) {
+    std::string shown(name, static_cast<std::size_t>(end_ - name < 0 ? 0 : end_ - name));
+    DDF_ReportError(run_, "#DEFINE '%s' as what?!\n", shown.c_str());
+  }
+  std::string_view name_view(name, static_cast<std::size_t>(p - name));
+  *p++ = '\0';
+  char* value = p;
+  bool continued = false;  // a backslash was seen on the current line
+  while (p < end_) {
+    if (*p == '\r') *p = ' ';
+    if (*p == '\\') continued = true;
+    if (*p == '\n') {
+      run_.context.line_number++;
+      if (!continued) break;
+      continued = false;
+    }
+    ++p;
+  }
+  // The final line feed (or the end of the text) ends the replacement.
+  if (p < end_) {
+    *p = '\0';
+    pos_ = p + 1;
+  } else {
+    pos_ = end_;
+  }
+  if (define_index_.count(name_view)) {
+    std::string shown(name_view);
+    DDF_ReportError(run_, "Redefinition of '%s'\n", shown.c_str());
+  }
+  define_index_.emplace(name_view, value);
+  buffer_.Clear();
+}
+
+void FileReader::Deliver(bool last) {
+  const char* value = buffer_.text;
+  if (!define_index_.empty()) {
+    auto found = define_index_.find(std::string_view(buffer_.text, buffer_.length));
+    if (found != define_index_.end()) value = found->second;
+  }
+  info_.on_field(run_, have_command_ ? command_.c_str() : "", value, value_index_, last);
+}
+
+void FileReader::Read() {
+  while (pos_ < end_) {
+    if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#DEFINE")) {
+      ReadDefine();
+      continue;
+    }
+    if (comment_depth_ == 0 && state_ != IN_STRING && *pos_ == '/' && pos_ + 1 < end_ && pos_[1] == '/') {
+      char* nl = static_cast<char*>(std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
+      if (!nl) break;
+      pos_ = nl;
+      continue;
+    }
+    char c = *pos_++;
+    if (c == '\n') {
+      run_.context.line_number++;
+      SetLineContextAt(pos_);
+      if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#CLEARALL")) {
+        if (!no_entry_yet_) DDF_ReportError(run_, "#CLEARALL cannot be used inside an entry !\n");
+        info_.on_clear_all(run_);
+        while (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') ++pos_;
+        continue;
+      }
+    }
+
+    switch (DDF_MainProcessChar(run_, c, buffer_, state_)) {
+      case EV_NONE:
+      case EV_OK:
+        break;
+      case EV_COMMAND_END:
+        UpperCase(buffer_);
+        command_.assign(buffer_.text, buffer_.length);
+        have_command_ = true;
+        buffer_.Clear();
+        state_ = IN_VALUE;
+        break;
+      case EV_STRAY_SEMICOLON:
+        DDF_ReportWarning(run_, "Badly formed command: Unexpected semicolon `;'\n");
+        break;
+      case EV_ENTRY_START:
+        if (bracket_depth_ > 0) DDF_ReportError(run_, "Unclosed () brackets detected.\n");
+        if (entry_count_ % (info_.entries_per_dot < 1 ? 1 : info_.entries_per_dot) == 0) LogPrintf(run_, ".");
+        entry_count_++;
+        if (no_entry_yet_) {
+          no_entry_yet_ = false;
+        } else {
+          DDF_SetLineContext(run_, nullptr, 0);
+          info_.on_entry_end(run_);
+          buffer_.Clear();
+          DDF_ClearEntryContext(run_);
+        }
+        state_ = IN_ENTRY_NAME;
+        break;
+      case EV_ENTRY_END:
+        UpperCase(buffer_);
+        DDF_SetEntryContext(run_, "[%s]", buffer_.text);
+        info_.on_entry_start(run_, buffer_.text);
+        buffer_.Clear();
+        state_ = IN_COMMAND;
+        break;
+      case EV_COMMENT_START:
+        if (comment_depth_ == 0) {
+          saved_state_ = state_;
+          state_ = IN_COMMENT;
+        }
+        comment_depth_++;
+        break;
+      case EV_COMMENT_END:
+        if (--comment_depth_ == 0) state_ = saved_state_;
+        break;
+      case EV_SEPARATOR:
+        if (bracket_depth_ > 0) {
+          buffer_.Append(',');
+        } else {
+          Deliver(false);
+          value_index_++;
+          buffer_.Clear();
+        }
+        break;
+      case EV_STRING_START:
+        state_ = IN_STRING;
+        break;
+      case EV_STRING_END:
+        state_ = IN_VALUE;
+        break;
+      case EV_OPEN_BRACKET:
+        bracket_depth_++;
+        break;
+      case EV_CLOSE_BRACKET:
+        if (--bracket_depth_ < 0) DDF_ReportError(run_, "Unexpected `)' bracket.\n");
+        break;
+      case EV_TAG_START:
+        state_ = IN_TAG;
+        break;
+      case EV_TAG_END:
+        if (strcasecmp(buffer_.text, info_.start_tag) != 0)
+          DDF_ReportError(run_, "Start tag <%s> expected, found <%s>!\n", info_.start_tag, buffer_.text);
+        buffer_.Clear();
+        state_ = BEFORE_ENTRY;
+        break;
+      case EV_TERMINATOR:
+        if (bracket_depth_ > 0) DDF_ReportError(run_, "Missing ')' bracket in ddf command.\n");
+        Deliver(true);
+        value_index_ = 0;
+        buffer_.Clear();
+        state_ = IN_COMMAND;
+        break;
+    }
+  }
+
+  DDF_SetLineContext(run_, nullptr, 0);
+  if (comment_depth_ > 0) DDF_ReportError(run_, "Unclosed comments detected.\n");
+  if (bracket_depth_ > 0) DDF_ReportError(run_, "Unclosed () brackets detected.\n");
+  if (!no_entry_yet_) info_.on_entry_end(run_);
+  DDF_ClearEntryContext(run_);
+  DDF_SetFileContext(run_, nullptr);
+  LogPrintf(run_, "\n");
+}
+
+}  // namespace
+
+void DDF_MainReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length) {
+  run.context.line_number = 1;
+  DDF_SetLineContext(run, nullptr, 0);
+  DDF_SetFileContext(run, info.file_name);
+  FileReader reader(run, info, text, length);
+  reader.Read();
+}
+
+void DDF_MainReadFile(Kiln& run, const ReadInfo& info) {
+  run.context.line_number = 1;
+  if (info.banner) LogPrintf(run, "  %s", info.banner);
+
+  std::string path = run.ddf_dir + '/' + info.file_name;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::vector<char> text;
+  bool readable = file != nullptr;
+  if (file) {
+    char chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.insert(text.end(), chunk, chunk + n);
+    // A directory opens on some systems but cannot be read.
+    if (std::ferror(file)) readable = false;
+    std::fclose(file);
+  }
+  if (!readable) {
+    LogPrintf(run, "DDF_MainReadFile: Unable to open: '%s'\n", path.c_str());
+    return;
+  }
+  std::size_t length = text.size();
+  text.push_back('\0');
+  DDF_MainReadText(run, info, text.data(), length);
+}
+
+namespace {
+void IgnoreEntryStart(Kiln&, const char*) {}
+void IgnoreField(Kiln&, const char*, const char*, int, bool) {}
+void IgnoreRun(Kiln&) {}
+}  // namespace
+
+ReadInfo DDF_IgnoringReadInfo(const char* banner, const char* file_name, const char* start_tag, int entries_per_dot) {
+  return ReadInfo{banner, file_name, start_tag, entries_per_dot, IgnoreEntryStart, IgnoreField, IgnoreRun, IgnoreRun};
+}

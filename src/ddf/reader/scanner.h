@@ -1,0 +1,81 @@
+// The definition-file scanner: classifies characters, collects tokens and
+// calls the owning definition type back per entry, value and clear-all.
+#pragma once
+
+#include <cstddef>
+
+struct Kiln;
+
+// What a definition type hands to the reader.
+struct ReadInfo {
+  const char* banner;     // printed before reading, e.g. "DDF_InitSounds"
+  const char* file_name;  // e.g. "sounds.ddf"
+  const char* start_tag;  // e.g. "SOUNDS"
+  int entries_per_dot;    // a progress dot per this many entries (<1 counts as 1)
+  void (*on_entry_start)(Kiln& run, const char* name);
+  void (*on_field)(Kiln& run, const char* command, const char* value, int index, bool last);
+  void (*on_entry_end)(Kiln& run);
+  void (*on_clear_all)(Kiln& run);
+};
+
+enum ScanState {
+  BEFORE_TAG,
+  IN_TAG,
+  BEFORE_ENTRY,
+  IN_ENTRY_NAME,
+  IN_COMMAND,
+  IN_VALUE,
+  IN_COMMENT,
+  IN_STRING,
+};
+
+enum ScanEvent {
+  EV_NONE,
+  EV_COMMAND_END,
+  EV_STRAY_SEMICOLON,
+  EV_ENTRY_START,
+  EV_ENTRY_END,
+  EV_COMMENT_START,
+  EV_COMMENT_END,
+  EV_SEPARATOR,
+  EV_STRING_START,
+  EV_STRING_END,
+  EV_OPEN_BRACKET,
+  EV_CLOSE_BRACKET,
+  EV_TAG_START,
+  EV_TAG_END,
+  EV_TERMINATOR,
+  EV_OK,
+};
+
+// The token buffer: at most 1023 characters and a terminator.
+struct TokenBuffer {
+  static constexpr std::size_t kSize = 1024;
+  // Room for the longest token the fatal check lets through plus a comma.
+  char text[kSize + 4] = {};
+  std::size_t length = 0;
+
+  void Clear() {
+    length = 0;
+    text[0] = '\0';
+  }
+  void Append(char c) {
+    text[length++] = c;
+    text[length] = '\0';
+  }
+};
+
+ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, ScanState state);
+
+// Reads file_name from run.ddf_dir. A file that cannot be opened is reported
+// and skipped; fatal problems throw FatalError.
+void DDF_MainReadFile(Kiln& run, const ReadInfo& info);
+
+// Scans text already in memory as if it had been read from info.file_name
+// (the text is modified in place and text[length] must be a zero byte).
+// Used by DDF_MainReadFile and by tests.
+void DDF_MainReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length);
+
+// A ReadInfo whose callbacks keep nothing: the file is scanned and checked
+// for syntax only.
+ReadInfo DDF_IgnoringReadInfo(const char* banner, const char* file_name, const char* start_tag, int entries_per_dot);

@@ -1,0 +1,93 @@
+// The one state table of a run: every frame of every thing, inline attack
+// object and weapon, numbered in reading order (state 0 is the null state),
+// the frame-item parser and the resolution of label references.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ddf/reader/commands.h"
+
+struct Kiln;
+struct StateFrame;
+
+// How an action's call is written into the generated script.
+enum class EmitForm : uint8_t { None, Plain, AttackHolder, Jump, Sound, Translucency };
+
+struct Emitter {
+  EmitForm form = EmitForm::None;
+  const char* call = nullptr;  // e.g. "A_Look"; nullptr for actions without a call
+};
+
+// The parsed argument of a frame's action. Which member holds the value
+// depends on the argument parser; kind None means no argument was stored.
+struct ActionParam {
+  enum class Kind : uint8_t { None, Int, IntPair, Float, Attack, Sound, Thing };
+  Kind kind = Kind::None;
+  int32_t ints[2] = {0, 0};
+  float value = 0.0f;       // Float kinds: float, percent, slope, jump chance
+  const void* ref = nullptr;  // Attack: const AttackDef*, Sound: const SfxRef*, Thing: const ThingDef*
+
+  bool present() const { return kind != Kind::None; }
+};
+
+struct StateFrame {
+  std::string sprite;
+  int16_t frame = 0;
+  int16_t bright = 0;
+  int32_t tics = -1;
+  std::optional<std::string> label;
+  Emitter emitter;
+  ActionParam action_param;
+  int32_t nextstate = 0;
+  int32_t jumpstate = -1;
+};
+
+using ParamParser = void (*)(Kiln& run, const char* argument, StateFrame& frame);
+
+// One row of an action table; a table ends with a row whose keyword is null.
+// A leading '!' marks an obsolete keyword that still works.
+struct ActionEntry {
+  const char* keyword;
+  Emitter emitter;
+  ParamParser param_parser;
+};
+
+// One row of a label table: the label, its default redirect, and the field of
+// the object record that receives the label's first state.
+struct StateStarter {
+  const char* label;
+  const char* redirect;
+  FieldAccess field;  // int32_t state number inside the object record
+};
+
+struct StateTable {
+  std::vector<StateFrame> frames;  // index = state number
+  // Label names used by redirects and jumps; pending references point here.
+  std::vector<std::string> redirect_names;
+  std::unordered_map<std::string, int> redirect_index;
+};
+
+void DDF_StateInitTable(Kiln& run);
+int DDF_StateRedirectIndex(Kiln& run, const char* name);
+
+// Parses one item of a STATES command (see the frame and redirector forms).
+void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t* first_state, int32_t* last_state,
+                        int32_t* label_state, int index, const char* redirect, const ActionEntry* actions);
+
+void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last);
+int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char* name);
+int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* text);
+
+// Action argument parsers shared by the thing and weapon action tables.
+void DDF_StateGetInteger(Kiln& run, const char* argument, StateFrame& frame);
+void DDF_StateGetIntPair(Kiln& run, const char* argument, StateFrame& frame);
+void DDF_StateGetFloat(Kiln& run, const char* argument, StateFrame& frame);
+void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame);
+void DDF_StateGetSlope(Kiln& run, const char* argument, StateFrame& frame);
+void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame);
+void DDF_StateParamAttack(Kiln& run, const char* argument, StateFrame& frame);
+void DDF_StateParamSound(Kiln& run, const char* argument, StateFrame& frame);

@@ -1,0 +1,22 @@
+// The argument list: program name, the words of kiln.cmd, the command-line
+// arguments, and the words of response files named with '@', in place.
+#pragma once
+
+#include <string>
+
+struct Kiln;
+
+void BuildArgumentList(Kiln& run, int argc, const char* const argv[]);
+// Inserts `text` at `position`, or the words of a response file for "@file".
+// Returns how many places the text took.
+int AddArgument(Kiln& run, const std::string& text, int position);
+// Reads the words of `path` into the list at `position`; returns their count.
+int ReadResponseFile(Kiln& run, const std::string& path, int position);
+
+// Index of the first argument after the program name equal to `option`
+// (letter case ignored), or 0.
+int FindArgument(const Kiln& run, const char* option);
+// The argument after `option`, or nullptr when absent or last.
+const char* ArgumentValue(const Kiln& run, const char* option);
+std::string NormalizeDirectory(const std::string& text);
+bool FileExists(const char* path);

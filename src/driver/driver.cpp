@@ -1,0 +1,131 @@
+#include "driver/driver.h"
+
+#include <cstring>
+
+#include "ddf/states/states.h"
+#include "ddf/types/anims.h"
+#include "ddf/types/attacks.h"
+#include "ddf/types/colmap.h"
+#include "ddf/types/games.h"
+#include "ddf/types/language.h"
+#include "ddf/types/levels.h"
+#include "ddf/types/lines.h"
+#include "ddf/types/playlist.h"
+#include "ddf/types/sectors.h"
+#include "ddf/types/sounds.h"
+#include "ddf/types/switches.h"
+#include "ddf/types/things.h"
+#include "ddf/types/weapons.h"
+#include "driver/arguments.h"
+#include "output/output_file.h"
+#include "output/writers.h"
+#include "support/grow_array.h"
+#include "support/kiln.h"
+
+namespace {
+
+constexpr int kVersionMajor = 1;
+constexpr int kVersionMinor = 20;
+
+// The definition types in reading order: each reads its file from the
+// current DDF directory.
+void (*const kReaders[])(Kiln&) = {
+    DDF_LanguageRead, DDF_SoundsRead,   DDF_ColmapRead, DDF_AttacksRead, DDF_WeaponsRead,
+    DDF_ThingsRead,   DDF_LinesRead,    DDF_SectorsRead, DDF_SwitchesRead, DDF_AnimsRead,
+    DDF_GamesRead,    DDF_LevelsRead,   DDF_PlaylistRead,
+};
+
+// Registries in initialisation order (the state table comes first).
+void (*const kInitialisers[])(Kiln&) = {
+    DDF_LanguageInit, DDF_SoundsInit,   DDF_ColmapInit, DDF_AttacksInit, DDF_WeaponsInit,
+    DDF_ThingsInit,   DDF_LinesInit,    DDF_SectorsInit, DDF_SwitchesInit, DDF_AnimsInit,
+    DDF_GamesInit,    DDF_LevelsInit,   DDF_PlaylistInit,
+};
+
+void (*const kCleanUps[])(Kiln&) = {
+    DDF_LanguageCleanUp, DDF_ThingsCleanUp, DDF_AttacksCleanUp, DDF_LinesCleanUp,
+    DDF_SoundsCleanUp,   DDF_GamesCleanUp,  DDF_LevelsCleanUp,
+};
+
+void ReadAll(Kiln& run) {
+  for (auto read : kReaders) read(run);
+}
+
+std::string Directory(const Kiln& run, const char* option, const char* pattern) {
+  if (const char* value = ArgumentValue(run, option)) return NormalizeDirectory(value);
+  return StringPrintf(pattern, run.game_dir.c_str());
+}
+
+const char kUsage[] =
+    "usage: kiln [-game DIR] [-progs DIR] [-scripts DIR] [-baseddf DIR] [-ddf DIR]\n"
+    "            [-lang LANGUAGE] [@RESPONSEFILE ...]\n"
+    "\n"
+    "Reads the DDF definition files of the base directory, then those of the\n"
+    "modification directory, checks and resolves them, and writes things.tgs,\n"
+    "wpninfo.tgs and weapons.tgs to the progs directory and sndinfo.txt to the\n"
+    "scripts directory.\n"
+    "\n"
+    "  -game DIR      game directory (default .)\n"
+    "  -progs DIR     where the .tgs files go (default GAME/progs)\n"
+    "  -scripts DIR   where sndinfo.txt goes (default GAME/scripts)\n"
+    "  -baseddf DIR   base definitions (default GAME/baseddf)\n"
+    "  -ddf DIR       modification definitions (default GAME/ddf)\n"
+    "  -lang NAME     language of language.ldf to use (default ENGLISH)\n"
+    "  @FILE          read more arguments from FILE; kiln.cmd is read first\n"
+    "\n"
+    "Exit status: 0 after a complete run, 1 after an error.\n";
+
+}  // namespace
+
+void RunConversion(Kiln& run, int argc, const char* const argv[]) {
+  BuildArgumentList(run, argc, argv);
+  Z_AddFlushHandler(run, GrowArray_TrimAll);
+
+  const char* game = ArgumentValue(run, "-game");
+  run.game_dir = game ? NormalizeDirectory(game) : std::string(".");
+  run.progs_dir = Directory(run, "-progs", "%s/progs");
+  run.scripts_dir = Directory(run, "-scripts", "%s/scripts");
+  run.ddf_dir = Directory(run, "-baseddf", "%s/baseddf");
+  if (const char* lang = ArgumentValue(run, "-lang")) run.language_name = lang;
+
+  LogPrintf(run, "Data Definition v%i.%02i\n", kVersionMajor, kVersionMinor);
+  DDF_StateInitTable(run);
+  for (auto init : kInitialisers) init(run);
+  ReadAll(run);
+
+  run.ddf_dir = Directory(run, "-ddf", "%s/ddf");
+  ReadAll(run);
+
+  for (auto clean : kCleanUps) clean(run);
+
+  LogPrintf(run, "\nWriting files.\n");
+  WriteThingsFile(run);
+  WriteWeaponFiles(run);
+  WriteSoundScript(run);
+  OutputCommitAll(run);
+}
+
+int KilnMain(int argc, const char* const argv[], ConsoleSink& sink) {
+  if (argc == 2 && argv[1]) {
+    if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
+      sink.Write(Stream::Out, kUsage, sizeof kUsage - 1);
+      sink.Flush();
+      return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+      std::string line = StringPrintf("kiln %d.%02d\n", kVersionMajor, kVersionMinor);
+      sink.Write(Stream::Out, line.data(), line.size());
+      sink.Flush();
+      return 0;
+    }
+  }
+  int code = 0;
+  try {
+    Kiln run(sink);
+    RunConversion(run, argc, argv);
+  } catch (const FatalError&) {
+    code = 1;
+  }
+  sink.Flush();
+  return code;
+}

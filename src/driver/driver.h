@@ -1,0 +1,14 @@
+// The run sequence of one conversion.
+#pragma once
+
+#include "support/console.h"
+
+struct Kiln;
+
+// Runs a whole conversion with the given arguments (argv[0] is the program
+// name), printing through `sink`. Returns the exit code: 0 after a complete
+// run, 1 after a fatal error.
+int KilnMain(int argc, const char* const argv[], ConsoleSink& sink);
+
+// The conversion itself, on a fresh run; throws FatalError.
+void RunConversion(Kiln& run, int argc, const char* const argv[]);

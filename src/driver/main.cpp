@@ -1,0 +1,6 @@
+#include "driver/driver.h"
+
+int main(int argc, char** argv) {
+  StdioSink sink;
+  return KilnMain(argc, argv, sink);
+}

@@ -1,0 +1,5 @@
+#include "output/writers.h"
+
+#include "support/kiln.h"
+
+void WriteSoundScript(Kiln&) {}

@@ -1,0 +1,81 @@
+#include "support/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "support/kiln.h"
+
+void StdioSink::Write(Stream stream, const char* text, std::size_t length) {
+  std::fwrite(text, 1, length, stream == Stream::Out ? stdout : stderr);
+}
+
+void StdioSink::Flush() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+void CaptureSink::Write(Stream stream, const char* text, std::size_t length) {
+  (stream == Stream::Out ? out : err).append(text, length);
+}
+
+namespace {
+
+std::string VFormat(const char* format, va_list args) {
+  char small[512];
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) return std::string();
+  if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, n);
+  std::string big(static_cast<std::size_t>(n), '\0');
+  std::vsnprintf(big.data(), big.size() + 1, format, args);
+  return big;
+}
+
+void Emit(Kiln& run, Stream stream, const char* prefix, const char* format, va_list args) {
+  std::string text = VFormat(format, args);
+  if (prefix) run.sink->Write(stream, prefix, std::char_traits<char>::length(prefix));
+  run.sink->Write(stream, text.data(), text.size());
+}
+
+}  // namespace
+
+std::string StringPrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = VFormat(format, args);
+  va_end(args);
+  return text;
+}
+
+void LogPrintf(Kiln& run, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Emit(run, Stream::Out, nullptr, format, args);
+  va_end(args);
+}
+
+void LogFatal(Kiln& run, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Emit(run, Stream::Out, "ERROR: ", format, args);
+  va_end(args);
+  run.sink->Flush();
+  throw FatalError();
+}
+
+void LogWarning(Kiln& run, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Emit(run, Stream::Out, "WARNING: ", format, args);
+  va_end(args);
+}
+
+void LogErrorStream(Kiln& run, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Emit(run, Stream::Err, nullptr, format, args);
+  va_end(args);
+}

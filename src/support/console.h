@@ -1,0 +1,49 @@
+// Console output of a run and the fatal-error exception.
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <string>
+
+struct Kiln;
+
+enum class Stream { Out, Err };
+
+// Where everything a run prints goes. The program uses StdioSink; tests use
+// CaptureSink to look at what one conversion printed.
+class ConsoleSink {
+ public:
+  virtual ~ConsoleSink() = default;
+  virtual void Write(Stream stream, const char* text, std::size_t length) = 0;
+  virtual void Flush() {}
+};
+
+class StdioSink : public ConsoleSink {
+ public:
+  void Write(Stream stream, const char* text, std::size_t length) override;
+  void Flush() override;
+};
+
+class CaptureSink : public ConsoleSink {
+ public:
+  void Write(Stream stream, const char* text, std::size_t length) override;
+  std::string out;
+  std::string err;
+};
+
+// Thrown once a fatal message has been printed; main turns it into exit code 1.
+class FatalError : public std::exception {
+ public:
+  const char* what() const noexcept override { return "kiln: fatal error"; }
+};
+
+#define KILN_PRINTF(a, b) __attribute__((format(printf, a, b)))
+
+void LogPrintf(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
+[[noreturn]] void LogFatal(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
+void LogWarning(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
+// The one message that goes to the standard error stream.
+void LogErrorStream(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
+
+// printf-style formatting into a std::string, of any length.
+std::string StringPrintf(const char* format, ...) KILN_PRINTF(1, 2);

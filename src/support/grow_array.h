@@ -1,0 +1,99 @@
+// A growable array of records allocated in blocks whose addresses never move:
+// other structures may keep pointers to elements while the array grows; only
+// the array of element pointers is reallocated.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+#include "support/memory.h"
+
+struct Kiln;
+
+// The type-independent part, linked into the run's list of all arrays so that
+// the memory-pressure handler can trim every one of them.
+class GrowArrayBase {
+ public:
+  GrowArrayBase(const GrowArrayBase&) = delete;
+  GrowArrayBase& operator=(const GrowArrayBase&) = delete;
+
+  int count() const { return count_; }
+  int capacity() const { return capacity_; }
+  int block_size() const { return block_size_; }
+
+  // Frees the whole blocks beyond the count and shrinks the pointer array.
+  void Trim() { SetCapacity(count_); }
+  virtual void SetCapacity(int n) = 0;
+
+ protected:
+  GrowArrayBase(Kiln& run, std::size_t element_size);
+  virtual ~GrowArrayBase();
+
+  Kiln& run_;
+  int count_ = 0;
+  int capacity_ = 0;
+  int block_size_;
+
+ private:
+  friend void GrowArray_TrimAll(Kiln& run, int attempt, std::size_t size);
+  GrowArrayBase* next_ = nullptr;
+  GrowArrayBase* prev_ = nullptr;
+};
+
+// The flush handler: trims every array of the run.
+void GrowArray_TrimAll(Kiln& run, int attempt, std::size_t size);
+
+template <class T>
+class GrowArray : public GrowArrayBase {
+ public:
+  explicit GrowArray(Kiln& run) : GrowArrayBase(run, sizeof(T)) {}
+  ~GrowArray() override { Free(); }
+
+  T& operator[](int i) { return *slots_[i]; }
+  const T& operator[](int i) const { return *slots_[i]; }
+  T* at(int i) { return slots_[i]; }
+
+  void SetCount(int n) {
+    if (capacity_ < n) SetCapacity(n);
+    count_ = n;
+  }
+
+  void SetCapacity(int n) override {
+    // Give back whole blocks from the end while they lie beyond n.
+    while (capacity_ - block_size_ >= n) {
+      capacity_ -= block_size_;
+      DestroyBlock(capacity_);
+    }
+    int rounded = (n + block_size_ - 1) / block_size_ * block_size_;
+    if (rounded < capacity_) rounded = capacity_;
+    slots_ = static_cast<T**>(Z_ReMalloc(run_, slots_, sizeof(T*) * static_cast<std::size_t>(rounded)));
+    while (capacity_ < n) {
+      void* raw = Z_Malloc(run_, sizeof(T) * static_cast<std::size_t>(block_size_));
+      T* block = static_cast<T*>(raw);
+      for (int i = 0; i < block_size_; ++i) slots_[capacity_ + i] = new (block + i) T();
+      capacity_ += block_size_;
+    }
+    if (count_ > capacity_) count_ = capacity_;
+  }
+
+  void Free() {
+    while (capacity_ > 0) {
+      capacity_ -= block_size_;
+      DestroyBlock(capacity_);
+    }
+    Z_ReMalloc(run_, slots_, 0);
+    slots_ = nullptr;
+    count_ = 0;
+  }
+
+ private:
+  // The first pointer slot of a block holds the address of its allocation.
+  void DestroyBlock(int first) {
+    T* block = slots_[first];
+    for (int i = 0; i < block_size_; ++i) block[i].~T();
+    Z_Release(run_, block);
+  }
+
+  T** slots_ = nullptr;
+};
