@@ -9,7 +9,6 @@ void DDF_AttacksInit(Kiln& run) { run.attacks = std::make_unique<AttacksModule>(
 
 void DDF_AttacksRead(Kiln& run) { DDF_MainReadFile(run, DDF_IgnoringReadInfo("DDF_InitAttacks", "attacks.ddf", "ATTACKS", 2)); }
 
-void DDF_AttacksCleanUp(Kiln&) {}
 
 AttackDef* DDF_AttackLookup(Kiln&, const char*) { return nullptr; }
 void DDF_ParseAttackRef(Kiln& run, const char* value, void* destination) {

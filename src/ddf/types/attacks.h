@@ -7,6 +7,7 @@ struct AttacksModule {};
 
 void DDF_AttacksInit(Kiln& run);
 void DDF_AttacksRead(Kiln& run);
+// Resolves puffs, spawned objects and spawn object states (attack_inline.cpp).
 void DDF_AttacksCleanUp(Kiln& run);
 
 struct AttackDef;

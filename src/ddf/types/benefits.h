@@ -1,0 +1,32 @@
+// Benefit lists: what a thing gives the player when picked up, lost, or at
+// the start (player things).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Kiln;
+
+enum BenefitKind : int32_t {
+  BENEFIT_AMMO = 1,
+  BENEFIT_AMMO_LIMIT = 2,
+  BENEFIT_WEAPON = 3,
+  BENEFIT_KEY = 4,
+  BENEFIT_HEALTH = 5,
+  BENEFIT_ARMOUR = 6,
+  BENEFIT_POWERUP = 7,
+};
+
+struct Benefit {
+  int32_t kind = 0;
+  int32_t sub_type = 0;  // ammo type, weapon index, key bit, armour class or powerup
+  float amount = 0.0f;
+  float limit = 0.0f;
+};
+
+// In order of first appearance.
+using BenefitList = std::vector<Benefit>;
+
+// Value parser of INITIAL BENEFIT, LOSE BENEFIT and PICKUP BENEFIT: one item
+// of the comma list, added to the BenefitList at the destination.
+void DDF_ThingParseBenefit(Kiln& run, const char* item, void* destination);
