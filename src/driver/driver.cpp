@@ -77,6 +77,11 @@ const char kUsage[] =
 
 }  // namespace
 
+void InitRegistries(Kiln& run) {
+  DDF_StateInitTable(run);
+  for (auto init : kInitialisers) init(run);
+}
+
 void RunConversion(Kiln& run, int argc, const char* const argv[]) {
   BuildArgumentList(run, argc, argv);
   Z_AddFlushHandler(run, GrowArray_TrimAll);
@@ -89,8 +94,7 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
   if (const char* lang = ArgumentValue(run, "-lang")) run.language_name = lang;
 
   LogPrintf(run, "Data Definition v%i.%02i\n", kVersionMajor, kVersionMinor);
-  DDF_StateInitTable(run);
-  for (auto init : kInitialisers) init(run);
+  InitRegistries(run);
   ReadAll(run);
 
   run.ddf_dir = Directory(run, "-ddf", "%s/ddf");

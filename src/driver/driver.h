@@ -10,5 +10,8 @@ struct Kiln;
 // run, 1 after a fatal error.
 int KilnMain(int argc, const char* const argv[], ConsoleSink& sink);
 
+// Creates the state table and every registry, empty, in start-up order.
+void InitRegistries(Kiln& run);
+
 // The conversion itself, on a fresh run; throws FatalError.
 void RunConversion(Kiln& run, int argc, const char* const argv[]);

@@ -1,0 +1,55 @@
+// Helpers for tests: a run that captures its console, reading definition
+// text through a type's reader, and whole conversions in a scratch game
+// directory.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/console.h"
+#include "support/kiln.h"
+
+namespace kiln_test {
+
+// A scratch directory removed when the object goes away.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // Writes `text` to path()/relative, creating directories on the way.
+  void Write(const std::string& relative, const std::string& text) const;
+  std::string Read(const std::string& relative) const;
+  bool Exists(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+// A run with every registry initialised and its console captured.
+struct TestRun {
+  TestRun();
+  CaptureSink sink;
+  Kiln run;
+  TempDir dir;
+
+  // Writes `text` as dir/ddf/file_name, points the run's DDF directory there
+  // and calls `reader` (e.g. DDF_SoundsRead). Returns false when the reader
+  // ended in a fatal error (the message is in sink.out).
+  bool Read(void (*reader)(Kiln&), const std::string& file_name, const std::string& text);
+};
+
+struct ConversionResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a whole conversion with `args` (after the program name) in the
+// current working directory.
+ConversionResult Convert(const std::vector<std::string>& args);
+
+}  // namespace kiln_test
