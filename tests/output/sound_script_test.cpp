@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "../kiln_test_util.h"
+#include "kiln_test_util.h"
 #include "ddf/types/sounds.h"
 #include "output/output_file.h"
 #include "output/writers.h"
