@@ -154,6 +154,14 @@ TEST_F(RegistryTest, EqualNamesResolveToTheFirstInListOrder) {
   EXPECT_EQ(r.Find("UNNAMED_TEST_2"), unnamed);
 }
 
+// [IMP:3001] redefined as [IMP:3002]: one entry, with the later number.
+TEST_F(RegistryTest, RedefinitionTakesTheNewNumber) {
+  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  TestDef* imp = r.StartEntry("IMP", 3001);
+  EXPECT_EQ(r.StartEntry("IMP", 3002), imp);
+  EXPECT_EQ(imp->number, 3002);
+}
+
 TEST_F(RegistryTest, NumberKeys) {
   Registry<TestDef> r = Make(ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number);
   TestDef* five = r.StartEntry("", 5);
