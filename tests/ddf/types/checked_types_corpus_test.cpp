@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../kiln_test_util.h"
+#include "kiln_test_util.h"
 #include "ddf/types/anims.h"
 #include "ddf/types/colmap.h"
 #include "ddf/types/games.h"

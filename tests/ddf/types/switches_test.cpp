@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../kiln_test_util.h"
+#include "kiln_test_util.h"
 #include "ddf/types/sounds.h"
 
 namespace {
