@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -184,5 +185,47 @@ TEST(Levels, ClearAllEmptiesTheListAndCleanUpNeedsALevel) {
   // No file or line context follows the message.
   EXPECT_EQ(t.sink.out.substr(before), "ERROR: There are no levels defined in DDF !\n");
 }
+
+// Whole conversions over the example game, with a modification directory
+// that empties the games, the levels or both.
+struct CleanUpCase {
+  const char* name;
+  const char* games;   // games.ddf of the modification, or nullptr for none
+  const char* levels;  // levels.ddf of the modification, or nullptr for none
+  int exit_code;
+  const char* message;  // the last line of the output, or nullptr
+};
+
+class ExampleGameCleanUp : public ::testing::TestWithParam<CleanUpCase> {};
+
+TEST_P(ExampleGameCleanUp, GamesAreCheckedBeforeLevels) {
+  const CleanUpCase& c = GetParam();
+  kiln_test::TempDir dir;
+  kiln_test::ScopedChdir cwd(dir.path());
+  if (c.games) dir.Write("ddf/games.ddf", c.games);
+  if (c.levels) dir.Write("ddf/levels.ddf", c.levels);
+  dir.Write("progs/.keep", "");
+  dir.Write("scripts/.keep", "");
+  kiln_test::ConversionResult r =
+      kiln_test::Convert({"-baseddf", KILN_SOURCE_DIR "/examples/baseddf", "-ddf", dir.path() + "/ddf"});
+  EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+  if (c.message) {
+    std::string tail = r.out.size() >= std::strlen(c.message) ? r.out.substr(r.out.size() - std::strlen(c.message)) : "";
+    EXPECT_EQ(tail, c.message) << r.out;
+  } else {
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+  }
+}
+
+const char kNoGames[] = "<GAMES>\n#CLEARALL\n";
+const char kNoLevels[] = "<LEVELS>\n#CLEARALL\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExampleGameCleanUp,
+    ::testing::Values(CleanUpCase{"Complete", "<GAMES>\n", "<LEVELS>\n", 0, nullptr},
+                      CleanUpCase{"NoGames", kNoGames, nullptr, 1, "ERROR: There are no games defined in DDF !\n"},
+                      CleanUpCase{"NoLevels", nullptr, kNoLevels, 1, "ERROR: There are no levels defined in DDF !\n"},
+                      CleanUpCase{"Neither", kNoGames, kNoLevels, 1, "ERROR: There are no games defined in DDF !\n"}),
+    [](const ::testing::TestParamInfo<CleanUpCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
