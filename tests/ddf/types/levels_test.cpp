@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ddf/types/expect_message.h"
 #include "kiln_test_util.h"
 
 namespace {
@@ -83,10 +84,7 @@ TEST_P(LevelSpecial, EnabledAndDisabledSets) {
   ASSERT_NE(level, nullptr) << t.sink.out;
   EXPECT_EQ(level->specials.enabled, c.enabled);
   EXPECT_EQ(level->specials.disabled, c.disabled);
-  if (c.warning)
-    EXPECT_NE(t.sink.out.find(c.warning), std::string::npos) << t.sink.out;
-  else
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,10 +125,7 @@ TEST_P(LevelKeyword, LightingAndStatsWithoutPrefixes) {
   ASSERT_NE(level, nullptr) << t.sink.out;
   EXPECT_EQ(level->lighting, c.lighting);
   EXPECT_EQ(level->stats, c.stats);
-  if (c.warning)
-    EXPECT_NE(t.sink.out.find(c.warning), std::string::npos) << t.sink.out;
-  else
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
