@@ -424,7 +424,29 @@ INSTANTIATE_TEST_SUITE_P(Fatal, LineFatalTest,
                                            FatalCase{"FLOOR.TEXTURE=ABCDEFGHIJ;",
                                                      "Name ABCDEFGHIJ too long (must be 9 characters or less)\n"},
                                            FatalCase{"FRICTION=SLIPPERY;", "Bad floating point value: SLIPPERY\n"},
-                                           FatalCase{"TELEPORT_DELAY=SOON;", "Bad time value: SOON\n"}));
+                                           FatalCase{"TELEPORT_DELAY=SOON;", "Bad time value: SOON\n"},
+                                           FatalCase{"FLOOR.SFX_UP=NOSUCH;", "Unknown SFX: 'NOSUCH'\n"},
+                                           FatalCase{"USE_COLOURMAP=NOSUCH;",
+                                                     "DDF_ColmapLookup: No such colourmap 'NOSUCH'\n"}));
+
+// Sounds and colourmaps are looked up while the command is read.
+TEST(LineReferences, SoundsAndColourmapsResolveWhileRead) {
+  TestRun t;
+  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n[DOROPN] LUMP_NAME=DSDOROPN;\n[DORCLS] LUMP_NAME=DSDORCLS;\n"));
+  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf", "<COLOURMAPS>\n[FOGGY] LUMP=COLORMAP; START=10; LENGTH=4;\n"));
+  ASSERT_TRUE(ReadLines(t, "[1]\nCEILING.SFX_UP=DOROPN; CEILING.SFX_DOWN=DORCLS; SLIDER.SFX_OPEN=DOROPN;\n"
+                           "DONUT_IN_SFX=DORCLS; USE_COLOURMAP=FOGGY;\n"))
+      << t.sink.out;
+  const LineType* line = DDF_LineLookup(t.run, 1);
+  ASSERT_NE(line->ceiling.sfx_up, nullptr);
+  ASSERT_EQ(line->ceiling.sfx_up->count(), 1);
+  EXPECT_EQ(line->ceiling.sfx_up->sounds[0]->name, "DOROPN");
+  EXPECT_EQ(line->ceiling.sfx_down->sounds[0]->name, "DORCLS");
+  EXPECT_EQ(line->slider.sfx_open, line->ceiling.sfx_up);
+  EXPECT_EQ(line->donut_in_sfx, line->ceiling.sfx_down);
+  EXPECT_EQ(line->floor.sfx_up, nullptr);
+  EXPECT_EQ(line->use_colourmap, DDF_ColmapLookup(t.run, "FOGGY"));
+}
 
 // ---------------------------------------------------------------------------
 // Clean-up

@@ -107,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
         SectorCase{"WHEN_APPEAR=DM;", SECTOR_VALUE(when_appear), 0x400, {}},
         SectorCase{"FRICTION=0;", SECTOR_VALUE(friction), 0, {}}));  // no correction for sectors
 
+TEST(SectorReferences, AmbientSoundAndColourmap) {
+  TestRun t;
+  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n[WIND] LUMP_NAME=DSWIND;\n"));
+  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf", "<COLOURMAPS>\n[FOGGY] LUMP=COLORMAP; START=10; LENGTH=4;\n"));
+  ASSERT_TRUE(ReadSectors(t, "[1]\nAMBIENT_SOUND=WIND; USE_COLOURMAP=FOGGY; FLOOR.SFX_STOP=WIND;\n")) << t.sink.out;
+  const SectorType* s = DDF_SectorLookup(t.run, 1);
+  ASSERT_NE(s->ambient_sound, nullptr);
+  EXPECT_EQ(s->ambient_sound->sounds[0]->name, "WIND");
+  EXPECT_EQ(s->floor.sfx_stop, s->ambient_sound);
+  EXPECT_EQ(s->use_colourmap, DDF_ColmapLookup(t.run, "FOGGY"));
+  EXPECT_FALSE(ReadSectors(t, "[2]\nAMBIENT_SOUND=RAIN;\n"));
+  EXPECT_NE(t.sink.out.find("ERROR: Unknown SFX: 'RAIN'\n"), std::string::npos) << t.sink.out;
+}
+
 // ---------------------------------------------------------------------------
 // Template, redefinition, #CLEARALL
 
