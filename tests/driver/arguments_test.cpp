@@ -46,6 +46,9 @@ struct ListCase {
   const char* fatal;  // the whole console text of a fatal error, or nullptr
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<ListCase> ListCases() {
   const std::string long_word(5000, 'w');
   return {

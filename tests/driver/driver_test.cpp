@@ -23,6 +23,9 @@ struct DirectoryCase {
   const char* language;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DirectoryCase& c, std::ostream* os) { *os << c.name; }
+
 const DirectoryCase kDirectoryCases[] = {
     {"Defaults", {}, ".", "./progs", "./scripts", "./baseddf", "./ddf", "ENGLISH"},
     {"DriveDesignator", {"-game", "D:"}, "D:.", "D:./progs", "D:./scripts", "D:./baseddf", "D:./ddf", "ENGLISH"},
