@@ -48,6 +48,18 @@ struct ElevatorMover {
   const SfxRef* sfx_stop = nullptr;
 };
 
+// A light effect that a line type starts in its tagged sectors, or that a
+// sector type has.
+struct LightInfo {
+  int32_t type = 0;  // LightTypes
+  int32_t level = 64;
+  float chance = 0.5f;     // fraction
+  int32_t dark_time = 0;   // tics
+  int32_t bright_time = 0; // tics
+  int32_t sync = 0;        // tics
+  int32_t step = 8;
+};
+
 // Reference point values that the templates use.
 constexpr int32_t kRefCeiling = 0x101;
 constexpr int32_t kRefHiSurroundingFloor = 0x202;

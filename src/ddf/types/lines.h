@@ -75,13 +75,7 @@ struct LineBody {
   std::string teleout_effectobj;
   int32_t teleport_delay = 0;        // tics
   uint32_t teleport_special = 0;     // TeleportSpecials
-  int32_t light_type = 0;            // LightTypes
-  int32_t light_level = 64;
-  float light_chance = 0.5f;
-  int32_t light_dark_time = 0;    // tics
-  int32_t light_bright_time = 0;  // tics
-  int32_t light_sync = 0;         // tics
-  int32_t light_step = 8;
+  LightInfo light;
   int32_t exit = 0;  // ExitTypes
   float scroll_xspeed = 0.0f;
   float scroll_yspeed = 0.0f;

@@ -22,13 +22,7 @@ struct SectorBody {
   PlaneMover floor;
   PlaneMover ceiling;
   ElevatorMover elevator;
-  int32_t light_type = 0;  // LightTypes
-  int32_t light_level = 64;
-  float light_chance = 0.5f;
-  int32_t light_darktime = 0;    // tics
-  int32_t light_brighttime = 0;  // tics
-  int32_t light_sync = 0;        // tics
-  int32_t light_step = 8;
+  LightInfo light;
   DamageInfo damage;
   uint32_t special = 0;  // SectorSpecials
   int32_t exit = 0;      // ExitTypes

@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ACTIVATORS=OTHER, MISSILE;", LINE_VALUE(activators), 4, {}},
         CommandCase{"ACTIVATORS=ROBOT;", LINE_VALUE(activators), 0, {"Unknown Activator type ROBOT\n"}},
         // Single keyword tables.
-        CommandCase{"LIGHT_TYPE=STROBE;", LINE_VALUE(light_type), 6, {}},
-        CommandCase{"LIGHT_TYPE=GLOW, DISCO;", LINE_VALUE(light_type), 4, {"Unknown light type: DISCO\n"}},
+        CommandCase{"LIGHT_TYPE=STROBE;", LINE_VALUE(light.type), 6, {}},
+        CommandCase{"LIGHT_TYPE=GLOW, DISCO;", LINE_VALUE(light.type), 4, {"Unknown light type: DISCO\n"}},
         CommandCase{"EXIT=SECRET;", LINE_VALUE(exit), 2, {}},
         CommandCase{"EXIT=EXIT;", LINE_VALUE(exit), 1, {"The ddf flag `EXIT' is obsolete !\n"}},
         CommandCase{"EXIT=NO_NORMAL;", LINE_VALUE(exit), 0, {"Unknown Exit type: NO NORMAL\n"}},
@@ -170,13 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"FLOOR=3;", LINE_VALUE(floor.type), 0, {"Unknown lines.ddf command: FLOOR\n"}},
         // Obsolete commands (the scanner drops the "!" of a written name).
         CommandCase{"!SOUND=X;", LINE_VALUE(translucency), 1.0, {"The ddf SOUND command is obsolete !\n"}},
-        CommandCase{"LIGHT_PROBABILITY=5;", LINE_VALUE(light_chance), 0.5,
+        CommandCase{"LIGHT_PROBABILITY=5;", LINE_VALUE(light.chance), 0.5,
                     {"The ddf LIGHT PROBABILITY command is obsolete !\n"}},
         CommandCase{"!EXTRAFLOOR_TRANSLUCENCY=50%;", LINE_VALUE(translucency), 0.5,
                     {"The ddf EXTRAFLOOR TRANSLUCENCY command is obsolete !\n"}},
         // A few plain value commands, through the sub-tables too.
         CommandCase{"TELEPORT_DELAY=2;", LINE_VALUE(teleport_delay), 70, {}},
-        CommandCase{"LIGHT_CHANCE=25%;", LINE_VALUE(light_chance), 0.25, {}},
+        CommandCase{"LIGHT_CHANCE=25%;", LINE_VALUE(light.chance), 0.25, {}},
         CommandCase{"WHEN_APPEAR=1-3:SP;", LINE_VALUE(when_appear), 0x105, {}},
         CommandCase{"SLIDER.DISTANCE=50%;", LINE_VALUE(slider.distance), 0.5, {}},
         CommandCase{"CEILING.PAUSE_TIME=150T;", LINE_VALUE(ceiling.pause_time), 150, {}},
