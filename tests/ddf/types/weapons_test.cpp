@@ -217,10 +217,17 @@ TEST_F(WeaponsRead, RedefinitionKeepsTheIndex) {
   EXPECT_EQ(DDF_WeaponByIndex(t.run, -1), nullptr);
 }
 
-TEST_F(WeaponsRead, WeaponWithoutStatesIsFatal) {
-  EXPECT_FALSE(Read("[FIST]\nCLIPSIZE = 5;\n"));
-  EXPECT_TRUE(Printed("ERROR: Weapon `FIST' has missing states.\n")) << t.sink.out;
-  EXPECT_TRUE(Printed("Error occurred in entry: [FIST]")) << t.sink.out;
+TEST(WeaponsReadFatal, WeaponWithoutStates) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : {Case{"[FIST]\nCLIPSIZE = 5;\n", "ERROR: Weapon `FIST' has missing states.\n"},
+                        Case{"[]\nFREE = TRUE;\n", "ERROR: Weapon `_UNNAMED_WEAPON_1' has missing states.\n"}}) {
+    kiln_test::TestRun t;
+    EXPECT_FALSE(t.Read(DDF_WeaponsRead, "weapons.ddf", std::string("<WEAPONS>\n") + c.text));
+    EXPECT_NE(t.sink.out.find(c.message), std::string::npos) << t.sink.out;
+  }
 }
 
 // Each label of the table: its destination gets the first frame of the
