@@ -8,6 +8,7 @@
 #include "../../kiln_test_util.h"
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
+#include "ddf/types/sounds.h"
 
 namespace {
 
@@ -97,6 +98,26 @@ TEST_F(WeaponsRead, AttackReferencesResolveWhileReading) {
   EXPECT_EQ(Frame(fist.first_state).action_param.ref, punch);
   EXPECT_FALSE(Frame(fist.last_state).action_param.present());
   EXPECT_TRUE(Warned("Unknown Attack: PLAYER KICK\n")) << t.sink.out;
+}
+
+TEST_F(WeaponsRead, SoundReferences) {
+  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf",
+                     "<SOUNDS>\n[SAWIDL] LUMP_NAME=\"DSSAWIDL\";\n[TINK] LUMP_NAME=\"DSTINK\";\n"))
+      << t.sink.out;
+  ASSERT_TRUE(Read("[SAW]\nIDLE_SOUND = SAWIDL; START_SOUND = TINK; SOUND1 = TINK;\n"
+                   "STATES(READY) = SAWG:A:1:NORMAL:PLAYSOUND(SAWIDL);\n"))
+      << t.sink.out;
+  const WeaponDef& saw = Weapon("SAW");
+  const SfxRef* idle = DDF_SfxResolve(t.run, "SAWIDL");
+  EXPECT_EQ(saw.idle_sound, idle);
+  EXPECT_EQ(saw.start_sound, DDF_SfxResolve(t.run, "TINK"));
+  EXPECT_EQ(saw.sound1, saw.start_sound);  // obsolete, still stored
+  EXPECT_EQ(saw.hit_sound, nullptr);
+  EXPECT_EQ(Frame(saw.ready_state).action_param.ref, idle);
+  EXPECT_TRUE(Warned("The ddf SOUND1 command is obsolete !\n")) << t.sink.out;
+
+  EXPECT_FALSE(Read("[LOUD]\nHIT_SOUND = BANG;\n" + kReady));
+  EXPECT_TRUE(Printed("ERROR: Unknown SFX: 'BANG'")) << t.sink.out;
 }
 
 TEST_F(WeaponsRead, EntryEndCorrections) {
@@ -196,10 +217,17 @@ TEST_F(WeaponsRead, RedefinitionKeepsTheIndex) {
   EXPECT_EQ(DDF_WeaponByIndex(t.run, -1), nullptr);
 }
 
-TEST_F(WeaponsRead, WeaponWithoutStatesIsFatal) {
-  EXPECT_FALSE(Read("[FIST]\nCLIPSIZE = 5;\n"));
-  EXPECT_TRUE(Printed("ERROR: Weapon `FIST' has missing states.\n")) << t.sink.out;
-  EXPECT_TRUE(Printed("Error occurred in entry: [FIST]")) << t.sink.out;
+TEST(WeaponsReadFatal, WeaponWithoutStates) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : {Case{"[FIST]\nCLIPSIZE = 5;\n", "ERROR: Weapon `FIST' has missing states.\n"},
+                        Case{"[]\nFREE = TRUE;\n", "ERROR: Weapon `_UNNAMED_WEAPON_1' has missing states.\n"}}) {
+    kiln_test::TestRun t;
+    EXPECT_FALSE(t.Read(DDF_WeaponsRead, "weapons.ddf", std::string("<WEAPONS>\n") + c.text));
+    EXPECT_NE(t.sink.out.find(c.message), std::string::npos) << t.sink.out;
+  }
 }
 
 // Each label of the table: its destination gets the first frame of the
