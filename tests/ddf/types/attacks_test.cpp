@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "ddf/types/sounds.h"
 
 #include "kiln_test_util.h"
 
@@ -247,6 +250,27 @@ TEST_F(AttacksTest, ClearAllHidesEarlierAttacks) {
 TEST_F(AttacksTest, LookupOfAnEmptyNameIsFatal) {
   EXPECT_THROW(DDF_AttackLookup(t.run, ""), FatalError);
   EXPECT_NE(t.sink.out.find("ERROR: Missing attack name !\n"), std::string::npos) << t.sink.out;
+}
+
+// The real attacks of the corpus read without a fatal error, and every one
+// ends with an attack class.
+TEST(AttacksCorpus, ReadsWhole) {
+  const std::string dir = std::string(KILN_SOURCE_DIR) + "/../shared/corpus/port-1-29/ddf";
+  if (!std::filesystem::exists(dir + "/attacks.ddf")) GTEST_SKIP() << "no corpus";
+  kiln_test::TestRun t;
+  t.run.ddf_dir = dir;
+  try {
+    DDF_SoundsRead(t.run);
+    DDF_AttacksRead(t.run);
+  } catch (const FatalError&) {
+    FAIL() << t.sink.out;
+  }
+  EXPECT_GT(t.run.attacks->registry.LiveCount(), 20);
+  t.run.attacks->registry.ForEachLive([](const AttackDef* a) {
+    EXPECT_NE(a->attack_class, 0u) << a->name;
+    EXPECT_GE(a->attack_type, 0);
+    EXPECT_LT(a->attack_type, NUM_ATK_TYPES);
+  });
 }
 
 }  // namespace
