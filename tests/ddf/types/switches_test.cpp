@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ddf/types/expect_message.h"
 #include "kiln_test_util.h"
 #include "ddf/types/sounds.h"
 
@@ -25,10 +26,7 @@ TEST_P(SwitchEntry, Checks) {
   TestRun t;
   bool ok = t.Read(DDF_SwitchesRead, "switch.ddf", std::string("<SWITCHES>\n[SW1] ") + c.body + "\n");
   ASSERT_EQ(ok, c.ok) << t.sink.out;
-  if (c.message)
-    EXPECT_NE(t.sink.out.find(c.message), std::string::npos) << t.sink.out;
-  else
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.message);
   if (!ok) return;
   const SwitchDef* s = t.run.switches->registry.Find("SW1");
   ASSERT_NE(s, nullptr);
