@@ -65,6 +65,20 @@ class Registry {
     return entry;
   }
 
+  // Appends a new entry even when a live entry of that name exists (an
+  // attack's inline object, made again when the attack is redefined).
+  T* Append(const char* name, int32_t number) {
+    int n = storage_.count();
+    storage_.SetCount(n + 1);
+    T* entry = storage_.at(n);
+    entry->name = name ? std::string(name) : std::string();
+    entry->number = number;
+    entry->order_slot = static_cast<int32_t>(order_.size());
+    order_.push_back(entry);
+    Index(entry);
+    return entry;
+  }
+
   // The live entry whose name equals `name` by DDF_NameCompare, or nullptr.
   // Should several live entries have equal names (an unnamed entry's made-up
   // name can equal a name from the file), the first in list order wins.
