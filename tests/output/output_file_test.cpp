@@ -88,6 +88,9 @@ TEST(OutputFiles, FailedConversionsKeepEarlierOutput) {
                            "JPRISE", "JPDOWN", "JPFLOW"})
     sounds += std::string("[") + name + "] LUMP_NAME=DS" + name + ";\n";
   game.Write("baseddf/sounds.ddf", sounds);
+  // The clean-up wants at least one game and one level.
+  game.Write("baseddf/games.ddf", "<GAMES>\n[ONE] FIRSTMAP=MAP01;\n");
+  game.Write("baseddf/levels.ddf", "<LEVELS>\n[MAP01] LUMPNAME=MAP01; EPISODE=\"E1\";\n");
   game.Write("scripts/.keep", "");
 
   kiln_test::ConversionResult first = kiln_test::Convert({"-game", game.path()});
