@@ -451,6 +451,32 @@ TEST(LineReferences, SoundsAndColourmapsResolveWhileRead) {
 // ---------------------------------------------------------------------------
 // Clean-up
 
+TEST(LineCleanUp, EffectThingsResolveInListOrder) {
+  TestRun t;
+  ASSERT_TRUE(t.Read(DDF_ThingsRead, "things.ddf", "<THINGS>\n[TELEFOG] RADIUS=20;\n[SPARKLE] RADIUS=2;\n"))
+      << t.sink.out;
+  ASSERT_TRUE(ReadLines(t, "[39]\nTELEPORT=TRUE; TELEIN_EFFECTOBJ=TELEFOG; TELEOUT_EFFECTOBJ=\"sparkle\";\n"
+                           "[97]\nTELEOUT_EFFECTOBJ=TELEFOG;\n"));
+  DDF_LinesCleanUp(t.run);
+  const LineType* a = DDF_LineLookup(t.run, 39);
+  const LineType* b = DDF_LineLookup(t.run, 97);
+  ThingDef* fog = DDF_ThingByName(t.run, "TELEFOG");
+  EXPECT_EQ(a->telein_effect, fog);
+  EXPECT_EQ(a->teleout_effect, DDF_ThingByName(t.run, "SPARKLE"));
+  EXPECT_EQ(b->telein_effect, nullptr);
+  EXPECT_EQ(b->teleout_effect, fog);
+  EXPECT_FALSE(t.run.context.entry.has_value());
+}
+
+TEST(LineCleanUp, UnknownEffectThingIsFatalWithTheLineNumber) {
+  TestRun t;
+  ASSERT_TRUE(t.Read(DDF_ThingsRead, "things.ddf", "<THINGS>\n[TELEFOG] RADIUS=20;\n"));
+  ASSERT_TRUE(ReadLines(t, "[7]\nTELEIN_EFFECTOBJ=TELEFOG;\n[8]\nTELEOUT_EFFECTOBJ=GHOST;\n"));
+  t.sink.out.clear();
+  EXPECT_THROW(DDF_LinesCleanUp(t.run), FatalError);
+  EXPECT_EQ(t.sink.out, "\n\nERROR: Unknown thing type: GHOST\nError occurred in entry: [8]  (lines.ddf)\n");
+}
+
 TEST(LineCleanUp, NoEffectNamesNoThings) {
   TestRun t;
   ASSERT_TRUE(ReadLines(t, "[1]\nTELEPORT=TRUE;\n"));
