@@ -499,6 +499,7 @@ TEST(LineCorpus, ReadsWithoutFatalErrors) {
     DDF_SoundsRead(t.run);
     DDF_ColmapRead(t.run);
     DDF_ThingsRead(t.run);
+    t.sink.out.clear();
     DDF_LinesRead(t.run);
     DDF_LinesCleanUp(t.run);
   } catch (const FatalError&) {
@@ -507,6 +508,13 @@ TEST(LineCorpus, ReadsWithoutFatalErrors) {
   // [40] is read twice (once from a block the format does not know as a comment).
   EXPECT_EQ(t.run.lines->registry.LiveCount(), 300);
   EXPECT_EQ(t.sink.out.find("ERROR"), std::string::npos);
+  // The only warnings are for words of a later format.
+  for (const std::string& w : WarningMessages(t.sink.out)) {
+    if (w.rfind("Unknown Movement type: TOGGLE\n", 0) == 0) continue;
+    if (w.rfind("DDF_LineGetTeleportSpecial: Unknown Special: LINE", 0) == 0) continue;
+    if (w.rfind("DDF_LineGetTeleportSpecial: Unknown Special: REVERSING", 0) == 0) continue;
+    ADD_FAILURE() << "unexpected warning: " << w;
+  }
   const LineType* door = DDF_LineLookup(t.run, 1);
   ASSERT_NE(door, nullptr);
   EXPECT_EQ(door->type, 3);
@@ -515,6 +523,10 @@ TEST(LineCorpus, ReadsWithoutFatalErrors) {
   EXPECT_EQ(door->ceiling.dest_ref, 0x102);
   EXPECT_FLOAT_EQ(door->ceiling.dest_offset, -4.0f);
   EXPECT_EQ(door->ceiling.pause_time, 150);
+  const LineType* teleporter = DDF_LineLookup(t.run, 39);
+  ASSERT_NE(teleporter, nullptr);
+  EXPECT_NE(teleporter->telein_effect, nullptr);
+  EXPECT_EQ(teleporter->telein_effect, DDF_ThingByName(t.run, "TELEPORT_FLASH"));
 }
 
 }  // namespace

@@ -185,10 +185,15 @@ TEST(SectorCorpus, ReadsWithoutFatalErrors) {
     FAIL() << t.sink.out;
   }
   EXPECT_EQ(t.sink.out.find("ERROR"), std::string::npos);
+  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
   EXPECT_EQ(t.run.sectors->registry.LiveCount(), 68);
   const SectorType* secret = DDF_SectorLookup(t.run, 9);
   ASSERT_NE(secret, nullptr);
   EXPECT_EQ(secret->secret, 1);
+  const SectorType* slime = DDF_SectorLookup(t.run, 4);
+  ASSERT_NE(slime, nullptr);
+  EXPECT_FLOAT_EQ(slime->damage.value, 20.0f);
+  EXPECT_EQ(slime->damage.delay, 32);
 }
 
 }  // namespace
