@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ddf/states/states.h"
+#include "ddf/types/attacks.h"
+#include "ddf/types/sounds.h"
+#include "driver/driver.h"
 #include "ddf/types/things.h"
 #include "../../kiln_test_util.h"
 
@@ -183,6 +187,30 @@ TEST_F(ThingsTest, SubCommandsWriteTheirRecords) {
   EXPECT_NE(t.sink.out.find("WARNING: Unknown dlight type 'SPARKLY'"), std::string::npos) << t.sink.out;
 }
 
+TEST_F(ThingsTest, CommandsSharingAFieldTakeTheLastOne) {
+  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf",
+                     "<SOUNDS>\n[SWTCHN] LUMP_NAME=\"A\";\n[TINK] LUMP_NAME=\"B\";\n[RADIO] LUMP_NAME=\"C\";\n"));
+  ASSERT_TRUE(Read("[T] LIFESPAN = 2; FUSE = 1; LAUNCH_SOUND = SWTCHN; SIGHTING_SOUND = TINK;\n"
+                   "  ACTIVE_SOUND = RADIO; PICKUP_SOUND = TINK; STARTCOMBAT_SOUND = RADIO;\n"
+                   "[U] FUSE = 1; LIFESPAN = 2; SIGHTING_SOUND = TINK; AMBIENT_SOUND = RADIO;\n"
+                   "  INITIAL_BENEFIT = BULLETS(50), HEALTH(25); PICKUP_BENEFIT = BLUECARD; LOSE_BENEFIT = REDCARD;\n"));
+  const ThingDef* a = Thing("T");
+  EXPECT_EQ(a->fuse, 35);
+  EXPECT_EQ(a->seesound, DDF_SfxResolve(t.run, "TINK"));
+  EXPECT_EQ(a->activesound, DDF_SfxResolve(t.run, "TINK"));
+  EXPECT_EQ(a->attacksound, DDF_SfxResolve(t.run, "RADIO"));
+  const ThingDef* b = Thing("U");
+  EXPECT_EQ(b->fuse, 70);
+  EXPECT_EQ(b->seesound, DDF_SfxResolve(t.run, "RADIO"));
+  ASSERT_EQ(b->initial_benefits.size(), 2u);
+  EXPECT_EQ(b->initial_benefits[0].kind, BENEFIT_AMMO);
+  EXPECT_EQ(b->initial_benefits[1].kind, BENEFIT_HEALTH);
+  ASSERT_EQ(b->pickup_benefits.size(), 1u);
+  EXPECT_EQ(b->pickup_benefits[0].sub_type, 0x1);
+  ASSERT_EQ(b->lose_benefits.size(), 1u);
+  EXPECT_EQ(b->lose_benefits[0].sub_type, 0x4);
+}
+
 TEST_F(ThingsTest, ObsoleteCommandsWarnAndStillApply) {
   ASSERT_TRUE(Read("[T] EXPLOD_DAMAGE = 20; GIB = 1;\n[U] EXPLOD_DAMAGERANGE = 30; EXPLOD_DAMAGEMULTI = 2;\n"));
   EXPECT_EQ(Thing("T")->explode_damage.value, 20.0f);
@@ -327,6 +355,52 @@ TEST_F(ThingsTest, HiddenThingsAreFoundOnlyByUnderscoreNames) {
   EXPECT_THROW(DDF_ThingByName(t.run, "OLD"), FatalError);
   EXPECT_NE(t.sink.out.find("ERROR: Unknown thing type: OLD\n"), std::string::npos);
   EXPECT_EQ(Names(), (std::vector<std::string>{"NEW"}));
+}
+
+// Real definition files: after the whole conversion every live thing holds
+// what its entry checks and the clean-up promise.
+TEST(ThingsCorpus, ConvertedThingsAreCheckedAndResolved) {
+  const std::string set = KILN_SOURCE_DIR "/../shared/corpus/port-1-29/ddf";
+  if (!std::filesystem::is_directory(set)) GTEST_SKIP() << "no corpus at " << set;
+  kiln_test::TempDir out;
+  out.Write("empty/none.txt", "");
+  out.Write("progs/none.txt", "");
+  out.Write("scripts/none.txt", "");
+  const std::string empty = out.path() + "/empty", progs = out.path() + "/progs", scripts = out.path() + "/scripts";
+  const char* argv[] = {"kiln", "-baseddf", set.c_str(), "-ddf", empty.c_str(),
+                        "-progs", progs.c_str(), "-scripts", scripts.c_str()};
+  CaptureSink sink;
+  Kiln run(sink);
+  ASSERT_NO_THROW(RunConversion(run, 9, argv)) << sink.out;
+
+  int things = 0, inline_objects = 0;
+  run.things->registry.ForEachLive([&](ThingDef* d) {
+    ++things;
+    SCOPED_TRACE(d->name);
+    if (d->name.rfind("__ATKMOBJ_", 0) == 0) {
+      ++inline_objects;
+      EXPECT_EQ(d->number, 0);
+    } else {
+      EXPECT_GE(d->mass, 1.0f);
+      EXPECT_TRUE(d->idle_state || !d->spawn_state);
+      EXPECT_TRUE((d->extended_flags & EF_MONSTER) || !(d->flags & MF_COUNTKILL));
+      EXPECT_TRUE((d->chase_state && d->death_state) || d->castorder <= 0);
+    }
+    EXPECT_NE(d->blood, nullptr);
+    EXPECT_NE(d->respawneffect, nullptr);
+    EXPECT_EQ(d->dropitem != nullptr, !d->dropitem_ref.empty());
+    EXPECT_LE(d->first_state, d->last_state);
+  });
+  EXPECT_GT(things, 100);
+  int with_object = 0;
+  run.attacks->registry.ForEachLive([&](AttackDef* a) {
+    if (!a->inline_object) return;
+    ++with_object;
+    EXPECT_EQ(a->inline_object->name, "__ATKMOBJ_" + a->name);
+    EXPECT_EQ(DDF_ThingByName(run, a->inline_object->name.c_str()), a->inline_object);
+  });
+  EXPECT_GT(with_object, 10);
+  EXPECT_EQ(with_object, inline_objects);
 }
 
 }  // namespace
