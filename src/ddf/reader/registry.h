@@ -64,6 +64,23 @@ class Registry {
     return entry;
   }
 
+  // Appends a new entry even when a live entry of that name exists (an
+  // attack's inline object, made again when the attack is redefined); name
+  // lookups then find the new entry.
+  T* Append(const char* name, int32_t number) {
+    int n = storage_.count();
+    storage_.SetCount(n + 1);
+    T* entry = storage_.at(n);
+    entry->name = name ? std::string(name) : std::string();
+    entry->number = number;
+    entry->order_slot = static_cast<int32_t>(order_.size());
+    order_.push_back(entry);
+    live_count_++;
+    NameKey k = DDF_NameKey(entry->name.c_str());
+    if (k.matchable) by_name_[std::move(k.key)] = entry;
+    return entry;
+  }
+
   // The live entry whose name equals `name` by DDF_NameCompare, or nullptr.
   T* Find(const char* name) const {
     if (!name || !*name) return nullptr;

@@ -1,18 +1,126 @@
-// attacks.ddf: not converted yet; the file is read for its syntax only.
+// attacks.ddf: the attacks that things and weapons name, the damage record
+// they share, and the lookup of an attack by name.
 #pragma once
 
-struct Kiln;
+#include <cstdint>
+#include <string>
 
-struct AttacksModule {};
+#include "ddf/reader/commands.h"
+#include "ddf/reader/registry.h"
+
+struct Kiln;
+struct SfxRef;
+struct ThingDef;
+
+// A reference to a state by label, e.g. DEATH:3 (label DEATH, offset 2).
+// Stored as read; nothing resolves it later.
+struct StateRef {
+  std::string label;
+  int32_t offset = 0;  // counted from 0
+};
+
+// Damage of an attack, and of a thing's explosion and choking.
+struct DamageInfo {
+  float value = 0.0f;
+  float maximum = -1.0f;  // -1: not given
+  float error = -1.0f;    // -1: not given
+  int32_t delay = 0;      // tics
+  StateRef pain_state;
+  StateRef death_state;
+  StateRef overkill_state;
+  int32_t no_armour = 0;  // no command sets it; it keeps the template's value
+};
+
+// Attack types: the index in this order is the stored value.
+enum AttackType : int32_t {
+  ATK_PROJECTILE = 0,
+  ATK_SPAWNER,
+  ATK_TRIPLESPAWNER,
+  ATK_FIXEDSPREADER,
+  ATK_RANDOMSPREADER,
+  ATK_SHOT,
+  ATK_TRACKER,
+  ATK_CLOSECOMBAT,
+  ATK_SHOOTTOSPOT,
+  ATK_SKULLFLY,
+  ATK_SMARTPROJECTILE,
+  ATK_SPRAY,
+  NUM_ATK_TYPES
+};
+
+// Attack special bits.
+enum AttackSpecial : uint32_t {
+  AF_TRACE_SMOKE = 0x1,
+  AF_KILL_FAILED_SPAWN = 0x2,
+  AF_PRESTEP_SPAWN = 0x4,
+  AF_SPAWN_TELEFRAGS = 0x8,
+  AF_NEED_SIGHT = 0x10,
+  AF_FACE_TARGET = 0x20,
+  AF_PLAYER = 0x40,
+  AF_FORCE_AIM = 0x80,
+  AF_ANGLED_SPAWN = 0x100,
+  AF_NO_TRIGGER_LINES = 0x200,
+};
+
+// The body of an attack: everything but the registry header.
+struct AttackBody {
+  int32_t attack_type = ATK_PROJECTILE;
+  uint32_t specials = 0;
+  const SfxRef* attempt_sound = nullptr;
+  const SfxRef* engaged_sound = nullptr;
+  float accuracy_slope = 0.0f;
+  uint32_t accuracy_angle = 0;
+  float x_offset = 0.0f;
+  float y_offset = 0.0f;
+  uint32_t angle_offset = 0;
+  float slope_offset = 0.0f;
+  float assault_speed = 0.0f;
+  float attack_height = 0.0f;
+  float range = 0.0f;
+  int32_t shot_count = 0;
+  int32_t too_close_range = 0;
+  DamageInfo damage;
+  uint32_t attack_class = 0;      // bit n = letter A+n; a default is given at entry end
+  int32_t spawn_object_state = 0;  // set by the attacks clean-up
+  std::string spawn_object_state_text;  // empty: none
+  float no_trace_chance = 0.0f;
+  float keep_firing_chance = 0.0f;
+  ThingDef* inline_object = nullptr;  // set at entry end
+  ThingDef* spawned_object = nullptr;  // set by the attacks clean-up
+  std::string spawned_object_name;    // empty: none
+  ThingDef* puff = nullptr;            // set by the attacks clean-up
+  std::string puff_name;              // empty: none
+};
+
+struct AttackDef : DefHeader, AttackBody {};
+
+// The damage sub-table (VAL, MAX, ERROR, DELAY and the three state
+// references); things use it for their explosion and choke damage.
+extern const CommandEntry DamageCommands[];
+
+struct AttacksModule {
+  explicit AttacksModule(Kiln& run);
+
+  Registry<AttackDef> registry;
+  AttackBody working;
+  AttackDef* current = nullptr;  // the entry being defined
+  // The two obsolete damage commands; -1 at the start of every entry.
+  float damage_range = -1.0f;
+  float damage_multi = -1.0f;
+};
 
 void DDF_AttacksInit(Kiln& run);
 void DDF_AttacksRead(Kiln& run);
 // Resolves puffs, spawned objects and spawn object states (attack_inline.cpp).
 void DDF_AttacksCleanUp(Kiln& run);
 
-struct AttackDef;
-
 // The live attack of that name, or nullptr after a warning; empty names are fatal.
 AttackDef* DDF_AttackLookup(Kiln& run, const char* name);
 // Value parser: stores an AttackDef* (or nullptr) at the destination.
 void DDF_ParseAttackRef(Kiln& run, const char* value, void* destination);
+
+// Value parsers of the ATTACKTYPE and ATTACK SPECIAL commands (int32_t and
+// uint32_t destinations) and of the damage state references (StateRef).
+void DDF_AtkGetType(Kiln& run, const char* value, void* destination);
+void DDF_AtkGetSpecials(Kiln& run, const char* value, void* destination);
+void DDF_ParseStateRef(Kiln& run, const char* value, void* destination);
