@@ -2,14 +2,95 @@
 
 #include <memory>
 
+#include "ddf/reader/commands.h"
 #include "ddf/reader/scanner.h"
 #include "support/kiln.h"
 
-void DDF_ColmapInit(Kiln& run) { run.colmaps = std::make_unique<ColmapModule>(); }
+namespace {
 
-void DDF_ColmapRead(Kiln& run) { DDF_MainReadFile(run, DDF_IgnoringReadInfo("DDF_InitColourMaps", "colmap.ddf", "COLOURMAPS", 2)); }
+const FlagEntry kColourmapSpecials[] = {
+    {"FLASH", COLSP_NOFLASH, 1},  // inverted: the bit means "no flash"
+    {"!SKY", 0, 0},
+    {nullptr, 0, 0},
+};
 
-const Colourmap* DDF_ColmapLookup(Kiln&, const char*) { return nullptr; }
+const CommandEntry kColmapCommands[] = {
+    {"LUMP", DDF_ParseLumpName, DDF_FIELD(ColourmapBody, lump), nullptr},
+    {"START", DDF_ParseInteger, DDF_FIELD(ColourmapBody, start), nullptr},
+    {"LENGTH", DDF_ParseInteger, DDF_FIELD(ColourmapBody, length), nullptr},
+    {"SPECIAL", DDF_ColmapGetSpecial, DDF_FIELD(ColourmapBody, special), nullptr},
+    {"!PRIORITY", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+void ColmapStartEntry(Kiln& run, const char* name) {
+  ColmapModule& m = *run.colmaps;
+  m.current = m.registry.StartEntry(name, 0);
+  m.working = ColourmapBody{};
+}
+
+void ColmapParseField(Kiln& run, const char* command, const char* value, int index, bool) {
+  ColmapModule& m = *run.colmaps;
+  if (DDF_MainParseCommand(run, kColmapCommands, command, value, &m.working)) return;
+  // A flag may be written as a command of its own: FLASH = TRUE;
+  if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
+    DDF_ColmapGetSpecial(run, command, &m.working.special);
+    return;
+  }
+  DDF_ReportWarning(run, "Unknown colmap.ddf command: %s\n", command);
+}
+
+void ColmapFinishEntry(Kiln& run) {
+  ColmapModule& m = *run.colmaps;
+  ColourmapBody& w = m.working;
+  if (w.start < 0) {
+    DDF_ReportWarning(run, "Bad START value for colmap: %d\n", w.start);
+    w.start = 0;
+  }
+  if (w.length <= 0) {
+    DDF_ReportWarning(run, "Bad LENGTH value for colmap: %d\n", w.length);
+    w.length = 1;
+  }
+  if (!w.lump[0]) DDF_ReportError(run, "Missing LUMP name for colmap.\n");
+  static_cast<ColourmapBody&>(*m.current) = w;
+}
+
+void ColmapClearAll(Kiln& run) { run.colmaps->registry.ClearAll(); }
+
+}  // namespace
+
+ColmapModule::ColmapModule(Kiln& run)
+    : registry(run, RegistryPolicy{"UNNAMED_COLMAP", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
+
+void DDF_ColmapInit(Kiln& run) { run.colmaps = std::make_unique<ColmapModule>(run); }
+
+void DDF_ColmapRead(Kiln& run) {
+  ReadInfo info{"DDF_InitColourMaps", "colmap.ddf", "COLOURMAPS", 2,
+                ColmapStartEntry,     ColmapParseField, ColmapFinishEntry, ColmapClearAll};
+  DDF_MainReadFile(run, info);
+}
+
+const Colourmap* DDF_ColmapLookup(Kiln& run, const char* name) {
+  if (const Colourmap* found = run.colmaps->registry.Find(name)) return found;
+  DDF_ReportError(run, "DDF_ColmapLookup: No such colourmap '%s'\n", name);
+}
+
 void DDF_ParseColourmapRef(Kiln& run, const char* value, void* destination) {
   *static_cast<const Colourmap**>(destination) = DDF_ColmapLookup(run, value);
+}
+
+void DDF_ColmapGetSpecial(Kiln& run, const char* value, void* destination) {
+  uint32_t* special = static_cast<uint32_t*>(destination);
+  uint32_t bits = 0;
+  switch (DDF_ParseFlagKeyword(run, value, kColourmapSpecials, &bits, true, false)) {
+    case FLAG_SET:
+      *special |= bits;
+      break;
+    case FLAG_CLEAR:
+      *special &= ~bits;
+      break;
+    default:
+      DDF_ReportWarning(run, "DDF_ColmapGetSpecial: Unknown Special: %s", value);
+      break;
+  }
 }

@@ -1,16 +1,44 @@
-// colmap.ddf: not converted yet; the file is read for its syntax only.
+// colmap.ddf: colourmaps, the only one of the small checked types that other
+// readers refer to (PALETTE REMAP of things, USE COLOURMAP of lines and
+// sectors resolve their names here while they are read).
 #pragma once
+
+#include <cstdint>
+
+#include "ddf/reader/registry.h"
 
 struct Kiln;
 
-struct ColmapModule {};
+// ColourmapSpecials bits.
+constexpr uint32_t COLSP_NOFLASH = 0x1;  // the map does not flash with the light level
+
+struct ColourmapBody {
+  char lump[10] = {};     // LUMP
+  int32_t start = 0;      // START
+  int32_t length = 1;     // LENGTH
+  uint32_t special = 0;   // SPECIAL (ColourmapSpecials)
+};
+
+struct Colourmap : DefHeader, ColourmapBody {};
+
+struct ColmapModule {
+  explicit ColmapModule(Kiln& run);
+
+  // Named entries; #CLEARALL hides the earlier ones, a redefinition moves to
+  // the end of the list.
+  Registry<Colourmap> registry;
+  Colourmap* current = nullptr;  // the entry being read
+  ColourmapBody working;         // the commands of that entry
+};
 
 void DDF_ColmapInit(Kiln& run);
 void DDF_ColmapRead(Kiln& run);
 
-struct Colourmap;
-
-// The live colourmap of that name; fatal when there is none.
+// The live colourmap of that name (the first from first_live on); fatal
+// "DDF_ColmapLookup: No such colourmap" when there is none.
 const Colourmap* DDF_ColmapLookup(Kiln& run, const char* name);
 // Value parser: stores a const Colourmap* at the destination.
 void DDF_ParseColourmapRef(Kiln& run, const char* value, void* destination);
+// Value parser for SPECIAL: a ColourmapSpecials keyword (prefixes allowed)
+// applied to the uint32_t bit set at the destination.
+void DDF_ColmapGetSpecial(Kiln& run, const char* value, void* destination);
