@@ -1,7 +1,6 @@
 #include "output/emitters.h"
 
 #include "ddf/states/states.h"
-#include "ddf/types/sounds.h"
 #include "output/attack_block.h"
 #include "output/names.h"
 #include "output/output_file.h"
@@ -51,7 +50,7 @@ void EmitJump(ScriptWriter& out, const StateFrame& frame) {
 void EmitSound(ScriptWriter& out, const StateFrame& frame) {
   if (EmitEmptyCall(out, frame)) return;
   const SfxRef* sound = static_cast<const SfxRef*>(frame.action_param.ref);
-  OutPrintf(out.run, " { %s('%s'); ", frame.emitter.call, LiteralText(SfxRefName(out.run, sound), '\'').c_str());
+  OutPrintf(out.run, " { %s('%s'); ", frame.emitter.call, out.SoundName(sound).c_str());
 }
 
 void EmitTranslucency(ScriptWriter& out, const StateFrame& frame) {

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Until the sounds module names its references.
+const char* SfxRefName(Kiln&, const SfxRef*) { return ""; }
+
 struct KeyRow {
   int32_t bit;
   const char* name;
@@ -87,7 +90,25 @@ const char* PowerName(int32_t powerup) { return Indexed(kPowerNames, powerup); }
 const char* DLightTypeName(int32_t type) { return Indexed(kDLightTypeNames, type); }
 const char* AttackStyleName(int32_t attack_type) { return Indexed(kAttackStyleNames, attack_type); }
 
+ThingClassNames::ThingClassNames(Kiln& run) {
+  const ThingsModule& things = *run.things;
+  count_ = things.registry.Count();
+  DDF_ThingsForEachLive(things, [&](const ThingDef* thing, int index) { index_.emplace(thing, index); });
+}
+
+std::string ThingClassNames::Name(const ThingDef& thing) const {
+  if (thing.playernum == 1) return "DoomPlayer";
+  for (const FixedClass& row : kFixedClasses)
+    if (strcasecmp(thing.name.c_str(), row.thing) == 0) return row.class_name;
+  auto found = index_.find(&thing);
+  return StringPrintf("Thing%d", found == index_.end() ? count_ : found->second);
+}
+
 ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}
+
+std::string ScriptWriter::ClassName(const ThingDef& thing) const { return classes.Name(thing); }
+
+std::string ScriptWriter::SoundName(const SfxRef* sound) const { return LiteralText(SfxRefName(run, sound), '\''); }
 
 std::string LiteralText(const char* text, char quote) {
   std::string out;

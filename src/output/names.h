@@ -9,6 +9,7 @@
 
 struct Kiln;
 struct ThingDef;
+struct SfxRef;
 
 // Names of the fixed tables. Values outside a table give the empty text
 // (KeyName documents it; the others cannot be reached from definition files).
@@ -38,6 +39,10 @@ struct ScriptWriter {
   explicit ScriptWriter(Kiln& r);
   Kiln& run;
   ThingClassNames classes;
+
+  std::string ClassName(const ThingDef& thing) const;  // ThingClassName
+  // The name of the first sound of a reference, made safe for a '...' literal.
+  std::string SoundName(const SfxRef* sound) const;
 };
 
 // Text from a definition file, made safe for a '...' or "..." literal (quote
