@@ -82,12 +82,31 @@ class Registry {
   }
 
   // The live entry whose name equals `name` by DDF_NameCompare, or nullptr.
+  // Should several live entries have equal names (an unnamed entry's made-up
+  // name can equal a name from the file), the first in list order wins.
   T* Find(const char* name) const {
     if (!name || !*name) return nullptr;
     NameKey k = DDF_NameKey(name);
     if (!k.matchable) return nullptr;
-    auto it = by_name_.find(k.key);
-    return it == by_name_.end() ? nullptr : it->second;
+    auto [it, end] = by_name_.equal_range(k.key);
+    T* first = nullptr;
+    for (; it != end; ++it)
+      if (!first || it->second->order_slot < first->order_slot) first = it->second;
+    return first;
+  }
+
+  // Appends an entry with an empty name that no lookup finds (the sounds'
+  // placeholder).
+  T* AddPlaceholder() {
+    int n = storage_.count();
+    storage_.SetCount(n + 1);
+    T* entry = storage_.at(n);
+    entry->name.clear();
+    entry->number = 0;
+    entry->order_slot = static_cast<int32_t>(order_.size());
+    order_.push_back(entry);
+    live_count_++;
+    return entry;
   }
 
   T* FindNumber(int32_t number) const {
@@ -119,6 +138,12 @@ class Registry {
   template <class F>
   void ForEachLive(F&& visit) const {
     for (std::size_t i = static_cast<std::size_t>(first_live_); i < order_.size(); ++i)
+      if (order_[i]) visit(order_[i]);
+  }
+  // Visits the live entries from the last one back to the first.
+  template <class F>
+  void ForEachLiveReverse(F&& visit) const {
+    for (std::size_t i = order_.size(); i-- > static_cast<std::size_t>(first_live_);)
       if (order_[i]) visit(order_[i]);
   }
   // Visits every entry in list order, hidden ones first, with its position
@@ -182,6 +207,6 @@ class Registry {
   std::size_t tombstones_ = 0;
   int32_t first_live_ = 0;
   int live_count_ = 0;
-  std::unordered_map<std::string, T*> by_name_;
+  std::unordered_multimap<std::string, T*> by_name_;
   std::unordered_map<int32_t, T*> by_number_;
 };

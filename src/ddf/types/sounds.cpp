@@ -1,17 +1,163 @@
 #include "ddf/types/sounds.h"
 
-#include <memory>
+#include <algorithm>
+#include <cstring>
 
+#include "ddf/reader/commands.h"
 #include "ddf/reader/scanner.h"
 #include "support/kiln.h"
+#include "support/report.h"
 
-void DDF_SoundsInit(Kiln& run) { run.sounds = std::make_unique<SoundsModule>(); }
+namespace {
 
-void DDF_SoundsRead(Kiln& run) { DDF_MainReadFile(run, DDF_IgnoringReadInfo("DDF_InitSounds", "sounds.ddf", "SOUNDS", 8)); }
+// Every field's default value.
+const SoundBody kTemplate{};
 
-void DDF_SoundsCleanUp(Kiln&) {}
+const CommandEntry kSoundCommands[] = {
+    {"LUMP NAME", DDF_ParseLumpName, DDF_FIELD(SoundBody, lump_name), nullptr},
+    {"SINGULAR", DDF_ParseInteger, DDF_FIELD(SoundBody, singular), nullptr},
+    {"PRIORITY", DDF_ParseInteger, DDF_FIELD(SoundBody, priority), nullptr},
+    {"VOLUME", DDF_ParsePercent, DDF_FIELD(SoundBody, volume), nullptr},
+    {"LOOP", DDF_ParseBoolean, DDF_FIELD(SoundBody, looping), nullptr},
+    {"PRECIOUS", DDF_ParseBoolean, DDF_FIELD(SoundBody, precious), nullptr},
+    {"MAX DISTANCE", DDF_ParseFloat, DDF_FIELD(SoundBody, max_distance), nullptr},
+    {"!BITS", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
+    {"!STEREO", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
 
-const SfxRef* DDF_SfxResolve(Kiln&, const char*) { return nullptr; }
+// The sounds that must exist once everything has been read.
+const char* const kBuiltinSoundNames[] = {
+    "swtchn", "tink", "radio", "oof", "pstop", "stnmov", "pistol",
+    "swtchx", "jpmove", "jpidle", "jprise", "jpdown", "jpflow",
+};
+
+// Only the first eight characters of a sound name take part in comparisons.
+constexpr std::size_t kSfxCompared = 8;
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when a '?' lies within the compared part of the name.
+bool HasWildcard(const char* name) {
+  for (std::size_t i = 0; i < kSfxCompared && name[i]; ++i)
+    if (name[i] == '?') return true;
+  return false;
+}
+
+// The hashed form of a name without wildcards: its compared part in upper case.
+std::string SfxKey(const char* name) {
+  std::string key;
+  for (std::size_t i = 0; i < kSfxCompared && name[i]; ++i) key.push_back(Upper(name[i]));
+  return key;
+}
+
+void IndexSound(SoundsModule& m, SoundDef* sound) {
+  if (sound->name.empty()) return;  // the placeholder: only '?' at the start matches it
+  if (HasWildcard(sound->name.c_str()))
+    m.wild_named.push_back(sound);
+  else
+    m.by_key[SfxKey(sound->name.c_str())].push_back(sound);
+}
+
+// The live sounds that match `name`, later ones in the list first.
+std::vector<const SoundDef*> MatchingSounds(const SoundsModule& m, const char* name) {
+  std::vector<const SoundDef*> found;
+  if (HasWildcard(name)) {
+    m.registry.ForEachLiveReverse([&](const SoundDef* s) {
+      if (DDF_SfxNameCompare(s->name.c_str(), name)) found.push_back(s);
+    });
+    return found;
+  }
+  auto it = m.by_key.find(SfxKey(name));
+  if (it != m.by_key.end()) found.assign(it->second.begin(), it->second.end());
+  for (const SoundDef* s : m.wild_named)
+    if (DDF_SfxNameCompare(s->name.c_str(), name)) found.push_back(s);
+  if (found.size() > 1)
+    std::sort(found.begin(), found.end(),
+              [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
+  return found;
+}
+
+void SoundStartEntry(Kiln& run, const char* name) {
+  SoundsModule& m = *run.sounds;
+  bool created = false;
+  SoundDef* sound = m.registry.StartEntry(name, 0, &created);
+  if (created) {
+    sound->self_ref.sounds.assign(1, sound);
+    IndexSound(m, sound);
+  }
+  sound->number = 0;
+  m.current = sound;
+  m.working = kTemplate;
+}
+
+void SoundParseField(Kiln& run, const char* command, const char* value, int, bool) {
+  if (!DDF_MainParseCommand(run, kSoundCommands, command, value, &run.sounds->working))
+    DDF_ReportWarning(run, "Unknown sounds.ddf command: %s\n", command);
+}
+
+void SoundFinishEntry(Kiln& run) {
+  SoundsModule& m = *run.sounds;
+  if (m.working.lump_name[0] == '\0') DDF_ReportError(run, "Missing LUMP_NAME for sound.\n");
+  static_cast<SoundBody&>(*m.current) = m.working;
+}
+
+void SoundClearAll(Kiln& run) {
+  SoundsModule& m = *run.sounds;
+  m.registry.ClearAll();
+  m.by_key.clear();
+  m.wild_named.clear();
+}
+
+}  // namespace
+
+SoundsModule::SoundsModule(Kiln& run)
+    : registry(run, RegistryPolicy{"UNNAMED_SOUND", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
+
+void DDF_SoundsInit(Kiln& run) {
+  run.sounds = std::make_unique<SoundsModule>(run);
+  // Index 0 holds a placeholder: a template copy with an empty name and an
+  // empty reference, never found by name and never written.
+  SoundDef* placeholder = run.sounds->registry.AddPlaceholder();
+  static_cast<SoundBody&>(*placeholder) = kTemplate;
+  placeholder->self_ref.sounds.clear();
+}
+
+void DDF_SoundsRead(Kiln& run) {
+  ReadInfo info{"DDF_InitSounds", "sounds.ddf",    "SOUNDS",       8,
+                SoundStartEntry,  SoundParseField, SoundFinishEntry, SoundClearAll};
+  DDF_MainReadFile(run, info);
+}
+
+void DDF_SoundsCleanUp(Kiln& run) {
+  for (std::size_t i = std::size(kBuiltinSoundNames); i-- > 0;) DDF_SfxResolve(run, kBuiltinSoundNames[i]);
+}
+
+bool DDF_SfxNameCompare(const char* a, const char* b) {
+  std::size_t i = 0;
+  for (; i < kSfxCompared && a[i] && b[i]; ++i)
+    if (Upper(a[i]) != Upper(b[i]) && a[i] != '?' && b[i] != '?') break;
+  if (i == kSfxCompared) return true;
+  return a[i] == '?' || b[i] == '?' || (!a[i] && !b[i]);
+}
+
+const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
+  if (!name || !*name) return nullptr;
+  SoundsModule& m = *run.sounds;
+  std::vector<const SoundDef*> found = MatchingSounds(m, name);
+  if (found.empty()) DDF_ReportError(run, "Unknown SFX: '%.8s'\n", name);
+  if (found.size() == 1) return &found.front()->self_ref;
+  auto ref = std::make_unique<SfxRef>();
+  ref->sounds = std::move(found);
+  m.multi_refs.push_back(std::move(ref));
+  return m.multi_refs.back().get();
+}
+
 void DDF_ParseSoundRef(Kiln& run, const char* value, void* destination) {
   *static_cast<const SfxRef**>(destination) = DDF_SfxResolve(run, value);
+}
+
+const char* SfxRefName(const SfxRef* ref) {
+  if (!ref || ref->sounds.empty()) return "";
+  return ref->sounds.front()->name.c_str();
 }

@@ -1,17 +1,80 @@
-// sounds.ddf: not converted yet; the file is read for its syntax only.
+// sounds.ddf: the game's sound effects, and the resolution of sound names
+// used by every other definition type.
 #pragma once
 
-struct Kiln;
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
-struct SoundsModule {};
+#include "ddf/reader/registry.h"
+
+struct Kiln;
+struct SoundDef;
+
+// The sounds a reference designates: one sound, or every sound that matched a
+// name with '?' wildcards, the one later in the list first. A reference holds
+// the sounds themselves, so it keeps naming them when a redefinition moves a
+// sound to the end of the list. Empty only for the placeholder entry's own
+// reference.
+struct SfxRef {
+  std::vector<const SoundDef*> sounds;
+
+  int count() const { return static_cast<int>(sounds.size()); }
+};
+
+// The fields that an entry's commands set (copied from the working record at
+// the end of an entry).
+struct SoundBody {
+  char lump_name[10] = {};
+  int32_t singular = 0;
+  int32_t priority = 999;
+  float volume = 1.0f;
+  int32_t looping = 0;
+  int32_t precious = 0;
+  float max_distance = 1600.0f;
+};
+
+// One sound. `self_ref` designates this sound alone; it is filled when the
+// entry is created and kept over redefinitions.
+struct SoundDef : DefHeader, SoundBody {
+  SfxRef self_ref;
+};
+
+struct SoundsModule {
+  explicit SoundsModule(Kiln& run);
+
+  Registry<SoundDef> registry;
+  SoundDef* current = nullptr;  // the entry being read
+  SoundBody working;
+
+  // Live sounds by the upper-cased first eight characters of their names,
+  // for the resolution of names without '?'. Sounds whose own names hold a
+  // '?' in those eight characters (or are empty) match more than one key and
+  // are kept in `wild_named` instead.
+  std::unordered_map<std::string, std::vector<SoundDef*>> by_key;
+  std::vector<SoundDef*> wild_named;
+  // References to several sounds; kept for the whole run.
+  std::vector<std::unique_ptr<SfxRef>> multi_refs;
+};
 
 void DDF_SoundsInit(Kiln& run);
 void DDF_SoundsRead(Kiln& run);
+// Checks that the built-in sound names resolve; fatal otherwise.
 void DDF_SoundsCleanUp(Kiln& run);
 
-struct SfxRef;
+// True when the names match on at most their first eight characters, letter
+// case ignored, '?' in either name standing for any one character (or for the
+// end of the other name).
+bool DDF_SfxNameCompare(const char* a, const char* b);
 
-// The sounds a name designates (several with '?' wildcards); fatal when none.
+// The sounds a name designates among the live sounds; nullptr for an empty
+// name; fatal "Unknown SFX" when no sound matches.
 const SfxRef* DDF_SfxResolve(Kiln& run, const char* name);
 // Value parser: stores a const SfxRef* at the destination.
 void DDF_ParseSoundRef(Kiln& run, const char* value, void* destination);
+
+// The name of the first sound of a reference, as the writers print it; ""
+// for a null or empty reference.
+const char* SfxRefName(const SfxRef* ref);
