@@ -1,5 +1,208 @@
 #include "ddf/types/benefits.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ddf/types/weapons.h"
 #include "support/kiln.h"
 
-void DDF_ThingParseBenefit(Kiln&, const char*, void*) {}
+const FlagEntry KeyBenefitTable[] = {
+    {"BLUECARD", 0x1, 0},         {"YELLOWCARD", 0x2, 0},      {"REDCARD", 0x4, 0},
+    {"BLUESKULL", 0x10, 0},       {"YELLOWSKULL", 0x20, 0},    {"REDSKULL", 0x40, 0},
+    {"GREENCARD", 0x8, 0},        {"GREENSKULL", 0x80, 0},     {"GOLD KEY", 0x100, 0},
+    {"SILVER KEY", 0x200, 0},     {"BRASS KEY", 0x400, 0},     {"COPPER KEY", 0x800, 0},
+    {"STEEL KEY", 0x1000, 0},     {"WOODEN KEY", 0x2000, 0},   {"FIRE KEY", 0x4000, 0},
+    {"WATER KEY", 0x8000, 0},     {"KEY BLUECARD", 0x1, 0},    {"KEY YELLOWCARD", 0x2, 0},
+    {"KEY REDCARD", 0x4, 0},      {"KEY BLUESKULL", 0x10, 0},  {"KEY YELLOWSKULL", 0x20, 0},
+    {"KEY REDSKULL", 0x40, 0},    {nullptr, 0, 0},
+};
+
+const FlagEntry ArmourTable[] = {
+    {"GREEN ARMOUR", 0, 0},
+    {"BLUE ARMOUR", 1, 0},
+    {"YELLOW ARMOUR", 2, 0},
+    {"RED ARMOUR", 3, 0},
+    {nullptr, 0, 0},
+};
+
+const FlagEntry PowerupTable[] = {
+    {"POWERUP INVULNERABLE", 0, 0}, {"POWERUP BERSERK", 1, 0},      {"POWERUP PARTINVIS", 2, 0},
+    {"POWERUP ACIDSUIT", 3, 0},     {"POWERUP AUTOMAP", 4, 0},      {"POWERUP LIGHTGOGGLES", 5, 0},
+    {"POWERUP JETPACK", 6, 0},      {"POWERUP NIGHTVISION", 7, 0},  {"POWERUP SCUBA", 8, 0},
+    {nullptr, 0, 0},
+};
+
+namespace {
+
+constexpr float kPowerupForever = 99999.0f;
+
+// One item split into its name and the numbers between its brackets.
+struct BenefitItem {
+  std::string name;
+  int count = 0;  // numbers given: 0, 1 or 2
+  float amount = 0.0f;
+  float limit = 0.0f;
+};
+
+// Splits "NAME" or "NAME(amount)" or "NAME(amount:limit)". False when the
+// item is dropped (after its warning). Items of any length are kept whole.
+bool SplitItem(Kiln& run, const char* text, BenefitItem* item) {
+  const char* open = std::strchr(text, '(');
+  if (!open) {
+    item->name = text;
+    return true;
+  }
+  std::size_t length = std::strlen(text);
+  if (length < 4 || text[length - 1] != ')') {
+    DDF_ReportWarning(run, "Malformed benefit string: %s\n", text);
+    return false;
+  }
+  item->name.assign(text, open);
+  std::string values(open + 1, text + length - 1);
+  int read = std::sscanf(values.c_str(), " %f : %f ", &item->amount, &item->limit);
+  if (read < 1) {
+    DDF_ReportWarning(run, "Missing values in benefit string: %s\n", text);
+    return false;
+  }
+  item->count = read;
+  return true;
+}
+
+// The value of the table row that the name matches (no prefixes).
+bool TableValue(Kiln& run, const char* name, const FlagEntry* table, int32_t* value) {
+  uint32_t bits = 0;
+  if (DDF_ParseFlagKeyword(run, name, table, &bits, false, false) == FLAG_UNKNOWN) return false;
+  *value = static_cast<int32_t>(bits);
+  return true;
+}
+
+struct CountedMessages {
+  const char* illegal;  // with the name
+  const char* missing;
+  const char* has_limit;
+};
+
+// Ammo and ammo limits: one amount is required, no limit.
+bool AcceptAmmo(Kiln& run, const BenefitItem& item, const char* name, int32_t type, const CountedMessages& text,
+                BenefitKind kind, Benefit* out) {
+  if (type == -1) {
+    DDF_ReportWarning(run, text.illegal, name);
+    return false;
+  }
+  if (item.count == 0) {
+    DDF_ReportWarning(run, "%s", text.missing);
+    return false;
+  }
+  if (item.count == 2) {
+    DDF_ReportWarning(run, "%s", text.has_limit);
+    return false;
+  }
+  *out = Benefit{kind, type, item.amount, 0.0f};
+  return true;
+}
+
+// Weapons and keys: given once; an amount must be 0 or 1 and no limit given.
+bool AcceptSingle(Kiln& run, const BenefitItem& item, int32_t sub_type, const char* bad_amount,
+                  const char* has_limit, BenefitKind kind, Benefit* out) {
+  float amount = 1.0f;
+  if (item.count > 0) {
+    if (item.amount != 0.0f && item.amount != 1.0f) {
+      DDF_ReportWarning(run, bad_amount, item.amount);
+      return false;
+    }
+    if (item.count == 2) {
+      DDF_ReportWarning(run, "%s", has_limit);
+      return false;
+    }
+    amount = item.amount;
+  }
+  *out = Benefit{kind, sub_type, amount, 1.0f};
+  return true;
+}
+
+// Tries the kinds in their order; the first that accepts the item decides.
+bool ClassifyItem(Kiln& run, const BenefitItem& item, Benefit* out) {
+  const char* name = item.name.c_str();
+  int32_t value = 0;
+
+  if (TableValue(run, name, AmmoTypeTable, &value) &&
+      AcceptAmmo(run, item, name, value,
+                 {"Illegal ammo benefit: %s\n", "Ammo benefit used, but amount is missing.\n",
+                  "Ammo benefit cannot have a limit value.\n"},
+                 BENEFIT_AMMO, out))
+    return true;
+
+  static constexpr char kLimitSuffix[] = ".LIMIT";
+  constexpr std::size_t kSuffixLength = sizeof(kLimitSuffix) - 1;
+  std::size_t length = item.name.size();
+  if (length >= kSuffixLength + 1 && DDF_NameCompare(name + length - kSuffixLength, kLimitSuffix) == 0) {
+    std::string ammo = item.name.substr(0, length - kSuffixLength);
+    if (TableValue(run, ammo.c_str(), AmmoTypeTable, &value) &&
+        AcceptAmmo(run, item, name, value,
+                   {"Illegal ammolimit benefit: %s\n", "AmmoLimit benefit used, but amount is missing.\n",
+                    "AmmoLimit benefit cannot have a limit value.\n"},
+                   BENEFIT_AMMO_LIMIT, out))
+      return true;
+  }
+
+  value = DDF_WeaponLookup(run, name);
+  if (value >= 0 && AcceptSingle(run, item, value, "Weapon benefit used, bad amount value: %1.1f\n",
+                                 "Weapon benefit cannot have a limit value.\n", BENEFIT_WEAPON, out))
+    return true;
+
+  if (TableValue(run, name, KeyBenefitTable, &value) &&
+      AcceptSingle(run, item, value, "Key benefit used, bad amount value: %1.1f\n",
+                   "Key benefit cannot have a limit value.\n", BENEFIT_KEY, out))
+    return true;
+
+  if (DDF_NameCompare(name, "HEALTH") == 0) {
+    if (item.count == 0) {
+      DDF_ReportWarning(run, "Health benefit used, but amount is missing.\n");
+    } else {
+      *out = Benefit{BENEFIT_HEALTH, 0, item.amount, item.count == 1 ? 100.0f : item.limit};
+      return true;
+    }
+  }
+
+  if (TableValue(run, name, ArmourTable, &value)) {
+    if (item.count == 0) {
+      DDF_ReportWarning(run, "Armour benefit used, but amount is missing.\n");
+    } else {
+      float limit = item.limit;
+      if (item.count == 1) limit = value == 0 ? 100.0f : 200.0f;
+      *out = Benefit{BENEFIT_ARMOUR, value, item.amount, limit};
+      return true;
+    }
+  }
+
+  if (TableValue(run, name, PowerupTable, &value)) {
+    float amount = item.count == 0 ? kPowerupForever : item.amount;
+    float limit = item.count < 2 ? kPowerupForever : item.limit;
+    *out = Benefit{BENEFIT_POWERUP, value, amount, limit};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DDF_ThingParseBenefit(Kiln& run, const char* text, void* destination) {
+  BenefitList& list = *static_cast<BenefitList*>(destination);
+  BenefitItem item;
+  if (!SplitItem(run, text, &item)) return;
+
+  Benefit benefit;
+  if (!ClassifyItem(run, item, &benefit)) {
+    DDF_ReportWarning(run, "Unknown/Malformed benefit type: %s\n", item.name.c_str());
+    return;
+  }
+  for (Benefit& existing : list) {
+    if (existing.kind == benefit.kind && existing.sub_type == benefit.sub_type) {
+      existing.amount = benefit.amount;
+      existing.limit = benefit.limit;
+      return;
+    }
+  }
+  list.push_back(benefit);
+}

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ddf/reader/commands.h"
+
 struct Kiln;
 
 enum BenefitKind : int32_t {
@@ -27,6 +29,13 @@ struct Benefit {
 // In order of first appearance.
 using BenefitList = std::vector<Benefit>;
 
+// Keys (value = key bit), armour (value = armour class) and powerups (value =
+// powerup number); ammunition types come from AmmoTypeTable (weapons.h).
+extern const FlagEntry KeyBenefitTable[];
+extern const FlagEntry ArmourTable[];
+extern const FlagEntry PowerupTable[];
+
 // Value parser of INITIAL BENEFIT, LOSE BENEFIT and PICKUP BENEFIT: one item
-// of the comma list, added to the BenefitList at the destination.
+// of the comma list, added to the BenefitList at the destination. An item of
+// the same kind and sub-type already in the list is replaced in place.
 void DDF_ThingParseBenefit(Kiln& run, const char* item, void* destination);
