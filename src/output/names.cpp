@@ -5,13 +5,11 @@
 #include <strings.h>
 
 #include "ddf/reader/commands.h"
+#include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
 #include "support/kiln.h"
 
 namespace {
-
-// Until the sounds module names its references.
-const char* SfxRefName(Kiln&, const SfxRef*) { return ""; }
 
 struct KeyRow {
   int32_t bit;
@@ -108,7 +106,7 @@ ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}
 
 std::string ScriptWriter::ClassName(const ThingDef& thing) const { return classes.Name(thing); }
 
-std::string ScriptWriter::SoundName(const SfxRef* sound) const { return LiteralText(SfxRefName(run, sound), '\''); }
+std::string ScriptWriter::SoundName(const SfxRef* sound) const { return LiteralText(SfxRefName(sound), '\''); }
 
 std::string LiteralText(const char* text, char quote) {
   std::string out;

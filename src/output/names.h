@@ -16,6 +16,7 @@ struct SfxRef;
 const char* KeyName(int32_t key_bit);
 const char* AmmoName(int32_t ammo_type);
 const char* PowerName(int32_t powerup);      // "0" for powerups the target lacks
+constexpr int32_t kPowerupAutomap = 4;        // given as an item, not a power
 const char* DLightTypeName(int32_t type);
 const char* AttackStyleName(int32_t attack_type);
 
