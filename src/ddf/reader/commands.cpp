@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <strings.h>
 
 #include "support/console.h"
@@ -129,23 +130,20 @@ float DDF_ReadFloat(Kiln& run, const char* value) {
 
 uint32_t DDF_DegreesToAngle(float degrees) {
   double turns = static_cast<double>(degrees) * (1.0 / 360.0) * 4294967296.0;
-  int64_t whole;
-  if (std::isnan(turns))
-    whole = 0;
-  else if (turns >= 9223372036854775807.0)
-    whole = INT64_MAX;
-  else if (turns <= -9223372036854775808.0)
-    whole = INT64_MIN;
-  else
-    whole = static_cast<int64_t>(turns);
-  return static_cast<uint32_t>(static_cast<uint64_t>(whole));
+  if (!std::isfinite(turns)) return 0;
+  // The low 32 bits of the product truncated toward zero. fmod is exact, so
+  // this also holds for products beyond the 64-bit range, which wrap like any
+  // other binary angle instead of depending on an out-of-range conversion.
+  double low = std::fmod(std::trunc(turns), 4294967296.0);
+  if (low < 0) low += 4294967296.0;
+  return static_cast<uint32_t>(low);
 }
 
 float DDF_SlopeFromDegrees(float degrees) {
   if (degrees > 89.5f) degrees = 89.5f;
   if (degrees < -89.5f) degrees = -89.5f;
   uint32_t angle = DDF_DegreesToAngle(degrees);
-  return static_cast<float>(std::tan(static_cast<double>(angle) * M_PI / 2147483648.0));
+  return static_cast<float>(std::tan(static_cast<double>(angle) * std::numbers::pi / 2147483648.0));
 }
 
 void DDF_ParseInteger(Kiln&, const char* value, void* destination) {
@@ -195,7 +193,8 @@ void DDF_ParseSlope(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_ParsePercent(Kiln& run, const char* value, void* destination) {
-  std::string copy(value, strnlen(value, 100));
+  // The whole value is looked at, however long it is.
+  std::string copy(value);
   std::size_t i = 0;
   while (i < copy.size() && ((copy[i] >= '0' && copy[i] <= '9') || copy[i] == '.')) ++i;
   float* out = static_cast<float*>(destination);
@@ -209,7 +208,8 @@ void DDF_ParsePercent(Kiln& run, const char* value, void* destination) {
   }
   DDF_ReportWarning(run, "Bad percent value '%s': Should be a number followed by %%\n", value);
   float f = DDF_ReadFloat(run, copy.c_str());
-  if (f < 0.0f) f = 0.0f;
+  // A bare number is a fraction, clamped to 0 .. 1 (a NaN clamps to 0).
+  if (!(f >= 0.0f)) f = 0.0f;
   if (f > 1.0f) f = 1.0f;
   *out = f;
 }
@@ -253,9 +253,12 @@ void DDF_ParseWhenAppear(Kiln&, const char* value, void* destination) {
 
 void DDF_ParseBitSet(Kiln&, const char* value, void* destination) {
   uint32_t* out = static_cast<uint32_t*>(destination);
-  int32_t number;
-  if (ReadInteger(value, &number)) {
-    *out = static_cast<uint32_t>(number);
+  // A number keeps its low 32 bits, as scanning it into an int does, so
+  // 0xFFFFFFFF sets every bit.
+  char* end = nullptr;
+  long long number = std::strtoll(value, &end, 0);
+  if (end != value) {
+    *out = static_cast<uint32_t>(static_cast<unsigned long long>(number));
     return;
   }
   uint32_t set = 0;
@@ -279,7 +282,6 @@ int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const 
     const char* name = StripObsolete(row->keyword, &obsolete);
     formed.assign(prefix);
     formed.append(name);
-    if (formed.size() > 511) formed.resize(511);
     if (DDF_NameCompare(formed.c_str(), keyword) != 0) continue;
     if (obsolete) DDF_ReportWarning(run, "The ddf flag `%s' is obsolete !\n", formed.c_str());
     return static_cast<int>(row - table);

@@ -2,13 +2,93 @@
 
 #include <memory>
 
+#include "ddf/reader/commands.h"
 #include "ddf/reader/scanner.h"
+#include "support/console.h"
 #include "support/kiln.h"
+#include "support/report.h"
 
-void DDF_LanguageInit(Kiln& run) { run.language = std::make_unique<LanguageModule>(); }
+namespace {
 
-void DDF_LanguageRead(Kiln& run) { DDF_MainReadFile(run, DDF_IgnoringReadInfo("DDF_InitLanguage", "language.ldf", "LANGUAGES", 1)); }
+void LanguageStartEntry(Kiln& run, const char* name) {
+  LanguageModule& m = *run.language;
+  bool created = false;
+  LanguageDef* language = m.registry.StartEntry(name, 0, &created);
+  if (created) {
+    // Storage freed by #CLEARALL is reused: start without strings.
+    language->strings.clear();
+    language->by_name.clear();
+    language->by_exact_key.clear();
+    language->index = static_cast<int>(m.list.size());
+    m.list.push_back(language);
+  }
+  m.current = language;
+  if (DDF_NameCompare(name, run.language_name.c_str()) == 0) m.chosen_index = language->index;
+}
 
-void DDF_LanguageCleanUp(Kiln&) {}
+void StoreString(LanguageDef& language, const char* command, const char* contents) {
+  NameKey k = DDF_NameKey(command);
+  if (k.matchable) {
+    auto it = language.by_name.find(k.key);
+    if (it != language.by_name.end()) {
+      it->second->value = contents;
+      return;
+    }
+  }
+  language.strings.push_back(LanguageString{command, contents});
+  LanguageString* added = &language.strings.back();
+  if (k.matchable) language.by_name.emplace(std::move(k.key), added);
+  language.by_exact_key[added->key] = added;
+}
 
-const char* DDF_LanguageLookup(Kiln&, const char* reference) { return reference; }
+void LanguageParseField(Kiln& run, const char* command, const char* contents, int, bool last) {
+  if (!last) {
+    DDF_ReportWarning(run, "Unexpected comma `,' in LANGUAGE.LDF\n");
+    return;
+  }
+  StoreString(*run.language->current, command, contents);
+}
+
+void LanguageFinishEntry(Kiln&) {}
+
+void LanguageClearAll(Kiln& run) {
+  LanguageModule& m = *run.language;
+  m.registry.ClearAll();
+  m.list.clear();
+  m.current = nullptr;
+  // The chosen language is gone with the list; it is chosen again when an
+  // entry of its name follows.
+  m.chosen_index = -1;
+}
+
+}  // namespace
+
+LanguageModule::LanguageModule(Kiln& run)
+    : registry(run, RegistryPolicy{"UNNAMED_LANGUAGE", ClearMode::Drop, Redefinition::KeepPlace, KeyKind::Name}) {}
+
+void DDF_LanguageInit(Kiln& run) { run.language = std::make_unique<LanguageModule>(run); }
+
+void DDF_LanguageRead(Kiln& run) {
+  ReadInfo info{"DDF_InitLanguage", "language.ldf",     "LANGUAGES",         1,
+                LanguageStartEntry, LanguageParseField, LanguageFinishEntry, LanguageClearAll};
+  DDF_MainReadFile(run, info);
+}
+
+void DDF_LanguageCleanUp(Kiln& run) {
+  if (run.language->chosen_index < 0) LogFatal(run, "Unknown language: %s\n", run.language_name.c_str());
+}
+
+const char* DDF_LanguageLookup(Kiln& run, const char* reference) {
+  const LanguageModule& m = *run.language;
+  int count = static_cast<int>(m.list.size());
+  if (m.chosen_index < 0 || count == 0) return reference;
+  std::string upper(reference);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (int i = m.chosen_index; i < m.chosen_index + count; ++i) {
+    const LanguageDef& language = *m.list[static_cast<std::size_t>(i % count)];
+    auto it = language.by_exact_key.find(upper);
+    if (it != language.by_exact_key.end()) return it->second->value.c_str();
+  }
+  return reference;
+}

@@ -1,13 +1,45 @@
-// language.ldf: not converted yet; the file is read for its syntax only.
+// language.ldf: the game's texts in one or more languages, and the lookup of
+// a text reference in the language chosen with -lang.
 #pragma once
+
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ddf/reader/registry.h"
 
 struct Kiln;
 
-struct LanguageModule {};
+struct LanguageString {
+  std::string key;    // the command as read: upper case, spaces for underscores
+  std::string value;
+};
+
+struct LanguageDef : DefHeader {
+  int index = 0;  // position in the list (languages keep their place)
+  std::deque<LanguageString> strings;  // in the order first stored
+  // Stored keys by their DDF_NameCompare form, for replacing a text.
+  std::unordered_map<std::string, LanguageString*> by_name;
+  // Keys exactly as stored, for the lookup; the newest of equal keys wins.
+  std::unordered_map<std::string, const LanguageString*> by_exact_key;
+};
+
+struct LanguageModule {
+  explicit LanguageModule(Kiln& run);
+
+  Registry<LanguageDef> registry;
+  std::vector<LanguageDef*> list;  // list order; the position is a language's index
+  LanguageDef* current = nullptr;
+  // The position of the language named by -lang, -1 while none is defined.
+  int chosen_index = -1;
+};
 
 void DDF_LanguageInit(Kiln& run);
 void DDF_LanguageRead(Kiln& run);
+// Fatal "Unknown language" when the chosen language was never defined.
 void DDF_LanguageCleanUp(Kiln& run);
 
-// The text of `reference` in the chosen language.
+// The text of `reference` in the chosen language, else in the languages
+// after it (wrapping around); the reference itself when no language has it.
 const char* DDF_LanguageLookup(Kiln& run, const char* reference);
