@@ -1,10 +1,143 @@
-#include "ddf/states/states.h"
+// The argument parsers of frame actions. Each stores its result in the
+// frame's action_param; an empty argument stores nothing.
 
-void DDF_StateGetInteger(Kiln&, const char*, StateFrame&) {}
-void DDF_StateGetIntPair(Kiln&, const char*, StateFrame&) {}
-void DDF_StateGetFloat(Kiln&, const char*, StateFrame&) {}
-void DDF_StateGetPercent(Kiln&, const char*, StateFrame&) {}
-void DDF_StateGetSlope(Kiln&, const char*, StateFrame&) {}
-void DDF_StateGetJump(Kiln&, const char*, StateFrame&) {}
-void DDF_StateParamAttack(Kiln&, const char*, StateFrame&) {}
-void DDF_StateParamSound(Kiln&, const char*, StateFrame&) {}
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ddf/states/states.h"
+#include "ddf/types/attacks.h"
+#include "ddf/types/sounds.h"
+#include "support/report.h"
+
+namespace {
+
+const char* SkipBlanks(const char* p) {
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  return p;
+}
+
+// Reads one integer literal (decimal, 0x hexadecimal or leading-0 octal)
+// after optional blanks, as " %i " does, held to 32 bits. Advances `p` past
+// it; false when there is no number.
+bool ScanInteger(const char*& p, int32_t* out) {
+  const char* start = SkipBlanks(p);
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(start, &end, 0);
+  if (end == start) return false;
+  if (v > INT32_MAX) v = INT32_MAX;
+  if (v < INT32_MIN) v = INT32_MIN;
+  *out = static_cast<int32_t>(v);
+  p = end;
+  return true;
+}
+
+bool ScanFloat(const char* text, float* out) { return std::sscanf(text, " %f", out) == 1; }
+
+void StoreFloat(StateFrame& frame, float value) {
+  frame.action_param = ActionParam{};
+  frame.action_param.kind = ActionParam::Kind::Float;
+  frame.action_param.value = value;
+}
+
+// A label part of a JUMP argument longer than this is refused.
+constexpr std::size_t kMaxJumpLabel = 75;
+
+}  // namespace
+
+void DDF_StateGetInteger(Kiln& run, const char* argument, StateFrame& frame) {
+  if (!*argument) return;
+  const char* p = argument;
+  int32_t v;
+  if (!ScanInteger(p, &v)) DDF_ReportError(run, "DDF_StateGetInteger: bad value: %s\n", argument);
+  frame.action_param = ActionParam{};
+  frame.action_param.kind = ActionParam::Kind::Int;
+  frame.action_param.ints[0] = v;
+}
+
+void DDF_StateGetIntPair(Kiln& run, const char* argument, StateFrame& frame) {
+  if (!*argument) return;
+  const char* p = argument;
+  int32_t a, b;
+  bool ok = ScanInteger(p, &a);
+  if (ok) {
+    p = SkipBlanks(p);
+    ok = *p == ',';
+    if (ok) ++p;
+  }
+  if (!ok || !ScanInteger(p, &b)) DDF_ReportError(run, "DDF_StateGetIntPair: bad values: %s\n", argument);
+  frame.action_param = ActionParam{};
+  frame.action_param.kind = ActionParam::Kind::IntPair;
+  frame.action_param.ints[0] = a;
+  frame.action_param.ints[1] = b;
+}
+
+void DDF_StateGetFloat(Kiln& run, const char* argument, StateFrame& frame) {
+  if (!*argument) return;
+  float f;
+  if (!ScanFloat(argument, &f)) DDF_ReportError(run, "DDF_StateGetFloat: bad value: %s\n", argument);
+  StoreFloat(frame, f);
+}
+
+void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame) {
+  if (!*argument) return;
+  float f;
+  // A NaN is no percentage either.
+  if (!ScanFloat(argument, &f) || !(f >= 0.0f))
+    DDF_ReportError(run, "DDF_StateGetPercent: Bad percentage: %s\n", argument);
+  StoreFloat(frame, static_cast<float>(static_cast<double>(f) * 0.01));
+}
+
+void DDF_StateGetSlope(Kiln& run, const char* argument, StateFrame& frame) {
+  if (!*argument) return;
+  float degrees;
+  if (!ScanFloat(argument, &degrees)) DDF_ReportError(run, "DDF_StateGetSlope: bad value: %s\n", argument);
+  StoreFloat(frame, DDF_SlopeFromDegrees(degrees));
+}
+
+void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
+  if (!*argument) return;
+  float chance = 1.0f;
+  const char* comma = std::strchr(argument, ',');
+  std::string label_part;
+  if (comma) {
+    DDF_ParsePercent(run, comma + 1, &chance);
+    label_part.assign(argument, comma);
+  } else {
+    label_part.assign(argument);
+  }
+  if (label_part.empty()) DDF_ReportError(run, "DDF_StateGetJump: missing label !\n");
+  if (label_part.size() > kMaxJumpLabel) DDF_ReportError(run, "DDF_StateGetJump: label name too long !\n");
+
+  std::size_t colon = label_part.find(':');
+  int64_t offset = 0;
+  if (colon != std::string::npos) {
+    offset = int64_t{DDF_StateLeadingDecimal(label_part.c_str() + colon + 1)} - 1;
+    label_part.resize(colon);
+  }
+  frame.jumpstate = DDF_StatePendingLabel(run, label_part.c_str(), offset);
+  StoreFloat(frame, chance);
+}
+
+void DDF_StateParamAttack(Kiln& run, const char* argument, StateFrame& frame) {
+  if (!*argument) return;
+  const AttackDef* attack = DDF_AttackLookup(run, argument);
+  frame.action_param = ActionParam{};
+  if (!attack) return;
+  frame.action_param.kind = ActionParam::Kind::Attack;
+  frame.action_param.ref = attack;
+}
+
+void DDF_StateParamSound(Kiln& run, const char* argument, StateFrame& frame) {
+  if (!*argument) return;
+  const SfxRef* sound = DDF_SfxResolve(run, argument);
+  frame.action_param = ActionParam{};
+  if (!sound) return;
+  frame.action_param.kind = ActionParam::Kind::Sound;
+  frame.action_param.ref = sound;
+}

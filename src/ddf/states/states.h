@@ -66,13 +66,47 @@ struct StateStarter {
 
 struct StateTable {
   std::vector<StateFrame> frames;  // index = state number
-  // Label names used by redirects and jumps; pending references point here.
+  // Label names used by redirects and jumps (RedirectNames); pending
+  // references point here. Indexed by their DDF_NameKey.
   std::vector<std::string> redirect_names;
   std::unordered_map<std::string, int> redirect_index;
+  // Per action table: keyword key -> first row with that keyword.
+  std::unordered_map<const ActionEntry*, std::unordered_map<std::string, int>> action_index;
 };
 
+// A pending reference to a label: (index + 1) * 65536 + offset.
+constexpr int32_t kStateLabelUnit = 65536;
+constexpr int32_t kStateMaxOffset = 65535;
+
 void DDF_StateInitTable(Kiln& run);
+// The leading decimal integer of a text (0 when there is none), held to 32 bits.
+int32_t DDF_StateLeadingDecimal(const char* text);
 int DDF_StateRedirectIndex(Kiln& run, const char* name);
+// The pending reference to frame `offset` (from 0) of the label; the offset
+// is held to the 0..65535 the reference has room for.
+int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset);
+
+// One frame item cut at the ':' characters outside round brackets. A
+// redirector (#LABEL or #LABEL:N) gives fields {LABEL} or {LABEL, N}.
+struct StateFields {
+  std::vector<std::string> fields;  // at most 10
+  bool redirector = false;
+};
+StateFields DDF_StateSplitFields(Kiln& run, const char* item);
+// Splits an action field KEYWORD(ARGUMENT); without brackets the argument is empty.
+void DDF_StateSplitAction(const char* action, std::string* keyword, std::string* argument);
+
+// The label of a STATES(label) command, or false when the command is not one
+// (no closing bracket, or a label that is empty or longer than 64 characters).
+bool DDF_StateCommandLabel(const char* command, std::string* label);
+// The first row of a label table (ended by a null label) naming the label.
+const StateStarter* DDF_StateStarterLookup(const StateStarter* table, const char* label);
+// One item of a STATES(label) command of an object whose record is `record`:
+// the label's row gives the destination field and, for the last item, the
+// redirect; a label of the object's own ends in `own_label_redirect`.
+void DDF_StateLoadCommandItem(Kiln& run, const char* label, const char* item, int index, bool last,
+                              const StateStarter* starters, const char* own_label_redirect,
+                              const ActionEntry* actions, void* record, int32_t* first_state, int32_t* last_state);
 
 // Parses one item of a STATES command (see the frame and redirector forms).
 void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t* first_state, int32_t* last_state,
