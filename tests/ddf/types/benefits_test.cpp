@@ -1,0 +1,130 @@
+#include "ddf/types/benefits.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ddf/types/weapons.h"
+#include "../../kiln_test_util.h"
+
+namespace {
+
+struct BenefitCase {
+  const char* title;
+  std::vector<std::string> items;     // one DDF_ThingParseBenefit call each, in order
+  std::vector<Benefit> expected;      // the list afterwards
+  std::vector<std::string> warnings;  // the warning texts, in order
+  // Weapons defined after FIST (index 0) and PISTOL (1); names of other
+  // kinds given to weapons show the order of trial.
+  std::vector<const char*> more_weapons = {};
+};
+
+// The texts of the warnings in the captured console, without their prefix
+// (warnings given without a file position start with an empty line).
+std::vector<std::string> Warnings(const std::string& out) {
+  std::vector<std::string> texts;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string prefix = "WARNING: ";
+    if (line.rfind(prefix, 0) == 0 && line.size() > prefix.size()) texts.push_back(line.substr(prefix.size()));
+  }
+  return texts;
+}
+
+std::string Describe(const BenefitList& list) {
+  std::ostringstream s;
+  for (const Benefit& b : list) s << "{" << b.kind << "," << b.sub_type << "," << b.amount << "," << b.limit << "} ";
+  return s.str();
+}
+
+class BenefitParse : public ::testing::TestWithParam<BenefitCase> {};
+
+TEST_P(BenefitParse, BuildsTheListAndWarns) {
+  const BenefitCase& c = GetParam();
+  kiln_test::TestRun t;
+  for (const char* name : {"FIST", "PISTOL"}) t.run.weapons->registry.StartEntry(name, 0);
+  for (const char* name : c.more_weapons) t.run.weapons->registry.StartEntry(name, 0);
+
+  BenefitList list;
+  for (const std::string& item : c.items) DDF_ThingParseBenefit(t.run, item.c_str(), &list);
+
+  ASSERT_EQ(list.size(), c.expected.size()) << Describe(list);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].kind, c.expected[i].kind) << "item " << i;
+    EXPECT_EQ(list[i].sub_type, c.expected[i].sub_type) << "item " << i;
+    EXPECT_FLOAT_EQ(list[i].amount, c.expected[i].amount) << "item " << i;
+    EXPECT_FLOAT_EQ(list[i].limit, c.expected[i].limit) << "item " << i;
+  }
+  EXPECT_EQ(Warnings(t.sink.out), c.warnings) << t.sink.out;
+}
+
+const std::string kUnknown = "Unknown/Malformed benefit type: ";
+const std::string kLongName(250, 'Q');
+const std::string kLongSpaces(230, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, BenefitParse,
+    ::testing::Values(
+        BenefitCase{"ammo replaced in place", {"BULLETS(10)", "SHELLS(4)", "BULLETS(20)"},
+                    {{BENEFIT_AMMO, 0, 20, 0}, {BENEFIT_AMMO, 1, 4, 0}}, {}},
+        BenefitCase{"ammo without amount falls through to unknown", {"BULLETS"}, {},
+                    {"Ammo benefit used, but amount is missing.", kUnknown + "BULLETS"}},
+        BenefitCase{"ammo with a limit", {"CELLS(5:10)"}, {},
+                    {"Ammo benefit cannot have a limit value.", kUnknown + "CELLS"}},
+        BenefitCase{"NOAMMO is not an ammo benefit", {"NOAMMO(5)"}, {},
+                    {"Illegal ammo benefit: NOAMMO", kUnknown + "NOAMMO"}},
+        BenefitCase{"ammo names compare loosely", {"gas(7)"}, {{BENEFIT_AMMO, 7, 7, 0}}, {}},
+        BenefitCase{"ammo limit", {"BULLETS.LIMIT(400)", "ROCKETS.LIMIT(100)"},
+                    {{BENEFIT_AMMO_LIMIT, 0, 400, 0}, {BENEFIT_AMMO_LIMIT, 2, 100, 0}}, {}},
+        BenefitCase{"ammo limit errors",
+                    {"NOAMMO.LIMIT(5)", "SHELLS.LIMIT", "SHELLS.LIMIT(1:2)", ".LIMIT(5)"},
+                    {},
+                    {"Illegal ammolimit benefit: NOAMMO.LIMIT", kUnknown + "NOAMMO.LIMIT",
+                     "AmmoLimit benefit used, but amount is missing.", kUnknown + "SHELLS.LIMIT",
+                     "AmmoLimit benefit cannot have a limit value.", kUnknown + "SHELLS.LIMIT", kUnknown + ".LIMIT"}},
+        BenefitCase{"weapon by registry index", {"PISTOL", "FIST(0)", "pistol(1)"},
+                    {{BENEFIT_WEAPON, 1, 1, 1}, {BENEFIT_WEAPON, 0, 0, 1}}, {}},
+        BenefitCase{"weapon with bad values", {"PISTOL(2)", "PISTOL(1:1)"}, {},
+                    {"Weapon benefit used, bad amount value: 2.0", kUnknown + "PISTOL",
+                     "Weapon benefit cannot have a limit value.", kUnknown + "PISTOL"}},
+        BenefitCase{"undefined weapon is no weapon benefit", {"PLASMA RIFLE"}, {}, {kUnknown + "PLASMA RIFLE"}},
+        BenefitCase{"keys", {"REDSKULL", "KEY BLUECARD(1)", "GOLD KEY(0)"},
+                    {{BENEFIT_KEY, 0x40, 1, 1}, {BENEFIT_KEY, 0x1, 1, 1}, {BENEFIT_KEY, 0x100, 0, 1}}, {}},
+        BenefitCase{"key with bad values", {"WATER KEY(0.5)", "FIRE KEY(1:3)"}, {},
+                    {"Key benefit used, bad amount value: 0.5", kUnknown + "WATER KEY",
+                     "Key benefit cannot have a limit value.", kUnknown + "FIRE KEY"}},
+        // The weapon BLUECARD comes before the key, the ammo BULLETS before the weapon.
+        BenefitCase{"earlier kinds win", {"BLUECARD", "BULLETS(3)"},
+                    {{BENEFIT_WEAPON, 2, 1, 1}, {BENEFIT_AMMO, 0, 3, 0}}, {}, {"BLUECARD", "BULLETS"}},
+        // The weapon HEALTH rejects the amount 25; the health kind then accepts it.
+        BenefitCase{"a kind that rejects its values lets later kinds try", {"HEALTH(25)"},
+                    {{BENEFIT_HEALTH, 0, 25, 100}}, {"Weapon benefit used, bad amount value: 25.0"}, {"HEALTH"}},
+        BenefitCase{"health limit replaced in place", {"HEALTH(1)", "BLUE ARMOUR(100)", "HEALTH(1:200)"},
+                    {{BENEFIT_HEALTH, 0, 1, 200}, {BENEFIT_ARMOUR, 1, 100, 200}},
+                    {}},
+        BenefitCase{"armour limits by class", {"GREEN ARMOUR(100)", "RED ARMOUR(200)", "YELLOW ARMOUR(50:75)"},
+                    {{BENEFIT_ARMOUR, 0, 100, 100}, {BENEFIT_ARMOUR, 3, 200, 200}, {BENEFIT_ARMOUR, 2, 50, 75}}, {}},
+        BenefitCase{"armour without amount", {"RED ARMOUR"}, {},
+                    {"Armour benefit used, but amount is missing.", kUnknown + "RED ARMOUR"}},
+        BenefitCase{"powerups", {"POWERUP BERSERK", "POWERUP SCUBA(30)", "POWERUP JETPACK(30:60)"},
+                    {{BENEFIT_POWERUP, 1, 99999, 99999},
+                     {BENEFIT_POWERUP, 8, 30, 99999},
+                     {BENEFIT_POWERUP, 6, 30, 60}},
+                    {}},
+        BenefitCase{"malformed and empty brackets are dropped", {"BULLETS(10", "A()", "BULLETS()", "BULLETS(x)"}, {},
+                    {"Malformed benefit string: BULLETS(10", "Malformed benefit string: A()",
+                     "Missing values in benefit string: BULLETS()", "Missing values in benefit string: BULLETS(x)"}},
+        // Items longer than any fixed buffer keep their whole name and values.
+        BenefitCase{"long items are handled whole", {kLongName + "(1)", "SHELLS(" + kLongSpaces + "12)"},
+                    {{BENEFIT_AMMO, 1, 12, 0}}, {kUnknown + kLongName}}),
+    [](const ::testing::TestParamInfo<BenefitCase>& info) {
+      std::string name;
+      for (const char* p = info.param.title; *p; ++p) name += (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+      return name;
+    });
+
+}  // namespace
