@@ -1,6 +1,11 @@
 #include "ddf/types/things.h"
 
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <strings.h>
 
 #include "ddf/reader/scanner.h"
 #include "support/kiln.h"
@@ -23,10 +28,227 @@ const ThingBody& ThingDefaults() {
 ThingsModule::ThingsModule(Kiln& run)
     : registry(run, RegistryPolicy{"UNNAMED_THING", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
+namespace {
+
+constexpr int kMaxPlayers = 32;
+constexpr std::size_t kMaxStateLabel = 64;
+
+// The entry just started or appended is the newest of its name.
+void NoteNewest(ThingsModule& things, ThingDef* entry) {
+  NameKey k = DDF_NameKey(entry->name.c_str());
+  if (k.matchable) things.newest[std::move(k.key)] = entry;
+}
+
+// The number after the colon of an entry name: its leading decimal integer,
+// 0 when negative or missing, at most the largest 32-bit integer.
+int32_t EntryNumber(const char* text) {
+  long long n = std::strtoll(text, nullptr, 10);
+  if (n < 0) return 0;
+  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
+}
+
+void ThingStartEntry(Kiln& run, const char* text) {
+  ThingsModule& things = *run.things;
+  std::string name = text ? text : "";
+  int32_t number = 0;
+  std::size_t colon = name.find(':');
+  if (colon != std::string::npos) {
+    number = EntryNumber(name.c_str() + colon + 1);
+    name.resize(colon);
+  }
+  ThingDef* entry = things.registry.StartEntry(name.c_str(), number);
+  entry->number = number;
+  NoteNewest(things, entry);
+  things.current = entry;
+  things.buffer = ThingDefaults();
+}
+
+void ThingEndEntry(Kiln& run) {
+  ThingsModule& things = *run.things;
+  ThingBody& t = things.buffer;
+
+  if (t.first_state != 0) DDF_StateResolveRange(run, t.first_state, t.last_state);
+
+  if (t.flags & MF_COUNTKILL) t.extended_flags |= EF_MONSTER;
+
+  if (!(t.mass >= 1.0f)) {
+    DDF_ReportWarning(run, "Bad MASS value %f in DDF.\n", static_cast<double>(t.mass));
+    t.mass = 1.0f;
+  }
+
+  if (t.halo.height >= 0.0f) {
+    if (t.halo.minsize < 0.0f) t.halo.minsize = t.halo.size * 0.5f;
+    if (t.halo.maxsize < 0.0f) t.halo.maxsize = t.halo.size * 2.0f;
+  }
+
+  if (t.castorder > 0) {
+    if (t.chase_state == 0) DDF_ReportError(run, "Cast object must have CHASE states !\n");
+    if (t.death_state == 0) DDF_ReportError(run, "Cast object must have DEATH states !\n");
+  }
+
+  if (t.idle_state == 0 && t.spawn_state != 0) t.idle_state = t.spawn_state;
+
+  static_cast<ThingBody&>(*things.current) = t;
+}
+
+void ThingClearAll(Kiln& run) { run.things->registry.ClearAll(); }
+
+// The things commands without the unknown-command warning: true when the
+// command was a things command, a STATES command or the KEYWORD = TRUE form.
+bool ThingParseKnownField(Kiln& run, const char* command, const char* value, int index, bool last) {
+  ThingBody& t = run.things->buffer;
+  if (DDF_MainParseCommand(run, ThingCommandTable, command, value, &t)) return true;
+  if (DDF_ThingParseStates(run, command, value, index, last)) return true;
+  if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
+    DDF_MobjGetSpecial(run, command, &t);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DDF_ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last) {
+  return ThingParseKnownField(run, command, value, index, last);
+}
+
+void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
+  if (!ThingParseKnownField(run, command, value, index, last))
+    DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
+}
+
+int DDF_ThingParseStates(Kiln& run, const char* command, const char* item, int index, bool last) {
+  if (strncasecmp(command, "STATES(", 7) != 0) return 0;
+  const char* start = command + 7;
+  const char* close = std::strchr(start, ')');
+  if (!close) return 0;
+  std::size_t length = static_cast<std::size_t>(close - start);
+  if (length < 1 || length > kMaxStateLabel) return 0;
+  std::string label(start, length);
+
+  const StateStarter* row = ThingStarterTable;
+  while (row->label && DDF_NameCompare(row->label, label.c_str()) != 0) ++row;
+  bool known = row->label != nullptr;
+
+  ThingBody& t = run.things->buffer;
+  int32_t* destination = known ? static_cast<int32_t*>(row->field(&t)) : nullptr;
+  const char* redirect = last ? (known ? row->redirect : "IDLE") : nullptr;
+  DDF_MainLoadStates(run, item, label.c_str(), &t.first_state, &t.last_state, destination, index, redirect,
+                     ThingActionTable);
+  return 1;
+}
+
+void DDF_MobjGetSpecial(Kiln& run, const char* keyword, void* destination) {
+  ThingBody& t = *static_cast<ThingBody*>(destination);
+  if (DDF_NameCompare(keyword, "INVISIBLE") == 0) {
+    t.translucency = 0.0f;
+    return;
+  }
+  if (DDF_NameCompare(keyword, "NOSHADOW") == 0) {
+    t.shadow_trans = 0.0f;
+    return;
+  }
+  if (DDF_NameCompare(keyword, "MISSILE") == 0) {
+    t.flags |= MF_MISSILE;
+    t.extended_flags |= EF_CROSSLINES | EF_NOFRICTION;
+    return;
+  }
+  struct {
+    const FlagEntry* table;
+    uint32_t* field;
+  } const sets[] = {{ThingFlagTable, &t.flags}, {ThingExtFlagTable, &t.extended_flags}};
+  for (const auto& set : sets) {
+    uint32_t bits = 0;
+    switch (DDF_ParseFlagKeyword(run, keyword, set.table, &bits, true, false)) {
+      case FLAG_SET:
+        *set.field |= bits;
+        return;
+      case FLAG_CLEAR:
+        *set.field &= ~bits;
+        return;
+      default:
+        break;
+    }
+  }
+  DDF_ReportWarning(run, "DDF_MobjGetSpecial: Unknown special '%s'", keyword);
+}
+
+void DDF_ThingParseExtra(Kiln&, const char* value, void* destination) {
+  uint32_t& ext = *static_cast<uint32_t*>(destination);
+  if (DDF_NameCompare(value, "NULL") == 0)
+    ext &= ~static_cast<uint32_t>(EF_EXTRA);
+  else
+    ext |= EF_EXTRA;
+}
+
+void DDF_ThingParsePlayer(Kiln& run, const char* value, void* destination) {
+  DDF_ParseInteger(run, value, destination);
+  int32_t player = *static_cast<int32_t*>(destination);
+  if (player > kMaxPlayers) DDF_ReportError(run, "Bad player number `%d'.  Maximum is %d\n", player, kMaxPlayers);
+}
+
+void DDF_ThingParseDLightType(Kiln& run, const char* value, void* destination) {
+  uint32_t type = 0;
+  if (DDF_ParseFlagKeyword(run, value, DLightTypeTable, &type, false, false) == FLAG_SET)
+    *static_cast<int32_t*>(destination) = static_cast<int32_t>(type);
+  else
+    DDF_ReportWarning(run, "Unknown dlight type '%s'", value);
+}
+
+void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame) {
+  if (!argument || !*argument) return;
+  frame.action_param.kind = ActionParam::Kind::Thing;
+  frame.action_param.ref = DDF_ThingByName(run, argument);
+}
+
+ThingDef* DDF_ThingByName(Kiln& run, const char* name) {
+  const ThingsModule& things = *run.things;
+  NameKey k = DDF_NameKey(name ? name : "");
+  if (k.matchable) {
+    auto it = things.newest.find(k.key);
+    // Only inline objects (and other names beginning with an underscore)
+    // are found behind a #CLEARALL.
+    if (it != things.newest.end() && (name[0] == '_' || things.registry.IsLive(it->second))) return it->second;
+  }
+  DDF_ReportError(run, "Unknown thing type: %s\n", name ? name : "");
+}
+
+ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name) {
+  ThingsModule& things = *run.things;
+  std::string name = std::string("__ATKMOBJ_") + (attack_name ? attack_name : "");
+  ThingDef* entry = things.registry.Append(name.c_str(), 0);
+  static_cast<ThingBody&>(*entry) = things.buffer;
+  NoteNewest(things, entry);
+  return entry;
+}
+
 void DDF_ThingsInit(Kiln& run) { run.things = std::make_unique<ThingsModule>(run); }
 
-void DDF_ThingsRead(Kiln& run) { DDF_MainReadFile(run, DDF_IgnoringReadInfo("DDF_InitThings", "things.ddf", "THINGS", 6)); }
+void DDF_ThingsRead(Kiln& run) {
+  ReadInfo info{};
+  info.banner = "DDF_InitThings";
+  info.file_name = "things.ddf";
+  info.start_tag = "THINGS";
+  info.entries_per_dot = 6;
+  info.on_entry_start = ThingStartEntry;
+  info.on_field = DDF_ThingParseField;
+  info.on_entry_end = ThingEndEntry;
+  info.on_clear_all = ThingClearAll;
+  DDF_MainReadFile(run, info);
+}
 
-void DDF_ThingsCleanUp(Kiln&) {}
-
-ThingDef* DDF_ThingByName(Kiln&, const char*) { return nullptr; }
+void DDF_ThingsCleanUp(Kiln& run) {
+  ThingsModule& things = *run.things;
+  things.registry.ForEachLive([&](ThingDef* t) {
+    DDF_SetEntryContext(run, "[%s]  (things.ddf)", t->name.c_str());
+    t->dropitem = t->dropitem_ref.empty() ? nullptr : DDF_ThingByName(run, t->dropitem_ref.c_str());
+    t->blood = DDF_ThingByName(run, t->blood_ref.empty() ? "BLOOD" : t->blood_ref.c_str());
+    const char* effect = !t->respawneffect_ref.empty() ? t->respawneffect_ref.c_str()
+                         : (t->flags & MF_SPECIAL)     ? "ITEM RESPAWN"
+                                                       : "RESPAWN FLASH";
+    t->respawneffect = DDF_ThingByName(run, effect);
+    t->spitspot = t->spitspot_ref.empty() ? nullptr : DDF_ThingByName(run, t->spitspot_ref.c_str());
+    t->sprite_aspect = t->sprite_scale * t->sprite_aspect;
+    DDF_ClearEntryContext(run);
+  });
+}

@@ -248,6 +248,9 @@ ThingDef* DDF_ThingByName(Kiln& run, const char* name);
 // The commands of one thing entry (also the thing commands of an attack
 // entry), written into the working record.
 void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int index, bool last);
+// The same without the unknown-command warning (attack entries warn
+// themselves): true when the things commands knew the command.
+bool DDF_ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last);
 // 1 when the command is STATES(label) and the item has been loaded, else 0.
 int DDF_ThingParseStates(Kiln& run, const char* command, const char* item, int index, bool last);
 // Appends "__ATKMOBJ_<attack name>", a copy of the working record.
