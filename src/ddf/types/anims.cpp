@@ -2,9 +2,66 @@
 
 #include <memory>
 
+#include "ddf/reader/commands.h"
 #include "ddf/reader/scanner.h"
 #include "support/kiln.h"
 
-void DDF_AnimsInit(Kiln& run) { run.anims = std::make_unique<AnimsModule>(); }
+namespace {
 
-void DDF_AnimsRead(Kiln& run) { DDF_MainReadFile(run, DDF_IgnoringReadInfo("DDF_InitAnimations", "anims.ddf", "ANIMATIONS", 2)); }
+const CommandEntry kAnimCommands[] = {
+    {"TYPE", DDF_AnimGetType, DDF_FIELD(AnimBody, type), nullptr},
+    {"SPEED", DDF_ParseTime, DDF_FIELD(AnimBody, speed), nullptr},
+    {"FIRST", DDF_ParseLumpName, DDF_FIELD(AnimBody, first), nullptr},
+    {"LAST", DDF_ParseLumpName, DDF_FIELD(AnimBody, last), nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+void AnimStartEntry(Kiln& run, const char* name) {
+  AnimsModule& m = *run.anims;
+  m.current = m.registry.StartEntry(name, 0);
+  m.working = AnimBody{};
+}
+
+void AnimParseField(Kiln& run, const char* command, const char* value, int, bool) {
+  if (!DDF_MainParseCommand(run, kAnimCommands, command, value, &run.anims->working))
+    DDF_ReportWarning(run, "Unknown anims.ddf command: %s\n", command);
+}
+
+void AnimFinishEntry(Kiln& run) {
+  AnimsModule& m = *run.anims;
+  AnimBody& w = m.working;
+  if (w.speed <= 0) {
+    DDF_ReportWarning(run, "Bad TICS value for anim: %d\n", w.speed);
+    w.speed = 8;
+  }
+  if (!w.first[0]) DDF_ReportError(run, "Missing first name for anim.\n");
+  if (!w.last[0]) DDF_ReportError(run, "Missing last name for anim.\n");
+  static_cast<AnimBody&>(*m.current) = w;
+}
+
+void AnimClearAll(Kiln& run) { run.anims->registry.ClearAll(); }
+
+}  // namespace
+
+AnimsModule::AnimsModule(Kiln& run)
+    : registry(run, RegistryPolicy{"UNNAMED_ANIM", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
+
+void DDF_AnimsInit(Kiln& run) { run.anims = std::make_unique<AnimsModule>(run); }
+
+void DDF_AnimsRead(Kiln& run) {
+  ReadInfo info{"DDF_InitAnimations", "anims.ddf", "ANIMATIONS", 2,
+                AnimStartEntry,       AnimParseField, AnimFinishEntry, AnimClearAll};
+  DDF_MainReadFile(run, info);
+}
+
+void DDF_AnimGetType(Kiln& run, const char* value, void* destination) {
+  int32_t* type = static_cast<int32_t*>(destination);
+  if (DDF_NameCompare(value, "FLAT") == 0) {
+    *type = ANIM_FLAT;
+  } else if (DDF_NameCompare(value, "TEXTURE") == 0) {
+    *type = ANIM_TEXTURE;
+  } else {
+    DDF_ReportWarning(run, "Unknown animation type: %s\n", value);
+    *type = ANIM_FLAT;
+  }
+}

@@ -1,9 +1,34 @@
-// anims.ddf: not converted yet; the file is read for its syntax only.
+// anims.ddf: flat and texture animations, read and checked only.
 #pragma once
+
+#include <cstdint>
+
+#include "ddf/reader/registry.h"
 
 struct Kiln;
 
-struct AnimsModule {};
+enum AnimType : int32_t { ANIM_FLAT = 0, ANIM_TEXTURE = 1 };
+
+struct AnimBody {
+  int32_t type = ANIM_TEXTURE;  // TYPE
+  char last[10] = {};           // LAST
+  char first[10] = {};          // FIRST
+  int32_t speed = 8;            // SPEED, tics
+};
+
+struct AnimDef : DefHeader, AnimBody {};
+
+struct AnimsModule {
+  explicit AnimsModule(Kiln& run);
+
+  Registry<AnimDef> registry;  // #CLEARALL empties it
+  AnimDef* current = nullptr;
+  AnimBody working;
+};
 
 void DDF_AnimsInit(Kiln& run);
 void DDF_AnimsRead(Kiln& run);
+
+// Value parser for TYPE: FLAT or TEXTURE into an int32_t; anything else warns
+// and gives FLAT.
+void DDF_AnimGetType(Kiln& run, const char* value, void* destination);

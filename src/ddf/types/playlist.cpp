@@ -1,10 +1,114 @@
 #include "ddf/types/playlist.h"
 
-#include <memory>
+#include <strings.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ddf/reader/commands.h"
 #include "ddf/reader/scanner.h"
 #include "support/kiln.h"
 
-void DDF_PlaylistInit(Kiln& run) { run.playlists = std::make_unique<PlaylistModule>(); }
+namespace {
 
-void DDF_PlaylistRead(Kiln& run) { DDF_MainReadFile(run, DDF_IgnoringReadInfo("DDF_InitMusicPlaylist", "playlist.ddf", "PLAYLISTS", 3)); }
+const char* const kMusicTypes[] = {"UNKNOWN", "CD", "MIDI", "MUS", "MP3", nullptr};
+const char* const kMusicInfoTypes[] = {"UNKNOWN", "TRACK", "LUMP", "FILE", nullptr};
+
+// The longest type or info word is 254 characters.
+constexpr std::size_t kMusicWordLimit = 255;
+
+const CommandEntry kPlaylistCommands[] = {
+    {"MUSICINFO", DDF_MusicParseInfo, +[](void* record) -> void* { return static_cast<MusicInfo*>(record); },
+     nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+// The leading decimal integer of the text: white space and a sign may lead,
+// reading stops at the first non-digit, no digits give 0. Values beyond the
+// 32-bit range saturate.
+int32_t LeadingNumber(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  int64_t n = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    n = n * 10 + (*p - '0');
+    if (n > INT32_MAX) {
+      n = static_cast<int64_t>(INT32_MAX) + 1;
+      if (!negative) n = INT32_MAX;
+      break;
+    }
+  }
+  return static_cast<int32_t>(negative ? -n : n);
+}
+
+// Takes the word up to the next ':' and moves `p` behind that colon.
+std::string TakeMusicWord(Kiln& run, const char*& p) {
+  std::string word;
+  for (;;) {
+    if (!*p) DDF_ReportError(run, "DDF_MusicParseInfo: Premature end of music info\n");
+    if (*p == ':') break;
+    word.push_back(*p++);
+    if (word.size() >= kMusicWordLimit) DDF_ReportError(run, "DDF_MusicParseInfo: Music info too big\n");
+  }
+  ++p;
+  return word;
+}
+
+int32_t MatchMusicWord(const std::string& word, const char* const* words) {
+  for (int32_t i = 0; words[i]; ++i)
+    if (strcasecmp(word.c_str(), words[i]) == 0) return i;
+  return -1;
+}
+
+void PlaylistStartEntry(Kiln& run, const char* name) {
+  int32_t number = LeadingNumber(name);
+  if (number <= 0) DDF_ReportError(run, "Bad music number in playlist.ddf: %s\n", name);
+  PlaylistModule& m = *run.playlists;
+  m.current = m.registry.StartEntry(nullptr, number);
+  m.working = MusicInfo{};
+}
+
+void PlaylistParseField(Kiln& run, const char* command, const char* value, int, bool) {
+  if (!DDF_MainParseCommand(run, kPlaylistCommands, command, value, &run.playlists->working))
+    DDF_ReportWarning(run, "Unknown playlist.ddf command: %s\n", command);
+}
+
+void PlaylistFinishEntry(Kiln& run) {
+  PlaylistModule& m = *run.playlists;
+  static_cast<MusicInfo&>(*m.current) = m.working;
+}
+
+void PlaylistClearAll(Kiln& run) { run.playlists->registry.ClearAll(); }
+
+}  // namespace
+
+PlaylistModule::PlaylistModule(Kiln& run)
+    : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
+
+void DDF_PlaylistInit(Kiln& run) { run.playlists = std::make_unique<PlaylistModule>(run); }
+
+void DDF_PlaylistRead(Kiln& run) {
+  ReadInfo info{"DDF_InitMusicPlaylist", "playlist.ddf", "PLAYLISTS", 3,
+                PlaylistStartEntry,      PlaylistParseField, PlaylistFinishEntry, PlaylistClearAll};
+  DDF_MainReadFile(run, info);
+}
+
+void DDF_MusicParseInfo(Kiln& run, const char* value, void* destination) {
+  MusicInfo* music = static_cast<MusicInfo*>(destination);
+  const char* p = value;
+
+  std::string word = TakeMusicWord(run, p);
+  int32_t type = MatchMusicWord(word, kMusicTypes);
+  if (type < 0) DDF_ReportError(run, "DDF_MusicParseInfo: Unknown music type: '%s'\n", word.c_str());
+  music->type = type;
+
+  word = TakeMusicWord(run, p);
+  int32_t info = MatchMusicWord(word, kMusicInfoTypes);
+  if (info < 0) DDF_ReportError(run, "DDF_MusicParseInfo: Unknown music info: '%s'\n", word.c_str());
+  music->info_type = info;
+
+  music->music_name = p;
+}

@@ -1,9 +1,39 @@
-// playlist.ddf: not converted yet; the file is read for its syntax only.
+// playlist.ddf: the music playlist, entries keyed by their number, read and
+// checked only.
 #pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ddf/reader/registry.h"
 
 struct Kiln;
 
-struct PlaylistModule {};
+// MusicTypes, index = value.
+enum MusicType : int32_t { MUS_UNKNOWN = 0, MUS_CD = 1, MUS_MIDI = 2, MUS_MUS = 3, MUS_MP3 = 4 };
+// MusicInfoTypes, index = value.
+enum MusicInfoType : int32_t { MUSINF_UNKNOWN = 0, MUSINF_TRACK = 1, MUSINF_LUMP = 2, MUSINF_FILE = 3 };
+
+struct MusicInfo {
+  int32_t type = MUS_UNKNOWN;
+  int32_t info_type = MUSINF_UNKNOWN;
+  std::string music_name;
+};
+
+// The header's number is the entry's key (> 0).
+struct PlaylistEntry : DefHeader, MusicInfo {};
+
+struct PlaylistModule {
+  explicit PlaylistModule(Kiln& run);
+
+  Registry<PlaylistEntry> registry;  // keyed by number; #CLEARALL empties it
+  PlaylistEntry* current = nullptr;
+  MusicInfo working;
+};
 
 void DDF_PlaylistInit(Kiln& run);
 void DDF_PlaylistRead(Kiln& run);
+
+// Value parser for MUSICINFO: "type:info:name" into the MusicInfo at the
+// destination; unknown words and a value without both colons are fatal.
+void DDF_MusicParseInfo(Kiln& run, const char* value, void* destination);

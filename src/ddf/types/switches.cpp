@@ -2,9 +2,54 @@
 
 #include <memory>
 
+#include "ddf/reader/commands.h"
 #include "ddf/reader/scanner.h"
+#include "ddf/types/sounds.h"
 #include "support/kiln.h"
 
-void DDF_SwitchesInit(Kiln& run) { run.switches = std::make_unique<SwitchesModule>(); }
+namespace {
 
-void DDF_SwitchesRead(Kiln& run) { DDF_MainReadFile(run, DDF_IgnoringReadInfo("DDF_InitSwitches", "switch.ddf", "SWITCHES", 2)); }
+const CommandEntry kSwitchCommands[] = {
+    {"ON TEXTURE", DDF_ParseLumpName, DDF_FIELD(SwitchBody, on_texture), nullptr},
+    {"OFF TEXTURE", DDF_ParseLumpName, DDF_FIELD(SwitchBody, off_texture), nullptr},
+    {"ON SOUND", DDF_ParseSoundRef, DDF_FIELD(SwitchBody, on_sound), nullptr},
+    {"OFF SOUND", DDF_ParseSoundRef, DDF_FIELD(SwitchBody, off_sound), nullptr},
+    {"TIME", DDF_ParseTime, DDF_FIELD(SwitchBody, time), nullptr},
+    {"!SOUND", DDF_ParseSoundRef, DDF_FIELD(SwitchBody, on_sound), nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+void SwitchStartEntry(Kiln& run, const char* name) {
+  SwitchesModule& m = *run.switches;
+  m.current = m.registry.StartEntry(name, 0);
+  m.working = SwitchBody{};
+}
+
+void SwitchParseField(Kiln& run, const char* command, const char* value, int, bool) {
+  if (!DDF_MainParseCommand(run, kSwitchCommands, command, value, &run.switches->working))
+    DDF_ReportWarning(run, "Unknown switch.ddf command: %s\n", command);
+}
+
+void SwitchFinishEntry(Kiln& run) {
+  SwitchesModule& m = *run.switches;
+  const SwitchBody& w = m.working;
+  if (!w.on_texture[0]) DDF_ReportError(run, "Missing first name for switch.\n");
+  if (!w.off_texture[0]) DDF_ReportError(run, "Missing last name for switch.\n");
+  if (w.time <= 0) DDF_ReportError(run, "Bad time value for switch: %d\n", w.time);
+  static_cast<SwitchBody&>(*m.current) = w;
+}
+
+void SwitchClearAll(Kiln& run) { run.switches->registry.ClearAll(); }
+
+}  // namespace
+
+SwitchesModule::SwitchesModule(Kiln& run)
+    : registry(run, RegistryPolicy{"UNNAMED_SWITCH", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
+
+void DDF_SwitchesInit(Kiln& run) { run.switches = std::make_unique<SwitchesModule>(run); }
+
+void DDF_SwitchesRead(Kiln& run) {
+  ReadInfo info{"DDF_InitSwitches", "switch.ddf", "SWITCHES", 2,
+                SwitchStartEntry,   SwitchParseField, SwitchFinishEntry, SwitchClearAll};
+  DDF_MainReadFile(run, info);
+}

@@ -1,9 +1,30 @@
-// switch.ddf: not converted yet; the file is read for its syntax only.
+// switch.ddf: switch textures with their sounds and time, read and checked only.
 #pragma once
 
-struct Kiln;
+#include <cstdint>
 
-struct SwitchesModule {};
+#include "ddf/reader/registry.h"
+
+struct Kiln;
+struct SfxRef;
+
+struct SwitchBody {
+  char on_texture[10] = {};         // ON TEXTURE
+  char off_texture[10] = {};        // OFF TEXTURE
+  const SfxRef* on_sound = nullptr;   // ON SOUND (also the obsolete SOUND)
+  const SfxRef* off_sound = nullptr;  // OFF SOUND
+  int32_t time = 35;                // TIME, tics
+};
+
+struct SwitchDef : DefHeader, SwitchBody {};
+
+struct SwitchesModule {
+  explicit SwitchesModule(Kiln& run);
+
+  Registry<SwitchDef> registry;  // #CLEARALL empties it
+  SwitchDef* current = nullptr;
+  SwitchBody working;
+};
 
 void DDF_SwitchesInit(Kiln& run);
 void DDF_SwitchesRead(Kiln& run);

@@ -1,0 +1,73 @@
+#include "ddf/types/anims.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../kiln_test_util.h"
+
+namespace {
+
+using kiln_test::TestRun;
+
+struct AnimCase {
+  const char* body;     // commands of the entry [ANIM]
+  bool ok;              // false: the entry end is fatal
+  int32_t type;
+  int32_t speed;
+  const char* message;  // expected in the output, or nullptr for no warning at all
+};
+
+class AnimEntry : public ::testing::TestWithParam<AnimCase> {};
+
+TEST_P(AnimEntry, ChecksAndCorrections) {
+  const AnimCase& c = GetParam();
+  TestRun t;
+  bool ok = t.Read(DDF_AnimsRead, "anims.ddf", std::string("<ANIMATIONS>\n[ANIM] ") + c.body + "\n");
+  ASSERT_EQ(ok, c.ok) << t.sink.out;
+  if (c.message)
+    EXPECT_NE(t.sink.out.find(c.message), std::string::npos) << t.sink.out;
+  else
+    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  if (!ok) return;
+  const AnimDef* a = t.run.anims->registry.Find("ANIM");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->type, c.type);
+  EXPECT_EQ(a->speed, c.speed);
+  EXPECT_STREQ(a->first, "NUKAGE1");
+  EXPECT_STREQ(a->last, "NUKAGE3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnimEntry,
+    ::testing::Values(
+        AnimCase{"FIRST=NUKAGE1; LAST=NUKAGE3;", true, ANIM_TEXTURE, 8, nullptr},
+        AnimCase{"TYPE=FLAT; FIRST=NUKAGE1; LAST=NUKAGE3; SPEED=4T;", true, ANIM_FLAT, 4, nullptr},
+        AnimCase{"TYPE=texture; FIRST=NUKAGE1; LAST=NUKAGE3; SPEED=1;", true, ANIM_TEXTURE, 35, nullptr},
+        AnimCase{"TYPE=WALL; FIRST=NUKAGE1; LAST=NUKAGE3;", true, ANIM_FLAT, 8,
+                 "WARNING: Unknown animation type: WALL\n"},
+        AnimCase{"FIRST=NUKAGE1; LAST=NUKAGE3; SPEED=0;", true, ANIM_TEXTURE, 8,
+                 "WARNING: Bad TICS value for anim: 0\n"},
+        AnimCase{"FIRST=NUKAGE1; LAST=NUKAGE3; SPEED=-2T;", true, ANIM_TEXTURE, 8,
+                 "WARNING: Bad TICS value for anim: -2\n"},
+        AnimCase{"FIRST=NUKAGE1; LAST=NUKAGE3; COLOUR=RED;", true, ANIM_TEXTURE, 8,
+                 "WARNING: Unknown anims.ddf command: COLOUR\n"},
+        AnimCase{"FIRST=NUKAGE1;", false, 0, 0, "ERROR: Missing last name for anim.\n"},
+        AnimCase{"LAST=NUKAGE3;", false, 0, 0, "ERROR: Missing first name for anim.\n"},
+        AnimCase{"SPEED=0;", false, 0, 0, "WARNING: Bad TICS value for anim: 0\n"}));
+
+TEST(Anims, ClearAllEmptiesAndRedefinitionMoves) {
+  TestRun t;
+  ASSERT_TRUE(t.Read(DDF_AnimsRead, "anims.ddf",
+                     "<ANIMATIONS>\n[A] FIRST=X1; LAST=X2;\n[B] FIRST=Y1; LAST=Y2;\n[A] FIRST=Z1; LAST=Z2;\n"));
+  std::vector<std::string> order;
+  t.run.anims->registry.ForEachLive([&](AnimDef* a) { order.push_back(a->name + "=" + a->first); });
+  EXPECT_EQ(order, (std::vector<std::string>{"B=Y1", "A=Z1"}));
+  ASSERT_TRUE(t.Read(DDF_AnimsRead, "anims.ddf", "<ANIMATIONS>\n#CLEARALL\n[C] FIRST=W1; LAST=W2;\n"));
+  EXPECT_EQ(t.run.anims->registry.Count(), 1);
+  EXPECT_EQ(t.run.anims->registry.Find("A"), nullptr);
+  EXPECT_NE(t.run.anims->registry.Find("C"), nullptr);
+}
+
+}  // namespace

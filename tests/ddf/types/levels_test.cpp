@@ -1,0 +1,188 @@
+#include "ddf/types/levels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../kiln_test_util.h"
+
+namespace {
+
+using kiln_test::TestRun;
+
+// Reads one level entry [MAP01] with EPISODE given and the commands `body`.
+const LevelDef* ReadLevel(TestRun& t, const std::string& body) {
+  if (!t.Read(DDF_LevelsRead, "levels.ddf", "<LEVELS>\n[MAP01] EPISODE=\"E1\"; " + body + "\n")) return nullptr;
+  return t.run.levels->registry.Find("MAP01");
+}
+
+TEST(Levels, ReadsFieldsAndFinales) {
+  TestRun t;
+  const LevelDef* level = ReadLevel(
+      t,
+      "LUMPNAME=MAP01; DESCRIPTION=\"Entryway\"; NAME_GRAPHIC=CWILV00; SKY_TEXTURE=SKY1; SURROUND_FLAT=FLOOR4;"
+      " MUSIC_ENTRY=3; PARTIME=30; NEXT_MAP=MAP02; SECRET_MAP=MAP31; AUTOTAG=7; LIGHTING=VERTEX; STATS=NONE;"
+      " PRE.TEXT=\"Hello\"; PRE.TEXT_FLAT=SLIME16; PRE.TEXT_SPEED=2.5; PRE.TEXT_WAIT=99; PRE.MUSIC=4;"
+      " END.TEXT_GRAPHIC=BOSSBACK; END.GRAPHIC_WAIT=2; END.CAST=TRUE; END.BUNNY=TRUE;");
+  ASSERT_NE(level, nullptr) << t.sink.out;
+  EXPECT_STREQ(level->lump, "MAP01");
+  EXPECT_EQ(level->description, "Entryway");
+  EXPECT_STREQ(level->name_graphic, "CWILV00");
+  EXPECT_STREQ(level->sky, "SKY1");
+  EXPECT_STREQ(level->surround, "FLOOR4");
+  EXPECT_EQ(level->music, 3);
+  EXPECT_EQ(level->partime, 30 * 35);
+  EXPECT_EQ(level->episode, "E1");
+  EXPECT_STREQ(level->next_map, "MAP02");
+  EXPECT_STREQ(level->secret_map, "MAP31");
+  EXPECT_EQ(level->autotag, 7);
+  EXPECT_EQ(level->lighting, LMODEL_VERTEX);
+  EXPECT_EQ(level->stats, WISTYLE_NONE);
+  EXPECT_EQ(level->f_pre.text, "Hello");
+  EXPECT_STREQ(level->f_pre.text_flat, "SLIME16");
+  EXPECT_FLOAT_EQ(level->f_pre.text_speed, 2.5f);
+  EXPECT_EQ(level->f_pre.text_wait, 99);
+  EXPECT_EQ(level->f_pre.music, 4);
+  EXPECT_STREQ(level->f_end.text_graphic, "BOSSBACK");
+  EXPECT_EQ(level->f_end.picture_wait, 70);
+  EXPECT_EQ(level->f_end.cast, 1);
+  EXPECT_EQ(level->f_end.bunny, 1);
+  // The other finale keeps its defaults.
+  EXPECT_FLOAT_EQ(level->f_end.text_speed, 3.0f);
+  EXPECT_EQ(level->f_end.text_wait, 150);
+  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+}
+
+TEST(Levels, MissingEpisodeIsFatalAtEntryEnd) {
+  TestRun t;
+  EXPECT_FALSE(t.Read(DDF_LevelsRead, "levels.ddf", "<LEVELS>\n[MAP01] LUMPNAME=MAP01;\n"));
+  EXPECT_NE(t.sink.out.find("ERROR: Level entry must have an EPISODE name !\n"), std::string::npos) << t.sink.out;
+  EXPECT_NE(t.sink.out.find("Error occurred in entry: [MAP01]\n"), std::string::npos) << t.sink.out;
+}
+
+TEST(Levels, EmptyEpisodeCountsAsGiven) {
+  TestRun t;
+  EXPECT_TRUE(t.Read(DDF_LevelsRead, "levels.ddf", "<LEVELS>\n[MAP01] EPISODE=\"\";\n")) << t.sink.out;
+}
+
+struct SpecialCase {
+  const char* commands;
+  uint32_t enabled;
+  uint32_t disabled;
+  const char* warning;  // expected in the output, or nullptr for no warning at all
+};
+
+class LevelSpecial : public ::testing::TestWithParam<SpecialCase> {};
+
+TEST_P(LevelSpecial, EnabledAndDisabledSets) {
+  const SpecialCase& c = GetParam();
+  TestRun t;
+  const LevelDef* level = ReadLevel(t, c.commands);
+  ASSERT_NE(level, nullptr) << t.sink.out;
+  EXPECT_EQ(level->specials.enabled, c.enabled);
+  EXPECT_EQ(level->specials.disabled, c.disabled);
+  if (c.warning)
+    EXPECT_NE(t.sink.out.find(c.warning), std::string::npos) << t.sink.out;
+  else
+    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelSpecial,
+    ::testing::Values(
+        SpecialCase{"SPECIAL = JUMPING, NO_CHEATS, USER_MLOOK;", MPF_JUMPING, MPF_CHEATS, nullptr},
+        SpecialCase{"SPECIAL = MLOOK; SPECIAL = USER_FREELOOK;", 0, 0, nullptr},
+        SpecialCase{"SPECIAL = DISABLE_MLOOK, ENABLE_MLOOK;", MPF_MLOOK, 0, nullptr},
+        SpecialCase{"SPECIAL = TELEPORT_RESPAWN;", 0, MPF_RESRESPAWN, nullptr},
+        SpecialCase{"SPECIAL = RESURRECT_RESPAWN, TELEPORT_RESPAWN;", 0, MPF_RESRESPAWN, nullptr},
+        SpecialCase{"SPECIAL = NO_TELEPORT_RESPAWN;", MPF_RESRESPAWN, 0, nullptr},
+        SpecialCase{"SPECIAL = NORMAL_SKY, MORE_BLOOD, NOT_AUTOAIM;", MPF_MOREBLOOD, MPF_STRETCHSKY | MPF_AUTOAIM,
+                    nullptr},
+        SpecialCase{"SPECIAL = BOOM_COMPAT, WEAPON_KICK, CROUCHING, HALOS, SHADOWS, LIMIT_ZOOM, RESET_PLAYER;",
+                    MPF_BOOMCOMPAT | MPF_KICKING | MPF_CROUCHING | MPF_HALOS | MPF_SHADOWS | MPF_LIMITZOOM |
+                        MPF_RESETPLAYER,
+                    0, nullptr},
+        SpecialCase{"SPECIAL = EXTRAS, AA_MLOOK, TRUE3D, ENEMY_STOMP;",
+                    MPF_EXTRAS | MPF_AUTOAIMMLOOK | MPF_TRUE3D | MPF_STOMP, 0, nullptr},
+        SpecialCase{"SPECIAL = JUMPING, WALL_RUNNING;", MPF_JUMPING, 0,
+                    "WARNING: DDF_LevelGetSpecials: Unknown level special: WALL RUNNING"},
+        // Without a table row USER_ is no prefix at all.
+        SpecialCase{"SPECIAL = USER_FLYING;", 0, 0, "WARNING: DDF_LevelGetSpecials: Unknown level special: USER FLYING"}));
+
+struct KeywordCase {
+  const char* commands;
+  int32_t lighting;
+  int32_t stats;
+  const char* warning;
+};
+
+class LevelKeyword : public ::testing::TestWithParam<KeywordCase> {};
+
+TEST_P(LevelKeyword, LightingAndStatsWithoutPrefixes) {
+  const KeywordCase& c = GetParam();
+  TestRun t;
+  const LevelDef* level = ReadLevel(t, c.commands);
+  ASSERT_NE(level, nullptr) << t.sink.out;
+  EXPECT_EQ(level->lighting, c.lighting);
+  EXPECT_EQ(level->stats, c.stats);
+  if (c.warning)
+    EXPECT_NE(t.sink.out.find(c.warning), std::string::npos) << t.sink.out;
+  else
+    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelKeyword,
+    ::testing::Values(KeywordCase{"LIGHTING=DOOMISH; STATS=DOOM;", LMODEL_DOOMISH, WISTYLE_DOOM, nullptr},
+                      KeywordCase{"LIGHTING=FLAT;", LMODEL_FLAT, WISTYLE_DOOM, nullptr},
+                      KeywordCase{"LIGHTING=FLAT; LIGHTING=ENABLE_FLAT;", LMODEL_FLAT, WISTYLE_DOOM,
+                                  "WARNING: DDF_LevelGetLighting: Unknown model: ENABLE FLAT"},
+                      KeywordCase{"STATS=NONE; STATS=FANCY;", LMODEL_DOOM, WISTYLE_NONE,
+                                  "WARNING: DDF_LevelGetWistyle: Unknown stats: FANCY"},
+                      KeywordCase{"STATS=NO_DOOM;", LMODEL_DOOM, WISTYLE_DOOM,
+                                  "WARNING: DDF_LevelGetWistyle: Unknown stats: NO DOOM"}));
+
+TEST(Levels, FinalePicturesAreCutAndKeptInOrder) {
+  TestRun t;
+  const LevelDef* level =
+      ReadLevel(t, "END.GRAPHIC=PICTURE01; END.GRAPHIC=CREDIT; END.GRAPHIC=\"Help_Screen_Two\"; PRE.GRAPHIC=A;");
+  ASSERT_NE(level, nullptr) << t.sink.out;
+  EXPECT_EQ(level->f_end.pictures, (std::vector<std::string>{"PICTURE0", "CREDIT", "Help_Scr"}));
+  EXPECT_EQ(level->f_pre.pictures, (std::vector<std::string>{"A"}));
+}
+
+TEST(Levels, UnknownCommandsWarn) {
+  TestRun t;
+  ASSERT_NE(ReadLevel(t, "GRAVITY=2; END.COLOUR=3;"), nullptr) << t.sink.out;
+  EXPECT_NE(t.sink.out.find("WARNING: Unknown levels.ddf command: GRAVITY\n"), std::string::npos) << t.sink.out;
+  EXPECT_NE(t.sink.out.find("WARNING: Unknown levels.ddf command: END.COLOUR\n"), std::string::npos) << t.sink.out;
+}
+
+TEST(Levels, RedefinitionStartsFromTheTemplate) {
+  TestRun t;
+  ASSERT_TRUE(t.Read(DDF_LevelsRead, "levels.ddf",
+                     "<LEVELS>\n[MAP01] EPISODE=E1; END.GRAPHIC=A; SPECIAL=JUMPING;\n"
+                     "[MAP02] EPISODE=E1;\n[map_01] EPISODE=E2;\n[] EPISODE=E3;\n"));
+  std::vector<std::string> order;
+  t.run.levels->registry.ForEachLive([&](LevelDef* l) { order.push_back(l->name); });
+  EXPECT_EQ(order, (std::vector<std::string>{"MAP02", "MAP01", "_UNNAMED_LEVEL_MAP_3"}));
+  const LevelDef* level = t.run.levels->registry.Find("MAP01");
+  EXPECT_EQ(level->episode, "E2");
+  EXPECT_TRUE(level->f_end.pictures.empty());
+  EXPECT_EQ(level->specials.enabled, 0u);
+}
+
+TEST(Levels, ClearAllEmptiesTheListAndCleanUpNeedsALevel) {
+  TestRun t;
+  ASSERT_TRUE(t.Read(DDF_LevelsRead, "levels.ddf", "<LEVELS>\n[MAP01] EPISODE=E1;\n"));
+  DDF_LevelsCleanUp(t.run);
+  ASSERT_TRUE(t.Read(DDF_LevelsRead, "levels.ddf", "<LEVELS>\n#CLEARALL\n"));
+  EXPECT_EQ(t.run.levels->registry.Count(), 0);
+  std::size_t before = t.sink.out.size();
+  EXPECT_THROW(DDF_LevelsCleanUp(t.run), FatalError);
+  // No file or line context follows the message.
+  EXPECT_EQ(t.sink.out.substr(before), "ERROR: There are no levels defined in DDF !\n");
+}
+
+}  // namespace
