@@ -77,7 +77,10 @@ class Registry {
     order_.push_back(entry);
     live_count_++;
     NameKey k = DDF_NameKey(entry->name.c_str());
-    if (k.matchable) by_name_[std::move(k.key)] = entry;
+    if (k.matchable) {
+      by_name_.erase(k.key);
+      by_name_.emplace(std::move(k.key), entry);
+    }
     return entry;
   }
 
