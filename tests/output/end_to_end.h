@@ -17,7 +17,8 @@ struct RunFiles {
   std::string things, wpninfo, weapons, sndinfo;
 };
 
-// `files` maps a definition file name (e.g. "things.ddf") to its text.
+// `files` maps a definition file name (e.g. "things.ddf", or "base/weapons.ddf"
+// for the base directory) to its text.
 inline RunFiles ConvertCase(const std::map<std::string, std::string>& files) {
   TempDir dir;
   dir.Write("base/language.ldf", "<LANGUAGES>\n[ENGLISH]\nGOTIT=\"Got \\\"it\\\"\";\n");
@@ -32,7 +33,7 @@ inline RunFiles ConvertCase(const std::map<std::string, std::string>& files) {
             "[PAIN2] LUMP_NAME=DSPAIN2;\n[SLOP] LUMP_NAME=DSSLOP;\n");
   dir.Write("base/games.ddf", "<GAMES>\n[DOOM1]\n");
   dir.Write("base/levels.ddf", "<LEVELS>\n[MAP01] EPISODE=DOOM1;\n");
-  for (const auto& [name, text] : files) dir.Write("ddf/" + name, text);
+  for (const auto& [name, text] : files) dir.Write(name.rfind("base/", 0) == 0 ? name : "ddf/" + name, text);
   dir.Write("progs/.keep", "");
   dir.Write("scripts/.keep", "");
   RunFiles out;

@@ -278,5 +278,182 @@ TEST(ThingsFile, EveryPropertyAwayFromItsDefault) {
   EXPECT_EQ(r.things, expected);
 }
 
+// The things every case defines first: the clean-up resolves BLOOD for every
+// thing, RESPAWN FLASH for things without SPECIAL and ITEM RESPAWN for those
+// with it.
+const char kRequiredThings[] = "<THINGS>\n[BLOOD]\n[RESPAWN_FLASH]\n[ITEM_RESPAWN]\n";
+
+std::string RequiredDeclarations() { return "// Forward declarations.\nclass Blood;\nclass ItemRespawnFog;\nclass Thing2;\n"; }
+
+std::string RequiredClasses() {
+  return EmptyThingClass("BLOOD", "Blood") + EmptyThingClass("RESPAWN FLASH", "ItemRespawnFog") +
+         EmptyThingClass("ITEM RESPAWN", "Thing2");
+}
+
+// A class without states: banner, header, the body lines given, properties.
+std::string ThingClass(const char* ddf_name, const char* header, const std::string& pickup,
+                       const std::string& properties) {
+  return Banner(ddf_name) + "\n" + header + "{\n\n" + pickup + "defaultproperties\n{\n" + properties + "}\n\n}\n\n";
+}
+
+struct ThingsCase {
+  const char* name;
+  std::map<std::string, std::string> files;  // things.ddf gets kRequiredThings in front
+  std::string declarations;                  // after the required ones
+  std::string classes;                       // after the required ones
+};
+
+TEST(ThingsFile, FlagsPlayersPickupsAndPinnedValues) {
+  const ThingsCase cases[] = {
+      {"flags of both words",
+       {{"things.ddf",
+         "[FLAGGY]\n"
+         "SPECIAL=FUZZY,SPECIAL,SOLID,SHOOTABLE,NO_SECTOR,NO_BLOCKMAP,SPAWNCEILING,NO_GRAVITY,DROPOFF,PICKUP,\n"
+         "  NO_CLIP,SLIDER,FLOAT,TELEPORT,MISSILE,DROPPED,DAMAGESMOKE,CORPSE,COUNT_AS_KILL,COUNT_AS_ITEM,\n"
+         "  NO_DEATHMATCH,STEALTH,TOUCHY;\n"
+         "SPECIAL=BOSSMAN,NO_RESPAWN,NO_GRAV_KILL,DISLOYAL,ATTACK_HURTS,TRIGGER_HAPPY,NEVERTARGETED,NO_GRUDGE,\n"
+         "  NO_RESURRECT,BOUNCE,EDGEWALKER,GRAVFALL,CLIMBABLE,WATERWALKER,USABLE,BLOCK_SHOTS,TUNNEL;\n"
+         "EXTRA=1;\n"}},
+       "class Thing3;\n",
+       ThingClass("FLAGGY", "class Thing3:Actor\n", "",
+                  "\tTranslucency = 90;\n"
+                  "\tbSpecial = true;\n"
+                  "\tbSolid = true;\n"
+                  "\tbShootable = true;\n"
+                  "\tbHidden = true;\n"
+                  "\tbNoBlockmap = true;\n"
+                  "\tbSpawnCeiling = true;\n"
+                  "\tbNoGravity = true;\n"
+                  "\tbDropOff = true;\n"
+                  "\tbPickUp = true;\n"
+                  "\tbColideWithWorld = false;\n"
+                  "\tbColideWithThings = false;\n"
+                  "\tbSlide = true;\n"
+                  "\tbFloat = true;\n"
+                  "\tbTeleport = true;\n"
+                  "\tbMissile = true;\n"
+                  "\tbDropped = true;\n"
+                  "\tbNoBlood = true;\n"
+                  "\tbCorpse = true;\n"
+                  "\tbCountKill = true;\n"
+                  "\tbCountItem = true;\n"
+                  "\tbNoDeathmatch = true;\n"
+                  "\tbStealth = true;\n"
+                  "\tbTouchy = true;\n"
+                  "\tbBoss = true;\n"
+                  "\tbNoRespawn = true;\n"
+                  "\tbNoGravKill = true;\n"
+                  "\tbDisloyalType = true;\n"
+                  "\tbOwnAttackHurts = true;\n"
+                  "\tbTriggerHappy = true;\n"
+                  "\tbNeverTarget = true;\n"
+                  "\tbNoGrudge = true;\n"
+                  "\tbNoResurect = true;\n"
+                  "\tbBounce = true;\n"
+                  "\tbEdgeWalker = true;\n"
+                  "\tbGravFall = true;\n"
+                  "\tbClimbable = true;\n"
+                  "\tbWaterWalker = true;\n"
+                  "\tbMonster = true;\n"
+                  "\tbCrossLines = true;\n"
+                  "\tbNoFriction = true;\n"
+                  "\tbExtra = true;\n"
+                  "\tbUsable = true;\n"
+                  "\tbBlockShots = true;\n"
+                  "\tbTunnel = true;\n")},
+      {"two player things, both DoomPlayer",
+       {{"things.ddf", "[MARINE:1] PLAYER=1;\n[IMP] PLAYER=1; SPAWNHEALTH=100;\n"}},
+       "class DoomPlayer;\nclass DoomPlayer;\n",
+       ThingClass("MARINE", "class DoomPlayer:PlayerPawn\n\t__mobjinfo__(1)\n", "", "\tPlayerNum = 1;\n") +
+           ThingClass("IMP", "class DoomPlayer:PlayerPawn\n", "",
+                      "\tHealth = 100;\n\tGibsHealth = -100;\n\tPlayerNum = 1;\n")},
+      {"values pinned by their conversions",
+       {{"things.ddf",
+         "[ROCKET] SPECIAL=MISSILE; SPEED=8; SPAWNHEALTH=1000; RESPAWN_TIME=30; TRANSLUCENCY=50%;\n"
+         "[GHOST] SPEED=8; SPECIAL=COUNT_AS_KILL; SPAWNHEALTH=-60; RESPAWN_TIME=20; TRANSLUCENCY=30%;\n"
+         "  MINATTACK_CHANCE=25%; SIGHT_ANGLE=-90;\n"}},
+       "class Thing3;\nclass Thing4;\n",
+       ThingClass("ROCKET", "class Thing3:Actor\n", "",
+                  "\tSpeed = 280.0;\n"
+                  "\tbMissile = true;\n"
+                  "\tbCrossLines = true;\n"
+                  "\tbNoFriction = true;\n"
+                  "\tTranslucency = 50;\n") +
+           ThingClass("GHOST", "class Thing4:Actor\n", "",
+                      "\tHealth = -60;\n"
+                      "\tGibsHealth = 60;\n"
+                      "\tStepSpeed = 8.0;\n"
+                      "\tbCountKill = true;\n"
+                      "\tbMonster = true;\n"
+                      "\tRespawnTime = 20.0;\n"
+                      "\tTranslucency = 69;\n"
+                      "\tMissileChance = 192.0;\n"
+                      "\tSightAngle = 270.0;\n")},
+      {"pickup handlers with every benefit kind",
+       {{"base/weapons.ddf", "<WEAPONS>\n[OLDGUN] STATES(READY)=PISG:A:1:NORMAL:READY;\n"},
+        {"weapons.ddf",
+         "<WEAPONS>\n"
+         "#CLEARALL\n"
+         "[FIST] STATES(READY)=PUNG:A:1:NORMAL:READY;\n"
+         "[CHAINSAW] STATES(READY)=SAWG:A:1:NORMAL:READY;\n"},
+        {"things.ddf",
+         "[BOX] PICKUP_BENEFIT=BULLETS(10),SHELLS.LIMIT(100),CHAINSAW,BLUECARD,GREENCARD,HEALTH(25:150),\n"
+         "  GREEN_ARMOUR(100),RED_ARMOUR(200:300),POWERUP_BERSERK,POWERUP_AUTOMAP,POWERUP_JETPACK(30:60);\n"
+         "  LOSE_BENEFIT=CELLS(20);\n"
+         "[LOSER] LOSE_BENEFIT=BULLETS(5);\n"}},
+       "class Thing3;\nclass Thing4;\n",
+       ThingClass("BOX", "class Thing3:Actor\n",
+                  "boolean HandlePickup(Actor Toucher)\n"
+                  "{\n"
+                  "\tboolean ret = false;\n"
+                  "\n"
+                  "\tif (Toucher.GiveAmmo(am_clip, 10))\n"
+                  "\t\tret = true;\n"
+                  "\tif (Toucher.Player->MaxAmmo[am_shell] < 100)\n"
+                  "\t{\n"
+                  "\t\tToucher.Player->MaxAmmo[am_shell] = 100;\n"
+                  "\t\tret = true;\n"
+                  "\t}\n"
+                  "\tif (Toucher.GiveWeapon(1, bDropped))\n"
+                  "\t\tret = true;\n"
+                  "\tif (Toucher.GiveCard(it_bluecard))\n"
+                  "\t\tret = true;\n"
+                  "\tif (Toucher.GiveCard())\n"
+                  "\t\tret = true;\n"
+                  "\tif (Toucher.GiveBody(25, 150))\n"
+                  "\t\tret = true;\n"
+                  "\tif (Toucher.GiveArmor2(1, 100, 100))\n"
+                  "\t\tret = true;\n"
+                  "\tif (Toucher.GiveArmor2(4, 200, 300))\n"
+                  "\t\tret = true;\n"
+                  "\tif (Toucher.GivePower2(pw_strength, 99999.0, 99999.0))\n"
+                  "\t\tret = true;\n"
+                  "\tif (Toucher.GiveItem(IT_ALL_MAP))\n"
+                  "\t\tret = true;\n"
+                  "\tif (Toucher.GivePower2(0, 30.0, 60.0))\n"
+                  "\t\tret = true;\n"
+                  "\treturn ret;\n"
+                  "}\n"
+                  "\n",
+                  "") +
+           ThingClass("LOSER", "class Thing4:Actor\n",
+                      "boolean HandlePickup(Actor Toucher)\n"
+                      "{\n"
+                      "\tboolean ret = false;\n"
+                      "\n"
+                      "\treturn ret;\n"
+                      "}\n"
+                      "\n",
+                      "")},
+  };
+  for (const ThingsCase& c : cases) {
+    std::map<std::string, std::string> files = c.files;
+    files["things.ddf"] = kRequiredThings + files["things.ddf"];
+    RunFiles r = ConvertCase(files);
+    ASSERT_EQ(r.result.exit_code, 0) << c.name << "\n" << r.result.out;
+    EXPECT_EQ(r.things, RequiredDeclarations() + c.declarations + "\n" + RequiredClasses() + c.classes) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kiln_test
