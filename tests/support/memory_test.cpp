@@ -26,6 +26,9 @@ struct ExhaustionCase {
   const char* message;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ExhaustionCase& c, std::ostream* os) { *os << c.name; }
+
 class ExhaustionTest : public MemoryTest, public testing::WithParamInterface<ExhaustionCase> {};
 
 // Every attempt fails: each handler runs once per round, in the order of

@@ -31,6 +31,9 @@ struct ReportCase {
   const char* warning_output;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
 const ReportCase kReportCases[] = {
     {"FullContext",
      {"sounds.ddf", 7, "[PISTOL]", "LUMP_NAME=\"DSPISTOL\";"},

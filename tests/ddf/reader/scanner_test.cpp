@@ -75,6 +75,9 @@ struct ScanCase {
   std::string output;  // the whole console text
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
 const std::string kTag = "<TEST>\n";
 
 std::vector<ScanCase> ScanCases() {
