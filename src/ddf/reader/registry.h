@@ -65,8 +65,7 @@ class Registry {
   }
 
   // Appends a new entry even when a live entry of that name exists (an
-  // attack's inline object, made again when the attack is redefined); name
-  // lookups then find the new entry.
+  // attack's inline object, made again when the attack is redefined).
   T* Append(const char* name, int32_t number) {
     int n = storage_.count();
     storage_.SetCount(n + 1);
@@ -75,12 +74,7 @@ class Registry {
     entry->number = number;
     entry->order_slot = static_cast<int32_t>(order_.size());
     order_.push_back(entry);
-    live_count_++;
-    NameKey k = DDF_NameKey(entry->name.c_str());
-    if (k.matchable) {
-      by_name_.erase(k.key);
-      by_name_.emplace(std::move(k.key), entry);
-    }
+    Index(entry);
     return entry;
   }
 

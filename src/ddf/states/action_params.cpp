@@ -45,6 +45,14 @@ void StoreFloat(StateFrame& frame, float value) {
   frame.action_param.value = value;
 }
 
+// A reference found by name; none when the lookup found nothing.
+void StoreRef(StateFrame& frame, ActionParam::Kind kind, const void* ref) {
+  frame.action_param = ActionParam{};
+  if (!ref) return;
+  frame.action_param.kind = kind;
+  frame.action_param.ref = ref;
+}
+
 // A label part of a JUMP argument longer than this is refused.
 constexpr std::size_t kMaxJumpLabel = 75;
 
@@ -125,19 +133,9 @@ void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
 }
 
 void DDF_StateParamAttack(Kiln& run, const char* argument, StateFrame& frame) {
-  if (!*argument) return;
-  const AttackDef* attack = DDF_AttackLookup(run, argument);
-  frame.action_param = ActionParam{};
-  if (!attack) return;
-  frame.action_param.kind = ActionParam::Kind::Attack;
-  frame.action_param.ref = attack;
+  if (*argument) StoreRef(frame, ActionParam::Kind::Attack, DDF_AttackLookup(run, argument));
 }
 
 void DDF_StateParamSound(Kiln& run, const char* argument, StateFrame& frame) {
-  if (!*argument) return;
-  const SfxRef* sound = DDF_SfxResolve(run, argument);
-  frame.action_param = ActionParam{};
-  if (!sound) return;
-  frame.action_param.kind = ActionParam::Kind::Sound;
-  frame.action_param.ref = sound;
+  if (*argument) StoreRef(frame, ActionParam::Kind::Sound, DDF_SfxResolve(run, argument));
 }

@@ -127,7 +127,7 @@ int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset) {
   if (offset < 0) offset = 0;
   if (offset > kStateMaxOffset) offset = kStateMaxOffset;
   int64_t k = DDF_StateRedirectIndex(run, label);
-  if (k + 1 > INT32_MAX / kStateLabelUnit) LogFatal(run, "Too many different state labels in redirects and jumps\n");
+  if (k + 1 > INT32_MAX / kStateLabelUnit) DDF_ReportError(run, "Too many different state labels in redirects and jumps\n");
   return static_cast<int32_t>((k + 1) * kStateLabelUnit + offset);
 }
 

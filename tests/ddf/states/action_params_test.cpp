@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "ddf/reader/commands.h"
+#include "ddf/states/states.h"
+#include "ddf/types/attacks.h"
+#include "kiln_test_util.h"
+#include "states_test_table.h"
+
+namespace {
+
+using kiln_test::StatesFixture;
+using kiln_test::TestObject;
+using Kind = ActionParam::Kind;
+
+// One action with its argument, and what the parser stored.
+struct ParamCase {
+  const char* action;
+  Kind kind;
+  int32_t int0;
+  int32_t int1;
+  float value;
+  const char* warning;  // nullptr: no warning
+};
+
+class ActionArgument : public StatesFixture, public ::testing::WithParamInterface<ParamCase> {};
+
+TEST_P(ActionArgument, StoresItsValue) {
+  const ParamCase& c = GetParam();
+  TestObject obj;
+  std::string item = std::string("ABCD:A:1:NORMAL:") + c.action;
+  ASSERT_TRUE(Load(obj, "SPAWN", {item.c_str()})) << t.sink.out;
+  const ActionParam& p = Frame(1).action_param;
+  EXPECT_EQ(p.kind, c.kind);
+  if (c.kind == Kind::Int || c.kind == Kind::IntPair) {
+    EXPECT_EQ(p.ints[0], c.int0);
+  }
+  if (c.kind == Kind::IntPair) {
+    EXPECT_EQ(p.ints[1], c.int1);
+  }
+  if (c.kind == Kind::Float) {
+    EXPECT_FLOAT_EQ(p.value, c.value);
+  }
+  if (c.warning) {
+    EXPECT_NE(t.sink.out.find(c.warning), std::string::npos) << t.sink.out;
+  } else {
+    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  }
+}
+
+const ParamCase kParamCases[] = {
+    {"SET TICS(10)", Kind::Int, 10, 0, 0, nullptr},
+    {"SET TICS( -3 )", Kind::Int, -3, 0, 0, nullptr},
+    {"SET TICS(0x1F)", Kind::Int, 31, 0, 0, nullptr},
+    {"SET TICS(010)", Kind::Int, 8, 0, 0, nullptr},
+    {"SET TICS(10XYZ)", Kind::Int, 10, 0, 0, nullptr},
+    {"SET TICS(99999999999)", Kind::Int, INT32_MAX, 0, 0, nullptr},
+    {"SET TICS", Kind::None, 0, 0, 0, nullptr},
+    {"SET TICS()", Kind::None, 0, 0, 0, nullptr},
+    {"ACTIVATE LINETYPE(12,3)", Kind::IntPair, 12, 3, 0, nullptr},
+    {"ACTIVATE LINETYPE( 0x10 , 010 )", Kind::IntPair, 16, 8, 0, nullptr},
+    {"SET SPEED(2.5)", Kind::Float, 0, 0, 2.5f, nullptr},
+    {"SET SPEED( -1e2 )", Kind::Float, 0, 0, -100.0f, nullptr},
+    {"TRANS SET(50%)", Kind::Float, 0, 0, 0.5f, nullptr},
+    {"TRANS SET(50)", Kind::Float, 0, 0, 0.5f, nullptr},
+    {"TRANS SET(150%)", Kind::Float, 0, 0, 1.5f, nullptr},
+    {"TRANS SET(0%)", Kind::Float, 0, 0, 0.0f, nullptr},
+    {"MLOOK FACE(45)", Kind::Float, 0, 0, 1.0f, nullptr},
+    {"MLOOK FACE(95)", Kind::Float, 0, 0, DDF_SlopeFromDegrees(89.5f), nullptr},
+    {"MLOOK FACE(-95)", Kind::Float, 0, 0, DDF_SlopeFromDegrees(-89.5f), nullptr},
+    {"JUMP(MISSILE)", Kind::Float, 0, 0, 1.0f, nullptr},
+    {"JUMP(MISSILE:3,25%)", Kind::Float, 0, 0, 0.25f, nullptr},
+    // A chance without '%' draws the percent parser's warning and is held to 0..1.
+    {"JUMP(MISSILE,50)", Kind::Float, 0, 0, 1.0f, "Should be a number followed by %"},
+    {"JUMP(MISSILE,0.5)", Kind::Float, 0, 0, 0.5f, "Should be a number followed by %"},
+    {"JUMP", Kind::None, 0, 0, 0, nullptr},
+    // An argument to an action without a parser is ignored.
+    {"LOOKOUT(12)", Kind::None, 0, 0, 0, nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(Actions, ActionArgument, ::testing::ValuesIn(kParamCases));
+
+struct BadArgumentCase {
+  const char* action;
+  const char* message;
+};
+
+class BadArgument : public StatesFixture, public ::testing::WithParamInterface<BadArgumentCase> {};
+
+TEST_P(BadArgument, IsFatal) {
+  TestObject obj;
+  std::string item = std::string("ABCD:A:1:NORMAL:") + GetParam().action;
+  EXPECT_FALSE(Load(obj, "SPAWN", {item.c_str()}));
+  EXPECT_NE(t.sink.out.find(std::string("ERROR: ") + GetParam().message), std::string::npos) << t.sink.out;
+}
+
+const BadArgumentCase kBadArguments[] = {
+    {"SET TICS(XYZ)", "DDF_StateGetInteger: bad value: XYZ\n"},
+    {"SET TICS(+)", "DDF_StateGetInteger: bad value: +\n"},
+    {"ACTIVATE LINETYPE(12)", "DDF_StateGetIntPair: bad values: 12\n"},
+    {"ACTIVATE LINETYPE(12,)", "DDF_StateGetIntPair: bad values: 12,\n"},
+    {"ACTIVATE LINETYPE(,3)", "DDF_StateGetIntPair: bad values: ,3\n"},
+    {"SET SPEED(FAST)", "DDF_StateGetFloat: bad value: FAST\n"},
+    {"TRANS SET(-5%)", "DDF_StateGetPercent: Bad percentage: -5%\n"},
+    {"TRANS SET(HALF)", "DDF_StateGetPercent: Bad percentage: HALF\n"},
+    {"TRANS SET(NAN)", "DDF_StateGetPercent: Bad percentage: NAN\n"},
+    {"MLOOK FACE(UP)", "DDF_StateGetSlope: bad value: UP\n"},
+    {"JUMP(,50%)", "DDF_StateGetJump: missing label !\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Actions, BadArgument, ::testing::ValuesIn(kBadArguments));
+
+// The pending reference of a jump names the label's entry in the redirect
+// names, plus the offset.
+TEST_F(StatesFixture, JumpSetsAPendingReference) {
+  TestObject obj;
+  ASSERT_TRUE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:JUMP(MISSILE:3,25%)", "ABCD:A:1:NORMAL:JUMP(MISSILE:0)"}));
+  int k = DDF_StateRedirectIndex(t.run, "MISSILE");
+  EXPECT_EQ(Frame(1).jumpstate, (k + 1) * 65536 + 2);
+  EXPECT_EQ(Frame(2).jumpstate, (k + 1) * 65536);
+
+  ASSERT_TRUE(Load(obj, "MISSILE", {"ABCD:B:1:NORMAL:NOTHING", "ABCD:C:1:NORMAL:NOTHING", "ABCD:D:1:NORMAL:NOTHING"}));
+  ASSERT_TRUE(Finish(obj));
+  EXPECT_EQ(Frame(1).jumpstate, 5);  // third MISSILE frame
+  EXPECT_EQ(Frame(2).jumpstate, 3);
+}
+
+// The label part (with its colon and number) may have up to 75 characters.
+TEST_F(StatesFixture, JumpLabelLength) {
+  TestObject obj;
+  std::string label73(73, 'L');
+  std::string fits = "ABCD:A:1:NORMAL:JUMP(" + label73 + ":2,10%)";
+  ASSERT_TRUE(Load(obj, "SPAWN", {fits.c_str()})) << t.sink.out;
+  int k = DDF_StateRedirectIndex(t.run, label73.c_str());
+  EXPECT_EQ(Frame(1).jumpstate, (k + 1) * 65536 + 1);
+
+  std::string exact = "ABCD:A:1:NORMAL:JUMP(" + std::string(75, 'M') + ")";
+  EXPECT_TRUE(Load(obj, "SPAWN", {exact.c_str()}));
+
+  std::string too_long = "ABCD:A:1:NORMAL:JUMP(" + std::string(76, 'N') + ")";
+  EXPECT_FALSE(Load(obj, "SPAWN", {too_long.c_str()}));
+  EXPECT_NE(t.sink.out.find("ERROR: DDF_StateGetJump: label name too long !\n"), std::string::npos);
+}
+
+class AttackArgument : public StatesFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(t.Read(DDF_AttacksRead, "attacks.ddf", "<ATTACKS>\n[IMP_FIREBALL] ATTACKTYPE=PROJECTILE;\n"));
+    t.sink.out.clear();
+  }
+};
+
+TEST_F(AttackArgument, StoresTheAttackOrNone) {
+  TestObject obj;
+  ASSERT_TRUE(Load(obj, "SPAWN",
+                   {"ABCD:A:1:NORMAL:RANGE ATTACK", "ABCD:A:1:NORMAL:RANGE ATTACK(IMP FIREBALL)",
+                    "ABCD:A:1:NORMAL:RANGE ATTACK(NO_SUCH)"}));
+  EXPECT_EQ(Frame(1).action_param.kind, Kind::None);
+  EXPECT_EQ(Frame(2).action_param.kind, Kind::Attack);
+  EXPECT_EQ(Frame(2).action_param.ref, t.run.attacks->registry.Find("IMP_FIREBALL"));
+  EXPECT_EQ(Frame(3).action_param.kind, Kind::None);
+  EXPECT_EQ(Frame(3).emitter.form, EmitForm::AttackHolder);
+  EXPECT_NE(t.sink.out.find("WARNING: Unknown Attack: NO_SUCH\n"), std::string::npos) << t.sink.out;
+}
+
+}  // namespace

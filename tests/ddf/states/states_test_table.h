@@ -1,0 +1,81 @@
+// A small object type for the state tests: a record with a state range and
+// four label fields, a label table and an action table that use the shared
+// argument parsers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ddf/states/states.h"
+#include "kiln_test_util.h"
+#include "support/console.h"
+
+namespace kiln_test {
+
+struct TestObject {
+  int32_t first_state = 0;
+  int32_t last_state = 0;
+  int32_t spawn_state = 0;
+  int32_t idle_state = 0;
+  int32_t pain_state = 0;
+  int32_t death_state = 0;
+};
+
+inline const StateStarter kTestStarters[] = {
+    {"SPAWN", "IDLE", DDF_FIELD(TestObject, spawn_state)},
+    {"IDLE", "IDLE", DDF_FIELD(TestObject, idle_state)},
+    {"PAIN", "IDLE", DDF_FIELD(TestObject, pain_state)},
+    {"DEATH", "REMOVE", DDF_FIELD(TestObject, death_state)},
+    {nullptr, nullptr, nullptr},
+};
+
+inline const ActionEntry kTestActions[] = {
+    {"NOTHING", {EmitForm::None, nullptr}, nullptr},
+    {"LOOKOUT", {EmitForm::Plain, "A_Look"}, nullptr},
+    {"JUMP", {EmitForm::Jump, "A_Jump"}, DDF_StateGetJump},
+    {"RANGE ATTACK", {EmitForm::AttackHolder, "A_RangeAttack"}, DDF_StateParamAttack},
+    {"MAKE SOUND", {EmitForm::Sound, "A_PlaySound"}, DDF_StateParamSound},
+    {"TRANS SET", {EmitForm::Translucency, "A_TransSet"}, DDF_StateGetPercent},
+    {"MLOOK FACE", {EmitForm::Plain, "A_MlookFace"}, DDF_StateGetSlope},
+    {"ACTIVATE LINETYPE", {EmitForm::Plain, "A_ActivateLineType"}, DDF_StateGetIntPair},
+    {"SET TICS", {EmitForm::Plain, "A_SetTics"}, DDF_StateGetInteger},
+    {"SET SPEED", {EmitForm::Plain, "A_SetSpeed"}, DDF_StateGetFloat},
+    {"!PLAYER SCREAM", {EmitForm::Plain, "A_PlayerScream"}, nullptr},
+    {nullptr, {}, nullptr},
+};
+
+// Loads the items of one STATES(label) command; false after a fatal error.
+inline bool LoadStates(Kiln& run, TestObject& obj, const char* label, const std::vector<const char*>& items) {
+  try {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      DDF_StateLoadCommandItem(run, label, items[i], static_cast<int>(i), i + 1 == items.size(), kTestStarters,
+                               "IDLE", kTestActions, &obj, &obj.first_state, &obj.last_state);
+  } catch (const FatalError&) {
+    return false;
+  }
+  return true;
+}
+
+// Resolves the object's frames as its entry end would; false after a fatal error.
+inline bool FinishStates(Kiln& run, const TestObject& obj) {
+  try {
+    DDF_StateResolveRange(run, obj.first_state, obj.last_state);
+  } catch (const FatalError&) {
+    return false;
+  }
+  return true;
+}
+
+class StatesFixture : public ::testing::Test {
+ protected:
+  bool Load(TestObject& obj, const char* label, const std::vector<const char*>& items) {
+    return LoadStates(t.run, obj, label, items);
+  }
+  bool Finish(const TestObject& obj) { return FinishStates(t.run, obj); }
+  const StateFrame& Frame(int32_t n) const { return t.run.states->frames.at(static_cast<std::size_t>(n)); }
+
+  TestRun t;
+};
+
+}  // namespace kiln_test

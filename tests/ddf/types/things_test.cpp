@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ddf/states/states.h"
+#include "ddf/types/things.h"
+#include "../../kiln_test_util.h"
+
+namespace {
+
+// The things the clean-up falls back on when a thing names none.
+const char kFallbacks[] =
+    "[BLOOD] SPEED = 1;\n"
+    "[ITEM RESPAWN] SPEED = 2;\n"
+    "[RESPAWN FLASH] SPEED = 3;\n";
+
+class ThingsTest : public ::testing::Test {
+ protected:
+  bool Read(const std::string& entries) { return t.Read(DDF_ThingsRead, "things.ddf", "<THINGS>\n" + entries); }
+  ThingDef* Thing(const char* name) { return t.run.things->registry.Find(name); }
+  bool CleanUp() {
+    try {
+      DDF_ThingsCleanUp(t.run);
+    } catch (const FatalError&) {
+      return false;
+    }
+    return true;
+  }
+  const StateFrame& Frame(int n) { return t.run.states->frames[static_cast<std::size_t>(n)]; }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    t.run.things->registry.ForEachLive([&](ThingDef* d) { names.push_back(d->name); });
+    return names;
+  }
+
+  kiln_test::TestRun t;
+};
+
+TEST_F(ThingsTest, EntryNameGivesNameAndNumber) {
+  std::string long_name(300, 'Q');
+  ASSERT_TRUE(Read("[IMP:3001] SPEED = 1;\n[ZOMBIE:-5] SPEED = 1;\n[SHOTGUN_GUY] SPEED = 1;\n[CACO:12XY] SPEED = 1;\n[" +
+                   long_name + ":77] SPEED = 1;\n[] SPEED = 1;\n"));
+  struct Case {
+    std::string name;
+    int32_t number;
+  };
+  for (const Case& c : std::vector<Case>{{"IMP", 3001},
+                                          {"ZOMBIE", 5},  // the scanner drops the minus sign
+                                          {"SHOTGUN GUY", 0},
+                                          {"CACO", 12},
+                                          {long_name, 77},
+                                          {"_UNNAMED_THING_6", 0}}) {
+    ThingDef* d = Thing(c.name.c_str());
+    ASSERT_NE(d, nullptr) << c.name;
+    EXPECT_EQ(d->name, c.name);
+    EXPECT_EQ(d->number, c.number) << c.name;
+  }
+  EXPECT_EQ(DDF_ThingByName(t.run, long_name.c_str()), Thing(long_name.c_str()));
+}
+
+TEST_F(ThingsTest, RedefinitionStartsFromDefaultsAndMovesToEnd) {
+  ASSERT_TRUE(Read("[ONE:10] SPEED = 5; SPECIAL = SOLID;\n[TWO] SPEED = 1;\n"));
+  ASSERT_TRUE(Read("[ONE:11] RADIUS = 3;\n"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"TWO", "ONE"}));
+  const ThingDef* one = Thing("ONE");
+  EXPECT_EQ(one->number, 11);
+  EXPECT_EQ(one->speed, 0.0f);
+  EXPECT_EQ(one->flags, 0u);
+  EXPECT_EQ(one->radius, 3.0f);
+}
+
+TEST_F(ThingsTest, UntouchedEntryHoldsTheDefaults) {
+  ASSERT_TRUE(Read("[PLAIN] SPEED = 0;\n"));
+  const ThingDef* d = Thing("PLAIN");
+  // The fractions are 32-bit floats, compared exactly.
+  EXPECT_EQ(d->shotheight, 0.64f);
+  EXPECT_EQ(d->ride_friction, 0.7f);
+  EXPECT_EQ(d->spawnhealth, 1000.0f);
+  EXPECT_EQ(d->respawntime, 1050);
+  EXPECT_EQ(d->sight_angle, 0x40000000u);
+  EXPECT_EQ(d->choke_damage.value, 6.0f);
+  EXPECT_EQ(d->choke_damage.maximum, 14.0f);
+  EXPECT_EQ(d->choke_damage.delay, 70);
+  EXPECT_EQ(d->choke_damage.no_armour, 1);
+  EXPECT_EQ(d->explode_damage.maximum, -1.0f);
+  EXPECT_EQ(d->explode_damage.no_armour, 0);
+  EXPECT_EQ(d->halo.colour, 0xFFFFFF);
+  EXPECT_EQ(d->dlight.intensity, 32);
+}
+
+struct SpecialCase {
+  const char* commands;
+  uint32_t flags;
+  uint32_t ext;
+  const char* warning;  // a warning the commands must give, or nullptr for none
+};
+
+class ThingSpecials : public ThingsTest, public ::testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(ThingSpecials, SetFlagsAndExtendedFlags) {
+  const SpecialCase& c = GetParam();
+  ASSERT_TRUE(Read(std::string("[T] ") + c.commands + "\n"));
+  const ThingDef* d = Thing("T");
+  EXPECT_EQ(d->flags, c.flags) << c.commands;
+  EXPECT_EQ(d->extended_flags, c.ext) << c.commands;
+  if (c.warning) {
+    EXPECT_NE(t.sink.out.find(c.warning), std::string::npos) << t.sink.out;
+  } else {
+    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, ThingSpecials,
+    ::testing::Values(
+        SpecialCase{"SPECIAL = NO_GRAVITY;", 0x200, 0, nullptr},
+        SpecialCase{"SPECIAL = NO_GRAVITY, GRAVITY;", 0, 0, nullptr},
+        SpecialCase{"SPECIAL = MISSILE;", 0x10000, 0x180000, nullptr},
+        SpecialCase{"SPECIAL = MISSILE, NOT_MISSILE;", 0, 0x180000, nullptr},
+        SpecialCase{"SPECIAL = ENABLE_MISSILE;", 0x10000, 0, nullptr},
+        SpecialCase{"SPECIAL = DISABLE_LINKS, SOLID;", 0x1A, 0, nullptr},
+        SpecialCase{"SPECIAL = NO_RESPAWN, NO_FRICTION;", 0, 0x100004, nullptr},
+        SpecialCase{"PROJECTILE_SPECIAL = BOUNCE, NO_RESPAWN; SPECIAL = RESPAWN;", 0, 0x2000, nullptr},
+        SpecialCase{"SOLID = TRUE; SHOOTABLE = TRUE;", 0x6, 0, nullptr},
+        SpecialCase{"COUNT_AS_KILL = TRUE;", 0x400000, 0x40000, nullptr},
+        SpecialCase{"SPECIAL = COUNT_AS_KILL;", 0x400000, 0x40000, nullptr},
+        SpecialCase{"COUNT_AS_KILL = FALSE;", 0, 0, "Unknown thing/attack command: COUNT AS KILL\n"},
+        SpecialCase{"SOLID = SHOOTABLE, TRUE;", 0, 0, "Unknown thing/attack command: SOLID\n"},
+        SpecialCase{"SPECIAL = SOLID, WOBBLY;", 0x2, 0, "DDF_MobjGetSpecial: Unknown special 'WOBBLY'"},
+        SpecialCase{"EXTRA = 1;", 0, 0x200000, nullptr},
+        SpecialCase{"EXTRA = 1; EXTRA = NULL;", 0, 0, nullptr}));
+
+TEST_F(ThingsTest, InvisibleAndNoShadowSetTranslucencies) {
+  ASSERT_TRUE(Read("[GHOST] SPECIAL = INVISIBLE, NOSHADOW;\n[NORMAL] SPECIAL = SOLID;\n"));
+  EXPECT_EQ(Thing("GHOST")->translucency, 0.0f);
+  EXPECT_EQ(Thing("GHOST")->shadow_trans, 0.0f);
+  EXPECT_EQ(Thing("GHOST")->flags, 0u);
+  EXPECT_EQ(Thing("NORMAL")->translucency, 1.0f);
+}
+
+TEST_F(ThingsTest, MassBelowOneIsCorrected) {
+  ASSERT_TRUE(Read("[LIGHT] MASS = 0.5;\n[HEAVY] MASS = 1;\n"));
+  EXPECT_EQ(Thing("LIGHT")->mass, 1.0f);
+  EXPECT_EQ(Thing("HEAVY")->mass, 1.0f);
+  EXPECT_NE(t.sink.out.find("WARNING: Bad MASS value 0.500000 in DDF.\n"), std::string::npos) << t.sink.out;
+  EXPECT_EQ(t.sink.out.find("Bad MASS value 1.0"), std::string::npos) << t.sink.out;
+}
+
+TEST_F(ThingsTest, HaloSizesFollowTheSizeOnlyWithAHeight) {
+  struct Case {
+    const char* commands;
+    float minsize, maxsize;
+  };
+  const std::vector<Case> cases = {
+      {"HALO.HEIGHT = 10; HALO.SIZE = 40;", 20.0f, 80.0f},
+      {"HALO.SIZE = 40;", -1.0f, -1.0f},
+      {"HALO.HEIGHT = 0; HALO.MINSIZE = 5;", 5.0f, 64.0f},
+      {"HALO.HEIGHT = 10; HALO.MAXSIZE = 50;", 16.0f, 50.0f},
+  };
+  for (const Case& c : cases) {
+    kiln_test::TestRun run;
+    ASSERT_TRUE(run.Read(DDF_ThingsRead, "things.ddf", std::string("<THINGS>\n[H] ") + c.commands + "\n"));
+    const ThingDef* d = run.run.things->registry.Find("H");
+    EXPECT_EQ(d->halo.minsize, c.minsize) << c.commands;
+    EXPECT_EQ(d->halo.maxsize, c.maxsize) << c.commands;
+  }
+}
+
+TEST_F(ThingsTest, SubCommandsWriteTheirRecords) {
+  ASSERT_TRUE(Read("[T] HALO.GRAPHIC = FLARE; HALO.COLOUR = #102030; DLIGHT.TYPE = QUADRATIC;\n"
+                   "  DLIGHT.HEIGHT = 25%; EXPLODE_DAMAGE.VAL = 12; CHOKE_DAMAGE.MAX = 20;\n"
+                   "[U] DLIGHT.TYPE = LINEAR; DLIGHT.TYPE = SPARKLY;\n"));
+  const ThingDef* d = Thing("T");
+  EXPECT_STREQ(d->halo.graphic, "FLARE");
+  EXPECT_EQ(d->halo.colour, 0x102030);
+  EXPECT_EQ(d->dlight.type, DLITE_QUADRATIC);
+  EXPECT_EQ(d->dlight.height, 0.25f);
+  EXPECT_EQ(d->explode_damage.value, 12.0f);
+  EXPECT_EQ(d->choke_damage.maximum, 20.0f);
+  EXPECT_EQ(d->choke_damage.value, 6.0f);
+  EXPECT_EQ(Thing("U")->dlight.type, DLITE_LINEAR);
+  EXPECT_NE(t.sink.out.find("WARNING: Unknown dlight type 'SPARKLY'"), std::string::npos) << t.sink.out;
+}
+
+TEST_F(ThingsTest, ObsoleteCommandsWarnAndStillApply) {
+  ASSERT_TRUE(Read("[T] EXPLOD_DAMAGE = 20; GIB = 1;\n[U] EXPLOD_DAMAGERANGE = 30; EXPLOD_DAMAGEMULTI = 2;\n"));
+  EXPECT_EQ(Thing("T")->explode_damage.value, 20.0f);
+  EXPECT_EQ(Thing("U")->explode_damage.value, 30.0f);
+  EXPECT_EQ(Thing("U")->explode_damage.maximum, -1.0f);
+  for (const char* w : {"The ddf EXPLOD DAMAGE command is obsolete !\n", "The ddf GIB command is obsolete !\n",
+                        "The ddf EXPLOD DAMAGEMULTI command is obsolete !\n"})
+    EXPECT_NE(t.sink.out.find(w), std::string::npos) << w;
+}
+
+TEST_F(ThingsTest, PlayerNumberIsLimited) {
+  ASSERT_TRUE(Read("[P1] PLAYER = 32;\n[P0] PLAYER = -1;\n"));
+  EXPECT_EQ(Thing("P1")->playernum, 32);
+  EXPECT_EQ(Thing("P0")->playernum, -1);
+  EXPECT_FALSE(Read("[P9] PLAYER = 33;\n"));
+  EXPECT_NE(t.sink.out.find("ERROR: Bad player number `33'.  Maximum is 32\n"), std::string::npos) << t.sink.out;
+}
+
+TEST_F(ThingsTest, StatesFillLabelFieldsAndIdleFollowsSpawn) {
+  ASSERT_TRUE(Read("[MON]\n"
+                   "STATES(SPAWN) = POSS:A:10:NORMAL:LOOKOUT, POSS:B:10:NORMAL:LOOKOUT;\n"
+                   "STATES(PAIN) = POSS:G:3:NORMAL:MAKEPAINSOUND;\n"
+                   "STATES(WAVE) = POSS:H:3:NORMAL:NOTHING;\n"
+                   "[WATCHER]\n"
+                   "STATES(SPAWN) = POSS:A:10:NORMAL:LOOKOUT;\n"
+                   "STATES(IDLE) = POSS:B:10:NORMAL:LOOKOUT;\n"));
+  const ThingDef* mon = Thing("MON");
+  EXPECT_EQ(mon->first_state, 1);
+  EXPECT_EQ(mon->last_state, 4);
+  EXPECT_EQ(mon->spawn_state, 1);
+  EXPECT_EQ(mon->idle_state, 1);
+  EXPECT_EQ(mon->pain_state, 3);
+  // SPAWN ends in IDLE, which the thing lacks: its first SPAWN frame; a
+  // label of its own also ends in IDLE.
+  EXPECT_EQ(Frame(2).nextstate, 1);
+  EXPECT_EQ(Frame(3).nextstate, 1);
+  EXPECT_EQ(Frame(4).nextstate, 1);
+  ASSERT_TRUE(Frame(4).label.has_value());
+  EXPECT_EQ(*Frame(4).label, "WAVE");
+
+  const ThingDef* watcher = Thing("WATCHER");
+  EXPECT_EQ(watcher->spawn_state, 5);
+  EXPECT_EQ(watcher->idle_state, 6);
+}
+
+TEST_F(ThingsTest, StatesCommandNeedsAShortLabel) {
+  std::string label(65, 'L');
+  ASSERT_TRUE(Read("[T] STATES(" + label + ") = POSS:A:1:NORMAL:NOTHING;\n[U] STATES() = POSS:A:1:NORMAL:NOTHING;\n"));
+  EXPECT_EQ(Thing("T")->first_state, 0);
+  EXPECT_EQ(Thing("U")->first_state, 0);
+  EXPECT_NE(t.sink.out.find("Unknown thing/attack command: STATES(" + label + ")\n"), std::string::npos);
+  EXPECT_NE(t.sink.out.find("Unknown thing/attack command: STATES()\n"), std::string::npos);
+  ASSERT_TRUE(Read("[V] STATES(" + label.substr(1) + ") = POSS:A:1:NORMAL:NOTHING, #REMOVE;\n"));
+  EXPECT_EQ(Thing("V")->first_state, 1);
+}
+
+TEST_F(ThingsTest, CastMembersNeedChaseAndDeathStates) {
+  struct Case {
+    const char* entry;
+    const char* fatal;  // nullptr: accepted
+  };
+  const std::vector<Case> cases = {
+      {"[C] CASTORDER = 2; STATES(SPAWN) = POSS:A:10:NORMAL:NOTHING;", "Cast object must have CHASE states !\n"},
+      {"[C] CASTORDER = 2; STATES(CHASE) = POSS:A:10:NORMAL:CHASE;", "Cast object must have DEATH states !\n"},
+      {"[C] CASTORDER = 2; STATES(CHASE) = POSS:A:10:NORMAL:CHASE; STATES(DEATH) = POSS:H:5:NORMAL:MAKEDEAD;",
+       nullptr},
+      {"[C] CASTORDER = 0;", nullptr},
+  };
+  for (const Case& c : cases) {
+    kiln_test::TestRun run;
+    bool ok = run.Read(DDF_ThingsRead, "things.ddf", std::string("<THINGS>\n") + c.entry + "\n");
+    EXPECT_EQ(ok, c.fatal == nullptr) << c.entry;
+    if (c.fatal) {
+      EXPECT_NE(run.sink.out.find(std::string("ERROR: ") + c.fatal), std::string::npos) << run.sink.out;
+    }
+  }
+}
+
+TEST_F(ThingsTest, ObsoleteAndForeignActions) {
+  ASSERT_TRUE(Read("[T] STATES(SPAWN) = BOOM:A:1:NORMAL:VARIED_EXP_DAMAGE, BOOM:B:1:NORMAL:RANDOMJUMP,"
+                   " BOOM:C:1:NORMAL:SHOOT, BOOM:D:1:BRIGHT:TRANS_SET(25%);\n"));
+  EXPECT_EQ(Frame(1).emitter.form, EmitForm::Plain);
+  EXPECT_STREQ(Frame(1).emitter.call, "P_ActDamageExplosion");
+  EXPECT_EQ(Frame(2).emitter.form, EmitForm::None);
+  EXPECT_EQ(Frame(3).emitter.form, EmitForm::None);
+  EXPECT_EQ(Frame(4).emitter.form, EmitForm::Translucency);
+  EXPECT_EQ(Frame(4).action_param.value, 0.25f);
+  for (const char* w : {"WARNING: The ddf VARIEDEXPDAMAGE action is obsolete !\n",
+                        "WARNING: The ddf RANDOMJUMP action is obsolete !\n", "WARNING: Unknown code pointer: SHOOT\n"})
+    EXPECT_NE(t.sink.out.find(w), std::string::npos) << w << t.sink.out;
+}
+
+TEST_F(ThingsTest, DropItemNamesAThingDefinedBefore) {
+  ASSERT_TRUE(Read("[CLIP] SPEED = 0;\n[ZOMBIE] STATES(DEATH) = POSS:H:5:NORMAL:DROPITEM(CLIP), POSS:I:5:NORMAL:DROPITEM;\n"));
+  EXPECT_EQ(Frame(1).action_param.kind, ActionParam::Kind::Thing);
+  EXPECT_EQ(Frame(1).action_param.ref, Thing("CLIP"));
+  EXPECT_FALSE(Frame(2).action_param.present());
+  EXPECT_FALSE(Read("[EARLY] STATES(DEATH) = POSS:H:5:NORMAL:DROPITEM(IMP);\n[IMP] SPEED = 1;\n"));
+  EXPECT_NE(t.sink.out.find("ERROR: Unknown thing type: IMP\n"), std::string::npos) << t.sink.out;
+}
+
+TEST_F(ThingsTest, CleanUpResolvesNamedThings) {
+  ASSERT_TRUE(Read(std::string(kFallbacks) +
+                   "[GIBS] SPEED = 0;\n[SPOT] SPEED = 0;\n[FLASH] SPEED = 0;\n"
+                   "[MEDKIT] SPECIAL = SPECIAL; SPRITE_SCALE = 2; SPRITE_ASPECT = 0.5;\n"
+                   "[TROOPER] DROPITEM = MEDKIT; BLOOD = GIBS; RESPAWN_EFFECT = FLASH; SPIT_SPOT = SPOT;\n"
+                   "[BARREL] SPRITE_ASPECT = 3;\n"));
+  ASSERT_TRUE(CleanUp()) << t.sink.out;
+  const ThingDef* medkit = Thing("MEDKIT");
+  EXPECT_EQ(medkit->blood, Thing("BLOOD"));
+  EXPECT_EQ(medkit->respawneffect, Thing("ITEM RESPAWN"));
+  EXPECT_EQ(medkit->dropitem, nullptr);
+  EXPECT_EQ(medkit->spitspot, nullptr);
+  EXPECT_EQ(medkit->sprite_aspect, 1.0f);
+  const ThingDef* trooper = Thing("TROOPER");
+  EXPECT_EQ(trooper->dropitem, medkit);
+  EXPECT_EQ(trooper->blood, Thing("GIBS"));
+  EXPECT_EQ(trooper->respawneffect, Thing("FLASH"));
+  EXPECT_EQ(trooper->spitspot, Thing("SPOT"));
+  EXPECT_EQ(Thing("BARREL")->respawneffect, Thing("RESPAWN FLASH"));
+  EXPECT_EQ(Thing("BARREL")->sprite_aspect, 3.0f);
+}
+
+TEST_F(ThingsTest, CleanUpStopsOnAMissingDefault) {
+  ASSERT_TRUE(Read("[BLOOD] SPEED = 1;\n[RESPAWN FLASH] SPEED = 1;\n[MEDKIT] SPECIAL = SPECIAL;\n"));
+  EXPECT_FALSE(CleanUp());
+  EXPECT_NE(t.sink.out.find("ERROR: Unknown thing type: ITEM RESPAWN\n"), std::string::npos) << t.sink.out;
+  EXPECT_NE(t.sink.out.find("[MEDKIT]  (things.ddf)"), std::string::npos) << t.sink.out;
+}
+
+TEST_F(ThingsTest, HiddenThingsAreFoundOnlyByUnderscoreNames) {
+  ASSERT_TRUE(Read("[OLD] SPEED = 1;\n"));
+  ThingDef* old = Thing("OLD");
+  ASSERT_TRUE(Read("#CLEARALL\n[OLD] SPEED = 2;\n"));
+  ThingDef* fresh = Thing("OLD");
+  ASSERT_NE(old, fresh);
+  EXPECT_EQ(DDF_ThingByName(t.run, "OLD"), fresh);
+  ASSERT_TRUE(Read("#CLEARALL\n[NEW] SPEED = 2;\n"));
+  // Underscores count for nothing in a name, so "_OLD" is OLD too, and the
+  // newest one wins although both are hidden.
+  EXPECT_EQ(DDF_ThingByName(t.run, "_OLD"), fresh);
+  EXPECT_THROW(DDF_ThingByName(t.run, "OLD"), FatalError);
+  EXPECT_NE(t.sink.out.find("ERROR: Unknown thing type: OLD\n"), std::string::npos);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"NEW"}));
+}
+
+}  // namespace
