@@ -225,16 +225,8 @@ ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name) {
 void DDF_ThingsInit(Kiln& run) { run.things = std::make_unique<ThingsModule>(run); }
 
 void DDF_ThingsRead(Kiln& run) {
-  ReadInfo info{};
-  info.banner = "DDF_InitThings";
-  info.file_name = "things.ddf";
-  info.start_tag = "THINGS";
-  info.entries_per_dot = 6;
-  info.on_entry_start = ThingStartEntry;
-  info.on_field = DDF_ThingParseField;
-  info.on_entry_end = ThingEndEntry;
-  info.on_clear_all = ThingClearAll;
-  DDF_MainReadFile(run, info);
+  DDF_MainReadFile(run, ReadInfo{"DDF_InitThings", "things.ddf", "THINGS", 6, ThingStartEntry, DDF_ThingParseField,
+                                 ThingEndEntry, ThingClearAll});
 }
 
 void DDF_ThingsCleanUp(Kiln& run) {

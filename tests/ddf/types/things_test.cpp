@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ddf/states/states.h"
+#include "ddf/types/attacks.h"
+#include "driver/driver.h"
 #include "ddf/types/things.h"
 #include "../../kiln_test_util.h"
 
@@ -327,6 +330,52 @@ TEST_F(ThingsTest, HiddenThingsAreFoundOnlyByUnderscoreNames) {
   EXPECT_THROW(DDF_ThingByName(t.run, "OLD"), FatalError);
   EXPECT_NE(t.sink.out.find("ERROR: Unknown thing type: OLD\n"), std::string::npos);
   EXPECT_EQ(Names(), (std::vector<std::string>{"NEW"}));
+}
+
+// Real definition files: after the whole conversion every live thing holds
+// what its entry checks and the clean-up promise.
+TEST(ThingsCorpus, ConvertedThingsAreCheckedAndResolved) {
+  const std::string set = KILN_SOURCE_DIR "/../shared/corpus/port-1-29/ddf";
+  if (!std::filesystem::is_directory(set)) GTEST_SKIP() << "no corpus at " << set;
+  kiln_test::TempDir out;
+  out.Write("empty/none.txt", "");
+  out.Write("progs/none.txt", "");
+  out.Write("scripts/none.txt", "");
+  const std::string empty = out.path() + "/empty", progs = out.path() + "/progs", scripts = out.path() + "/scripts";
+  const char* argv[] = {"kiln", "-baseddf", set.c_str(), "-ddf", empty.c_str(),
+                        "-progs", progs.c_str(), "-scripts", scripts.c_str()};
+  CaptureSink sink;
+  Kiln run(sink);
+  ASSERT_NO_THROW(RunConversion(run, 9, argv)) << sink.out;
+
+  int things = 0, inline_objects = 0;
+  run.things->registry.ForEachLive([&](ThingDef* d) {
+    ++things;
+    SCOPED_TRACE(d->name);
+    if (d->name.rfind("__ATKMOBJ_", 0) == 0) {
+      ++inline_objects;
+      EXPECT_EQ(d->number, 0);
+    } else {
+      EXPECT_GE(d->mass, 1.0f);
+      EXPECT_TRUE(d->idle_state || !d->spawn_state);
+      EXPECT_TRUE((d->extended_flags & EF_MONSTER) || !(d->flags & MF_COUNTKILL));
+      EXPECT_TRUE((d->chase_state && d->death_state) || d->castorder <= 0);
+    }
+    EXPECT_NE(d->blood, nullptr);
+    EXPECT_NE(d->respawneffect, nullptr);
+    EXPECT_EQ(d->dropitem != nullptr, !d->dropitem_ref.empty());
+    EXPECT_LE(d->first_state, d->last_state);
+  });
+  EXPECT_GT(things, 100);
+  int with_object = 0;
+  run.attacks->registry.ForEachLive([&](AttackDef* a) {
+    if (!a->inline_object) return;
+    ++with_object;
+    EXPECT_EQ(a->inline_object->name, "__ATKMOBJ_" + a->name);
+    EXPECT_EQ(DDF_ThingByName(run, a->inline_object->name.c_str()), a->inline_object);
+  });
+  EXPECT_GT(with_object, 10);
+  EXPECT_EQ(with_object, inline_objects);
 }
 
 }  // namespace
