@@ -101,6 +101,10 @@ TEST(Report, LongTextsAreKeptWhole) {
   DDF_SetEntryContext(run, "[%s]", name.c_str());
   EXPECT_THROW(DDF_ReportError(run, "%s\n", message.c_str()), FatalError);
   EXPECT_EQ(sink.out, "\n\nERROR: " + message + "\nError occurred in entry: [" + name + "]\n");
+
+  sink.out.clear();
+  DDF_ReportWarning(run, "%s\n", message.c_str());
+  EXPECT_EQ(sink.out, "WARNING: \nWARNING: occurred in entry: [" + name + "]\nWARNING: " + message + "\n");
 }
 
 TEST(Console, FunctionsPrefixAndRoute) {

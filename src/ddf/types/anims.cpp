@@ -16,15 +16,10 @@ const CommandEntry kAnimCommands[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-void AnimStartEntry(Kiln& run, const char* name) {
-  AnimsModule& m = *run.anims;
-  m.current = m.registry.StartEntry(name, 0);
-  m.working = AnimBody{};
-}
+void AnimStartEntry(Kiln& run, const char* name) { run.anims->StartEntry(name); }
 
 void AnimParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  if (!DDF_MainParseCommand(run, kAnimCommands, command, value, &run.anims->working))
-    DDF_ReportWarning(run, "Unknown anims.ddf command: %s\n", command);
+  DDF_ParseEntryCommand(run, kAnimCommands, command, value, &run.anims->working, "anims.ddf");
 }
 
 void AnimFinishEntry(Kiln& run) {
@@ -36,7 +31,7 @@ void AnimFinishEntry(Kiln& run) {
   }
   if (!w.first[0]) DDF_ReportError(run, "Missing first name for anim.\n");
   if (!w.last[0]) DDF_ReportError(run, "Missing last name for anim.\n");
-  static_cast<AnimBody&>(*m.current) = w;
+  m.StoreEntry();
 }
 
 void AnimClearAll(Kiln& run) { run.anims->registry.ClearAll(); }
@@ -44,7 +39,7 @@ void AnimClearAll(Kiln& run) { run.anims->registry.ClearAll(); }
 }  // namespace
 
 AnimsModule::AnimsModule(Kiln& run)
-    : registry(run, RegistryPolicy{"UNNAMED_ANIM", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
+    : EntryModule(run, RegistryPolicy{"UNNAMED_ANIM", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
 void DDF_AnimsInit(Kiln& run) { run.anims = std::make_unique<AnimsModule>(run); }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 
 struct Kiln;
 
@@ -18,12 +19,9 @@ struct AnimBody {
 
 struct AnimDef : DefHeader, AnimBody {};
 
-struct AnimsModule {
+// #CLEARALL empties the list.
+struct AnimsModule : EntryModule<AnimDef, AnimBody> {
   explicit AnimsModule(Kiln& run);
-
-  Registry<AnimDef> registry;  // #CLEARALL empties it
-  AnimDef* current = nullptr;
-  AnimBody working;
 };
 
 void DDF_AnimsInit(Kiln& run);

@@ -23,11 +23,7 @@ const CommandEntry kColmapCommands[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-void ColmapStartEntry(Kiln& run, const char* name) {
-  ColmapModule& m = *run.colmaps;
-  m.current = m.registry.StartEntry(name, 0);
-  m.working = ColourmapBody{};
-}
+void ColmapStartEntry(Kiln& run, const char* name) { run.colmaps->StartEntry(name); }
 
 void ColmapParseField(Kiln& run, const char* command, const char* value, int index, bool) {
   ColmapModule& m = *run.colmaps;
@@ -52,7 +48,7 @@ void ColmapFinishEntry(Kiln& run) {
     w.length = 1;
   }
   if (!w.lump[0]) DDF_ReportError(run, "Missing LUMP name for colmap.\n");
-  static_cast<ColourmapBody&>(*m.current) = w;
+  m.StoreEntry();
 }
 
 void ColmapClearAll(Kiln& run) { run.colmaps->registry.ClearAll(); }
@@ -60,7 +56,7 @@ void ColmapClearAll(Kiln& run) { run.colmaps->registry.ClearAll(); }
 }  // namespace
 
 ColmapModule::ColmapModule(Kiln& run)
-    : registry(run, RegistryPolicy{"UNNAMED_COLMAP", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
+    : EntryModule(run, RegistryPolicy{"UNNAMED_COLMAP", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
 void DDF_ColmapInit(Kiln& run) { run.colmaps = std::make_unique<ColmapModule>(run); }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 
 struct Kiln;
 
@@ -21,14 +22,10 @@ struct ColourmapBody {
 
 struct Colourmap : DefHeader, ColourmapBody {};
 
-struct ColmapModule {
+// Named entries; #CLEARALL hides the earlier ones, a redefinition moves to
+// the end of the list.
+struct ColmapModule : EntryModule<Colourmap, ColourmapBody> {
   explicit ColmapModule(Kiln& run);
-
-  // Named entries; #CLEARALL hides the earlier ones, a redefinition moves to
-  // the end of the list.
-  Registry<Colourmap> registry;
-  Colourmap* current = nullptr;  // the entry being read
-  ColourmapBody working;         // the commands of that entry
 };
 
 void DDF_ColmapInit(Kiln& run);

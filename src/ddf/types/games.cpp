@@ -107,27 +107,22 @@ const CommandEntry kGameCommands[] = {
 
 void GameStartEntry(Kiln& run, const char* name) {
   GamesModule& m = *run.games;
-  m.current = m.registry.StartEntry(name, 0);
-  m.working = GameBody{};
+  m.StartEntry(name);
   m.building = IntermissionAnim{};
 }
 
 void GameParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  if (!DDF_MainParseCommand(run, kGameCommands, command, value, &run.games->working))
-    DDF_ReportWarning(run, "Unknown games.ddf command: %s\n", command);
+  DDF_ParseEntryCommand(run, kGameCommands, command, value, &run.games->working, "games.ddf");
 }
 
-void GameFinishEntry(Kiln& run) {
-  GamesModule& m = *run.games;
-  static_cast<GameBody&>(*m.current) = std::move(m.working);
-}
+void GameFinishEntry(Kiln& run) { run.games->StoreEntry(); }
 
 void GameClearAll(Kiln& run) { run.games->registry.ClearAll(); }
 
 }  // namespace
 
 GamesModule::GamesModule(Kiln& run)
-    : registry(run, RegistryPolicy{"UNNAMED_WI_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
+    : EntryModule(run, RegistryPolicy{"UNNAMED_WI_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
 void DDF_GamesInit(Kiln& run) { run.games = std::make_unique<GamesModule>(run); }
 

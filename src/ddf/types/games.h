@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 
 struct Kiln;
 struct SfxRef;
@@ -60,12 +61,10 @@ struct GameBody {
 
 struct GameDef : DefHeader, GameBody {};
 
-struct GamesModule {
+// #CLEARALL empties the list.
+struct GamesModule : EntryModule<GameDef, GameBody> {
   explicit GamesModule(Kiln& run);
 
-  Registry<GameDef> registry;  // #CLEARALL empties it
-  GameDef* current = nullptr;
-  GameBody working;
   // The animation that ANIM items are building; finished by #END, dropped
   // at the next entry start when it is not.
   IntermissionAnim building;

@@ -108,21 +108,16 @@ const CommandEntry kLevelCommands[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-void LevelStartEntry(Kiln& run, const char* name) {
-  LevelsModule& m = *run.levels;
-  m.current = m.registry.StartEntry(name, 0);
-  m.working = LevelBody{};
-}
+void LevelStartEntry(Kiln& run, const char* name) { run.levels->StartEntry(name); }
 
 void LevelParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  if (!DDF_MainParseCommand(run, kLevelCommands, command, value, &run.levels->working))
-    DDF_ReportWarning(run, "Unknown levels.ddf command: %s\n", command);
+  DDF_ParseEntryCommand(run, kLevelCommands, command, value, &run.levels->working, "levels.ddf");
 }
 
 void LevelFinishEntry(Kiln& run) {
   LevelsModule& m = *run.levels;
   if (!m.working.episode) DDF_ReportError(run, "Level entry must have an EPISODE name !\n");
-  static_cast<LevelBody&>(*m.current) = std::move(m.working);
+  m.StoreEntry();
 }
 
 void LevelClearAll(Kiln& run) { run.levels->registry.ClearAll(); }
@@ -130,7 +125,7 @@ void LevelClearAll(Kiln& run) { run.levels->registry.ClearAll(); }
 }  // namespace
 
 LevelsModule::LevelsModule(Kiln& run)
-    : registry(run, RegistryPolicy{"UNNAMED_LEVEL_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
+    : EntryModule(run, RegistryPolicy{"UNNAMED_LEVEL_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
 void DDF_LevelsInit(Kiln& run) { run.levels = std::make_unique<LevelsModule>(run); }
 

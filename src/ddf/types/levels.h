@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 
 struct Kiln;
 
@@ -87,12 +88,9 @@ struct LevelBody {
 
 struct LevelDef : DefHeader, LevelBody {};
 
-struct LevelsModule {
+// #CLEARALL empties the list.
+struct LevelsModule : EntryModule<LevelDef, LevelBody> {
   explicit LevelsModule(Kiln& run);
-
-  Registry<LevelDef> registry;  // #CLEARALL empties it
-  LevelDef* current = nullptr;
-  LevelBody working;
 };
 
 void DDF_LevelsInit(Kiln& run);

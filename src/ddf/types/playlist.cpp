@@ -66,27 +66,21 @@ int32_t MatchMusicWord(const std::string& word, const char* const* words) {
 void PlaylistStartEntry(Kiln& run, const char* name) {
   int32_t number = LeadingNumber(name);
   if (number <= 0) DDF_ReportError(run, "Bad music number in playlist.ddf: %s\n", name);
-  PlaylistModule& m = *run.playlists;
-  m.current = m.registry.StartEntry(nullptr, number);
-  m.working = MusicInfo{};
+  run.playlists->StartEntry(nullptr, number);
 }
 
 void PlaylistParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  if (!DDF_MainParseCommand(run, kPlaylistCommands, command, value, &run.playlists->working))
-    DDF_ReportWarning(run, "Unknown playlist.ddf command: %s\n", command);
+  DDF_ParseEntryCommand(run, kPlaylistCommands, command, value, &run.playlists->working, "playlist.ddf");
 }
 
-void PlaylistFinishEntry(Kiln& run) {
-  PlaylistModule& m = *run.playlists;
-  static_cast<MusicInfo&>(*m.current) = m.working;
-}
+void PlaylistFinishEntry(Kiln& run) { run.playlists->StoreEntry(); }
 
 void PlaylistClearAll(Kiln& run) { run.playlists->registry.ClearAll(); }
 
 }  // namespace
 
 PlaylistModule::PlaylistModule(Kiln& run)
-    : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
+    : EntryModule(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
 
 void DDF_PlaylistInit(Kiln& run) { run.playlists = std::make_unique<PlaylistModule>(run); }
 

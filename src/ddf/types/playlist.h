@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 
 struct Kiln;
 
@@ -23,12 +24,9 @@ struct MusicInfo {
 // The header's number is the entry's key (> 0).
 struct PlaylistEntry : DefHeader, MusicInfo {};
 
-struct PlaylistModule {
+// Keyed by number; #CLEARALL empties the list.
+struct PlaylistModule : EntryModule<PlaylistEntry, MusicInfo> {
   explicit PlaylistModule(Kiln& run);
-
-  Registry<PlaylistEntry> registry;  // keyed by number; #CLEARALL empties it
-  PlaylistEntry* current = nullptr;
-  MusicInfo working;
 };
 
 void DDF_PlaylistInit(Kiln& run);

@@ -19,15 +19,10 @@ const CommandEntry kSwitchCommands[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-void SwitchStartEntry(Kiln& run, const char* name) {
-  SwitchesModule& m = *run.switches;
-  m.current = m.registry.StartEntry(name, 0);
-  m.working = SwitchBody{};
-}
+void SwitchStartEntry(Kiln& run, const char* name) { run.switches->StartEntry(name); }
 
 void SwitchParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  if (!DDF_MainParseCommand(run, kSwitchCommands, command, value, &run.switches->working))
-    DDF_ReportWarning(run, "Unknown switch.ddf command: %s\n", command);
+  DDF_ParseEntryCommand(run, kSwitchCommands, command, value, &run.switches->working, "switch.ddf");
 }
 
 void SwitchFinishEntry(Kiln& run) {
@@ -36,7 +31,7 @@ void SwitchFinishEntry(Kiln& run) {
   if (!w.on_texture[0]) DDF_ReportError(run, "Missing first name for switch.\n");
   if (!w.off_texture[0]) DDF_ReportError(run, "Missing last name for switch.\n");
   if (w.time <= 0) DDF_ReportError(run, "Bad time value for switch: %d\n", w.time);
-  static_cast<SwitchBody&>(*m.current) = w;
+  m.StoreEntry();
 }
 
 void SwitchClearAll(Kiln& run) { run.switches->registry.ClearAll(); }
@@ -44,7 +39,7 @@ void SwitchClearAll(Kiln& run) { run.switches->registry.ClearAll(); }
 }  // namespace
 
 SwitchesModule::SwitchesModule(Kiln& run)
-    : registry(run, RegistryPolicy{"UNNAMED_SWITCH", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
+    : EntryModule(run, RegistryPolicy{"UNNAMED_SWITCH", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
 void DDF_SwitchesInit(Kiln& run) { run.switches = std::make_unique<SwitchesModule>(run); }
 

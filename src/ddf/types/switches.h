@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 
 struct Kiln;
 struct SfxRef;
@@ -18,12 +19,9 @@ struct SwitchBody {
 
 struct SwitchDef : DefHeader, SwitchBody {};
 
-struct SwitchesModule {
+// #CLEARALL empties the list.
+struct SwitchesModule : EntryModule<SwitchDef, SwitchBody> {
   explicit SwitchesModule(Kiln& run);
-
-  Registry<SwitchDef> registry;  // #CLEARALL empties it
-  SwitchDef* current = nullptr;
-  SwitchBody working;
 };
 
 void DDF_SwitchesInit(Kiln& run);

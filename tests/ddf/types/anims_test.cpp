@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../../kiln_test_util.h"
+#include "ddf/types/expect_message.h"
+#include "kiln_test_util.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ TEST_P(AnimEntry, ChecksAndCorrections) {
   TestRun t;
   bool ok = t.Read(DDF_AnimsRead, "anims.ddf", std::string("<ANIMATIONS>\n[ANIM] ") + c.body + "\n");
   ASSERT_EQ(ok, c.ok) << t.sink.out;
-  if (c.message)
-    EXPECT_NE(t.sink.out.find(c.message), std::string::npos) << t.sink.out;
-  else
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.message);
   if (!ok) return;
   const AnimDef* a = t.run.anims->registry.Find("ANIM");
   ASSERT_NE(a, nullptr);

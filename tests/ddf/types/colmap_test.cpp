@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../../kiln_test_util.h"
+#include "ddf/types/expect_message.h"
+#include "kiln_test_util.h"
 
 namespace {
 
@@ -67,10 +68,7 @@ TEST_P(ColmapSpecial, FlagsAsCommandsAndValues) {
   ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf",
                      std::string("<COLOURMAPS>\n[MAP] LUMP=COLORMAP; ") + c.commands + "\n"));
   EXPECT_EQ(Only(t, "MAP")->special, c.special);
-  if (c.warning)
-    EXPECT_NE(t.sink.out.find(c.warning), std::string::npos) << t.sink.out;
-  else
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../../kiln_test_util.h"
+#include "kiln_test_util.h"
+#include "ddf/types/sounds.h"
 
 namespace {
 
@@ -36,6 +37,24 @@ TEST(Games, ReadsFieldsWithDefaults) {
   EXPECT_EQ(game->title_time, 140);
   EXPECT_EQ(game->titlepics, (std::vector<std::string>{"TITLEPIC", "CREDIT", "help2"}));
   EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+}
+
+TEST(Games, IntermissionSounds) {
+  TestRun t;
+  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf",
+                     "<SOUNDS>\n[PISTOL] LUMP_NAME=DSPISTOL;\n[BAREXP] LUMP_NAME=DSBAREXP;\n[SGCOCK] LUMP_NAME=DSSGCOCK;\n"));
+  const GameDef* game = ReadGame(t,
+                                 "PERCENT_SOUND=PISTOL; DONE_SOUND=BAREXP; ENDMAP_SOUND=BAREXP;"
+                                 " NEXTMAP_SOUND=SGCOCK; ACCEL_SOUND=\"pistol\"; FRAG_SOUND=SGCOCK;");
+  ASSERT_NE(game, nullptr) << t.sink.out;
+  EXPECT_STREQ(SfxRefName(game->percent), "PISTOL");
+  EXPECT_STREQ(SfxRefName(game->done), "BAREXP");
+  EXPECT_STREQ(SfxRefName(game->endmap), "BAREXP");
+  EXPECT_STREQ(SfxRefName(game->nextmap), "SGCOCK");
+  EXPECT_STREQ(SfxRefName(game->accel), "PISTOL");
+  EXPECT_STREQ(SfxRefName(game->frag), "SGCOCK");
+  EXPECT_EQ(ReadGame(t, "FRAG_SOUND=CLUNK;"), nullptr);
+  EXPECT_NE(t.sink.out.find("ERROR: Unknown SFX: 'CLUNK'\n"), std::string::npos) << t.sink.out;
 }
 
 TEST(Games, TitleTimeAndUnknownCommand) {

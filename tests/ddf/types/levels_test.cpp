@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "../../kiln_test_util.h"
+#include "ddf/types/expect_message.h"
+#include "kiln_test_util.h"
 
 namespace {
 
@@ -82,10 +84,7 @@ TEST_P(LevelSpecial, EnabledAndDisabledSets) {
   ASSERT_NE(level, nullptr) << t.sink.out;
   EXPECT_EQ(level->specials.enabled, c.enabled);
   EXPECT_EQ(level->specials.disabled, c.disabled);
-  if (c.warning)
-    EXPECT_NE(t.sink.out.find(c.warning), std::string::npos) << t.sink.out;
-  else
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,10 +125,7 @@ TEST_P(LevelKeyword, LightingAndStatsWithoutPrefixes) {
   ASSERT_NE(level, nullptr) << t.sink.out;
   EXPECT_EQ(level->lighting, c.lighting);
   EXPECT_EQ(level->stats, c.stats);
-  if (c.warning)
-    EXPECT_NE(t.sink.out.find(c.warning), std::string::npos) << t.sink.out;
-  else
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,5 +180,47 @@ TEST(Levels, ClearAllEmptiesTheListAndCleanUpNeedsALevel) {
   // No file or line context follows the message.
   EXPECT_EQ(t.sink.out.substr(before), "ERROR: There are no levels defined in DDF !\n");
 }
+
+// Whole conversions over the example game, with a modification directory
+// that empties the games, the levels or both.
+struct CleanUpCase {
+  const char* name;
+  const char* games;   // games.ddf of the modification, or nullptr for none
+  const char* levels;  // levels.ddf of the modification, or nullptr for none
+  int exit_code;
+  const char* message;  // the last line of the output, or nullptr
+};
+
+class ExampleGameCleanUp : public ::testing::TestWithParam<CleanUpCase> {};
+
+TEST_P(ExampleGameCleanUp, GamesAreCheckedBeforeLevels) {
+  const CleanUpCase& c = GetParam();
+  kiln_test::TempDir dir;
+  kiln_test::ScopedChdir cwd(dir.path());
+  if (c.games) dir.Write("ddf/games.ddf", c.games);
+  if (c.levels) dir.Write("ddf/levels.ddf", c.levels);
+  dir.Write("progs/.keep", "");
+  dir.Write("scripts/.keep", "");
+  kiln_test::ConversionResult r =
+      kiln_test::Convert({"-baseddf", KILN_SOURCE_DIR "/examples/baseddf", "-ddf", dir.path() + "/ddf"});
+  EXPECT_EQ(r.exit_code, c.exit_code) << r.out;
+  if (c.message) {
+    std::string tail = r.out.size() >= std::strlen(c.message) ? r.out.substr(r.out.size() - std::strlen(c.message)) : "";
+    EXPECT_EQ(tail, c.message) << r.out;
+  } else {
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+  }
+}
+
+const char kNoGames[] = "<GAMES>\n#CLEARALL\n";
+const char kNoLevels[] = "<LEVELS>\n#CLEARALL\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExampleGameCleanUp,
+    ::testing::Values(CleanUpCase{"Complete", "<GAMES>\n", "<LEVELS>\n", 0, nullptr},
+                      CleanUpCase{"NoGames", kNoGames, nullptr, 1, "ERROR: There are no games defined in DDF !\n"},
+                      CleanUpCase{"NoLevels", nullptr, kNoLevels, 1, "ERROR: There are no levels defined in DDF !\n"},
+                      CleanUpCase{"Neither", kNoGames, kNoLevels, 1, "ERROR: There are no games defined in DDF !\n"}),
+    [](const ::testing::TestParamInfo<CleanUpCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "../../kiln_test_util.h"
+#include "ddf/types/expect_message.h"
+#include "kiln_test_util.h"
+#include "ddf/types/sounds.h"
 
 namespace {
 
@@ -24,10 +26,7 @@ TEST_P(SwitchEntry, Checks) {
   TestRun t;
   bool ok = t.Read(DDF_SwitchesRead, "switch.ddf", std::string("<SWITCHES>\n[SW1] ") + c.body + "\n");
   ASSERT_EQ(ok, c.ok) << t.sink.out;
-  if (c.message)
-    EXPECT_NE(t.sink.out.find(c.message), std::string::npos) << t.sink.out;
-  else
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.message);
   if (!ok) return;
   const SwitchDef* s = t.run.switches->registry.Find("SW1");
   ASSERT_NE(s, nullptr);
@@ -56,6 +55,42 @@ TEST(Switches, ClearAllEmptiesTheList) {
   EXPECT_EQ(t.run.switches->registry.Count(), 1);
   EXPECT_EQ(t.run.switches->registry.Find("A"), nullptr);
   EXPECT_NE(t.run.switches->registry.Find("_UNNAMED_SWITCH_1"), nullptr);
+}
+
+// Sounds named by switches resolve while the switch is read.
+class SwitchSounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf",
+                       "<SOUNDS>\n[SWTCHN] LUMP_NAME=DSSWTCHN;\n[SWTCHX] LUMP_NAME=DSSWTCHX;\n"));
+  }
+  const SwitchDef* ReadSwitch(const std::string& body) {
+    if (!t.Read(DDF_SwitchesRead, "switch.ddf",
+                "<SWITCHES>\n[SW1] ON_TEXTURE=SW1BRN1; OFF_TEXTURE=SW2BRN1; " + body + "\n"))
+      return nullptr;
+    return t.run.switches->registry.Find("SW1");
+  }
+  TestRun t;
+};
+
+TEST_F(SwitchSounds, OnAndOffSounds) {
+  const SwitchDef* s = ReadSwitch("ON_SOUND=SWTCHN; OFF_SOUND=SWTCHX;");
+  ASSERT_NE(s, nullptr) << t.sink.out;
+  EXPECT_STREQ(SfxRefName(s->on_sound), "SWTCHN");
+  EXPECT_STREQ(SfxRefName(s->off_sound), "SWTCHX");
+}
+
+TEST_F(SwitchSounds, ObsoleteSoundSetsTheOnSound) {
+  const SwitchDef* s = ReadSwitch("SOUND=SWTCHX;");
+  ASSERT_NE(s, nullptr) << t.sink.out;
+  EXPECT_STREQ(SfxRefName(s->on_sound), "SWTCHX");
+  EXPECT_EQ(s->off_sound, nullptr);
+  EXPECT_NE(t.sink.out.find("WARNING: The ddf SOUND command is obsolete !\n"), std::string::npos) << t.sink.out;
+}
+
+TEST_F(SwitchSounds, UnknownSoundIsFatal) {
+  EXPECT_EQ(ReadSwitch("OFF_SOUND=CLUNK;"), nullptr);
+  EXPECT_NE(t.sink.out.find("ERROR: Unknown SFX: 'CLUNK'\n"), std::string::npos) << t.sink.out;
 }
 
 }  // namespace
