@@ -39,6 +39,15 @@ std::string TempDir::Read(const std::string& relative) const {
 
 bool TempDir::Exists(const std::string& relative) const { return fs::exists(fs::path(path_) / relative); }
 
+ScopedChdir::ScopedChdir(const std::string& path) : previous_(fs::current_path().string()) {
+  fs::current_path(path);
+}
+
+ScopedChdir::~ScopedChdir() {
+  std::error_code ec;
+  fs::current_path(previous_, ec);
+}
+
 TestRun::TestRun() : run(sink) { InitRegistries(run); }
 
 bool TestRun::Read(void (*reader)(Kiln&), const std::string& file_name, const std::string& text) {

@@ -29,6 +29,19 @@ class TempDir {
   std::string path_;
 };
 
+// Makes `path` the working directory for the object's lifetime and restores
+// the previous one afterwards (also when a test fails halfway).
+class ScopedChdir {
+ public:
+  explicit ScopedChdir(const std::string& path);
+  ~ScopedChdir();
+  ScopedChdir(const ScopedChdir&) = delete;
+  ScopedChdir& operator=(const ScopedChdir&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 // A run with every registry initialised and its console captured.
 struct TestRun {
   TestRun();

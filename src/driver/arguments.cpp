@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <new>
 #include <strings.h>
 #include <vector>
 
@@ -33,7 +34,11 @@ bool ReadWords(const std::string& path, std::vector<std::string>* words) {
 void Insert(Kiln& run, const std::string& text, int position) {
   auto& args = run.arguments;
   if (position > static_cast<int>(args.size())) position = static_cast<int>(args.size());
-  args.insert(args.begin() + position, text);
+  try {
+    args.insert(args.begin() + position, text);
+  } catch (const std::bad_alloc&) {
+    LogFatal(run, "AddArgument: Out of memory!");
+  }
 }
 
 }  // namespace

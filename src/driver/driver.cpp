@@ -57,8 +57,9 @@ std::string Directory(const Kiln& run, const char* option, const char* pattern) 
 }
 
 const char kUsage[] =
-    "usage: kiln [-game DIR] [-progs DIR] [-scripts DIR] [-baseddf DIR] [-ddf DIR]\n"
-    "            [-lang LANGUAGE] [@RESPONSEFILE ...]\n"
+    "Usage: kiln [-game DIR] [-progs DIR] [-scripts DIR] [-baseddf DIR] [-ddf DIR]\n"
+    "            [-lang LANGUAGE] [@FILE]...\n"
+    "       kiln -h | --help | --version\n"
     "\n"
     "Reads the DDF definition files of the base directory, then those of the\n"
     "modification directory, checks and resolves them, and writes things.tgs,\n"
@@ -66,14 +67,22 @@ const char kUsage[] =
     "scripts directory.\n"
     "\n"
     "  -game DIR      game directory (default .)\n"
-    "  -progs DIR     where the .tgs files go (default GAME/progs)\n"
-    "  -scripts DIR   where sndinfo.txt goes (default GAME/scripts)\n"
-    "  -baseddf DIR   base definitions (default GAME/baseddf)\n"
-    "  -ddf DIR       modification definitions (default GAME/ddf)\n"
+    "  -progs DIR     where the .tgs files are written (default GAME/progs)\n"
+    "  -scripts DIR   where sndinfo.txt is written (default GAME/scripts)\n"
+    "  -baseddf DIR   base definition files (default GAME/baseddf)\n"
+    "  -ddf DIR       modification definition files (default GAME/ddf)\n"
     "  -lang NAME     language of language.ldf to use (default ENGLISH)\n"
-    "  @FILE          read more arguments from FILE; kiln.cmd is read first\n"
+    "  @FILE          insert the words of FILE here as arguments\n"
     "\n"
+    "The words of kiln.cmd in the working directory, when it exists, come\n"
+    "before the command-line arguments; the first occurrence of an option wins.\n"
+    "Progress and messages go to standard output.\n"
     "Exit status: 0 after a complete run, 1 after an error.\n";
+
+void PrintVersionLine(ConsoleSink& sink) {
+  std::string line = StringPrintf("Data Definition v%i.%02i\n", kVersionMajor, kVersionMinor);
+  sink.Write(Stream::Out, line.data(), line.size());
+}
 
 }  // namespace
 
@@ -93,7 +102,7 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
   run.ddf_dir = Directory(run, "-baseddf", "%s/baseddf");
   if (const char* lang = ArgumentValue(run, "-lang")) run.language_name = lang;
 
-  LogPrintf(run, "Data Definition v%i.%02i\n", kVersionMajor, kVersionMinor);
+  PrintVersionLine(*run.sink);
   InitRegistries(run);
   ReadAll(run);
 
@@ -117,8 +126,7 @@ int KilnMain(int argc, const char* const argv[], ConsoleSink& sink) {
       return 0;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
-      std::string line = StringPrintf("kiln %d.%02d\n", kVersionMajor, kVersionMinor);
-      sink.Write(Stream::Out, line.data(), line.size());
+      PrintVersionLine(sink);
       sink.Flush();
       return 0;
     }

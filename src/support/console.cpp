@@ -19,9 +19,7 @@ void CaptureSink::Write(Stream stream, const char* text, std::size_t length) {
   (stream == Stream::Out ? out : err).append(text, length);
 }
 
-namespace {
-
-std::string VFormat(const char* format, va_list args) {
+std::string VStringPrintf(const char* format, va_list args) {
   char small[512];
   va_list copy;
   va_copy(copy, args);
@@ -34,8 +32,10 @@ std::string VFormat(const char* format, va_list args) {
   return big;
 }
 
+namespace {
+
 void Emit(Kiln& run, Stream stream, const char* prefix, const char* format, va_list args) {
-  std::string text = VFormat(format, args);
+  std::string text = VStringPrintf(format, args);
   if (prefix) run.sink->Write(stream, prefix, std::char_traits<char>::length(prefix));
   run.sink->Write(stream, text.data(), text.size());
 }
@@ -45,7 +45,7 @@ void Emit(Kiln& run, Stream stream, const char* prefix, const char* format, va_l
 std::string StringPrintf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = VFormat(format, args);
+  std::string text = VStringPrintf(format, args);
   va_end(args);
   return text;
 }

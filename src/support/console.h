@@ -1,6 +1,7 @@
 // Console output of a run and the fatal-error exception.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -47,3 +48,4 @@ void LogErrorStream(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
 
 // printf-style formatting into a std::string, of any length.
 std::string StringPrintf(const char* format, ...) KILN_PRINTF(1, 2);
+std::string VStringPrintf(const char* format, va_list args) KILN_PRINTF(1, 0);

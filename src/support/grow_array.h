@@ -23,7 +23,11 @@ class GrowArrayBase {
   int block_size() const { return block_size_; }
 
   // Frees the whole blocks beyond the count and shrinks the pointer array.
-  void Trim() { SetCapacity(count_); }
+  // An array whose own resizing ran out of memory is left alone: trimming it
+  // then would shrink the pointer array under the resize in progress.
+  void Trim() {
+    if (!resizing_) SetCapacity(count_);
+  }
   virtual void SetCapacity(int n) = 0;
 
  protected:
@@ -34,6 +38,7 @@ class GrowArrayBase {
   int count_ = 0;
   int capacity_ = 0;
   int block_size_;
+  bool resizing_ = false;
 
  private:
   friend void GrowArray_TrimAll(Kiln& run, int attempt, std::size_t size);
@@ -60,6 +65,7 @@ class GrowArray : public GrowArrayBase {
   }
 
   void SetCapacity(int n) override {
+    resizing_ = true;
     // Give back whole blocks from the end while they lie beyond n.
     while (capacity_ - block_size_ >= n) {
       capacity_ -= block_size_;
@@ -75,6 +81,7 @@ class GrowArray : public GrowArrayBase {
       capacity_ += block_size_;
     }
     if (count_ > capacity_) count_ = capacity_;
+    resizing_ = false;
   }
 
   void Free() {

@@ -16,7 +16,7 @@ namespace {
 constexpr int kFlushRounds = 4;
 
 void Flush(Kiln& run, int attempt, std::size_t size) {
-  // Handlers may register nothing new while running; copy the count first.
+  // A handler that registers another one does not run it in this round.
   std::size_t n = run.memory.handlers.size();
   for (std::size_t i = 0; i < n; ++i) run.memory.handlers[i](run, attempt, size);
 }
@@ -30,7 +30,9 @@ void* Z_Malloc(Kiln& run, std::size_t size) {
     if (attempt > kFlushRounds) break;
     Flush(run, attempt, size);
   }
-  LogFatal(run, "Z_Malloc: failed on allocation of %i bytes", static_cast<int>(size));
+  // %zu prints the same digits as an int would, and stays right for sizes
+  // beyond the range of int.
+  LogFatal(run, "Z_Malloc: failed on allocation of %zu bytes", size);
 }
 
 void* Z_ReMalloc(Kiln& run, void* block, std::size_t size) {
@@ -44,7 +46,7 @@ void* Z_ReMalloc(Kiln& run, void* block, std::size_t size) {
     if (attempt > kFlushRounds) break;
     Flush(run, attempt, size);
   }
-  LogFatal(run, "Z_ReMalloc: failed on allocation of %i bytes", static_cast<int>(size));
+  LogFatal(run, "Z_ReMalloc: failed on allocation of %zu bytes", size);
 }
 
 void Z_Release(Kiln& run, void* block) {

@@ -6,25 +6,10 @@
 
 #include "support/kiln.h"
 
-namespace {
-
-std::string VFormat(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(n), '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, args);
-  return text;
-}
-
-}  // namespace
-
 void DDF_ReportError(Kiln& run, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = VFormat(format, args);
+  std::string text = VStringPrintf(format, args);
   va_end(args);
   const MessageContext& ctx = run.context;
   if (ctx.file)
@@ -38,7 +23,7 @@ void DDF_ReportError(Kiln& run, const char* format, ...) {
 void DDF_ReportWarning(Kiln& run, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = VFormat(format, args);
+  std::string text = VStringPrintf(format, args);
   va_end(args);
   const MessageContext& ctx = run.context;
   LogWarning(run, "\n");
@@ -58,7 +43,7 @@ void DDF_SetFileContext(Kiln& run, const char* name) {
 void DDF_SetEntryContext(Kiln& run, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  run.context.entry = VFormat(format, args);
+  run.context.entry = VStringPrintf(format, args);
   va_end(args);
 }
 

@@ -175,11 +175,15 @@ void FileReader::ReadDefine() {
   char* name = p;
   while (p < end_ && *p != ' ') ++p;
   if (p >= end_) {
-    std::string shown(name, static_cast<std::size_t>(end_ - name < 0 ? 0 : end_ - name));
+    // Nothing is read past the end: "#DEFINE" as the last seven characters
+    // reports an empty name.
+    std::string shown(name, static_cast<std::size_t>(end_ - name));
     DDF_ReportError(run_, "#DEFINE '%s' as what?!\n", shown.c_str());
   }
-  std::string_view name_view(name, static_cast<std::size_t>(p - name));
   *p++ = '\0';
+  // The name is the zero-terminated text cut out of the file (it ends early
+  // at a zero byte in the file, as every value handed on does).
+  std::string_view name_view(name);
   char* value = p;
   bool continued = false;  // a backslash was seen on the current line
   while (p < end_) {
@@ -210,7 +214,8 @@ void FileReader::ReadDefine() {
 void FileReader::Deliver(bool last) {
   const char* value = buffer_.text;
   if (!define_index_.empty()) {
-    auto found = define_index_.find(std::string_view(buffer_.text, buffer_.length));
+    // Compared as the zero-terminated text the callback would get.
+    auto found = define_index_.find(std::string_view(buffer_.text));
     if (found != define_index_.end()) value = found->second;
   }
   info_.on_field(run_, have_command_ ? command_.c_str() : "", value, value_index_, last);

@@ -1,0 +1,346 @@
+#include "ddf/reader/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kiln_test_util.h"
+#include "support/kiln.h"
+
+namespace {
+
+// The callbacks are plain functions; they log into the recorder of the test
+// that is running.
+std::string* g_events = nullptr;
+
+void Append(const std::string& event) {
+  if (!g_events->empty()) *g_events += "; ";
+  *g_events += event;
+}
+void OnEntryStart(Kiln&, const char* name) { Append(std::string("start '") + name + "'"); }
+void OnField(Kiln&, const char* command, const char* value, int index, bool last) {
+  Append(std::string("field '") + command + "' '" + value + "' " + std::to_string(index) + (last ? " last" : " more"));
+}
+void OnEntryEnd(Kiln&) { Append("end"); }
+void OnClearAll(Kiln&) { Append("clear"); }
+
+ReadInfo RecordingInfo(int entries_per_dot = 1) {
+  return ReadInfo{"DDF_InitTest", "test.ddf", "TEST", entries_per_dot, OnEntryStart, OnField, OnEntryEnd, OnClearAll};
+}
+
+// The console text of a fatal error or a warning raised in test.ddf.
+std::string Fatal(const std::string& message, int line, const char* entry = nullptr, const char* contents = nullptr) {
+  std::string text = "\n\nERROR: " + message + "Error occurred near line " + std::to_string(line) + " of test.ddf\n";
+  if (entry) text += std::string("Error occurred in entry: ") + entry + "\n";
+  if (contents) text += std::string("Line contents: ") + contents + "\n";
+  return text;
+}
+
+std::string Warning(const std::string& message, int line, const char* entry, const char* contents) {
+  std::string text = "WARNING: \nWARNING: Found problem near line " + std::to_string(line) + " of test.ddf\n";
+  if (entry) text += std::string("WARNING: occurred in entry: ") + entry + "\n";
+  if (contents) text += std::string("WARNING: with line contents: ") + contents + "\n";
+  return text + "WARNING: " + message;
+}
+
+class ScannerTest : public testing::Test {
+ protected:
+  ScannerTest() { g_events = &events; }
+  ~ScannerTest() override { g_events = nullptr; }
+
+  // Scans `text` as test.ddf; returns false after a fatal error.
+  bool Scan(const std::string& text, int entries_per_dot = 1) {
+    std::vector<char> copy(text.begin(), text.end());
+    copy.push_back('\0');
+    try {
+      DDF_MainReadText(run, RecordingInfo(entries_per_dot), copy.data(), text.size());
+    } catch (const FatalError&) {
+      return false;
+    }
+    return true;
+  }
+
+  std::string events;
+  CaptureSink sink;
+  Kiln run{sink};
+};
+
+struct ScanCase {
+  const char* name;
+  std::string text;
+  bool completes;
+  std::string events;
+  std::string output;  // the whole console text
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kTag = "<TEST>\n";
+
+std::vector<ScanCase> ScanCases() {
+  return {
+      // Files without entries.
+      {"EmptyFile", "", true, "", "\n"},
+      {"OnlyWhiteSpaceAndComments", " \t\n{ outer { inner } still outer }\n// to the end\n", true, "", "\n"},
+      {"OnlyTheStartTag", "<TEST>", true, "", "\n"},
+      {"TagInLowerCaseWithSpaces", "< test >\n[A]", true, "start 'A'; end", ".\n"},
+
+      // Entry names.
+      {"EntryNameUnderscoreAndCase", kTag + "[shotgun_guy]", true, "start 'SHOTGUN GUY'; end", ".\n"},
+      {"EntryNameDropsOtherCharacters", kTag + "[A-B:3]", true, "start 'AB:3'; end", ".\n"},
+      {"EmptyEntryName", kTag + "[]", true, "start ''; end", ".\n"},
+      {"EntryEndsBeforeTheNextStarts", kTag + "[A] X=1;\n[B] Y=2;", true,
+       "start 'A'; field 'X' '1' 0 last; end; start 'B'; field 'Y' '2' 0 last; end", "..\n"},
+
+      // Commands and values.
+      {"QuotedValueKeepsCaseAndSpace", kTag + "[A] LUMP_NAME=\"ds pistol\";", true,
+       "start 'A'; field 'LUMP NAME' 'ds pistol' 0 last; end", ".\n"},
+      {"ValuesSeparatedByCommas", kTag + "[A] X=a b,c;", true, "start 'A'; field 'X' 'AB' 0 more; field 'X' 'C' 1 last; end",
+       ".\n"},
+      {"QuotedAndUnquotedPartsJoin", kTag + "[A] X=abc\"Def\";", true, "start 'A'; field 'X' 'ABCDef' 0 last; end", ".\n"},
+      {"CommaInsideBracketsBelongsToTheValue", kTag + "[A] X=f(a,b);", true, "start 'A'; field 'X' 'F(A,B)' 0 last; end",
+       ".\n"},
+      {"IndexRestartsAfterTerminator", kTag + "[A] X=1,2; Y=3;", true,
+       "start 'A'; field 'X' '1' 0 more; field 'X' '2' 1 last; field 'Y' '3' 0 last; end", ".\n"},
+      {"CommandDropsOtherCharacters", kTag + "[A] x-y.z=1;", true, "start 'A'; field 'XY.Z' '1' 0 last; end", ".\n"},
+      {"ValueCharactersAreUpperCased", kTag + "[A] X=a-b:c.[d]\\!=#%@?;", true,
+       "start 'A'; field 'X' 'A-B:C.[D]\\!=#%@?' 0 last; end", ".\n"},
+      {"StringEscapes", kTag + "[A] X=\"a\\\"b\\\\c\\nd_e{f}\";", true, "start 'A'; field 'X' 'a\"b\\c\nd_e{f}' 0 last; end",
+       ".\n"},
+      {"IllegalCharacterWarnsAndIsDropped", kTag + "[A]\nX=a/b;", true, "start 'A'; field 'X' 'AB' 0 last; end",
+       "." + Warning("DDF: Illegal character '/' found.\n", 3, "[A]", "X=a/b;") + "\n"},
+      {"BinaryBytesInValueAreDropped", kTag + "[A] X=a" + std::string("\x01\x7f\xff", 3) + std::string(1, '\0') + "b;",
+       true, "start 'A'; field 'X' 'AB' 0 last; end", ".\n"},
+      {"StraySemicolonKeepsThePartialName", kTag + "[A]\nFOO; BAR=1;", true, "start 'A'; field 'FOOBAR' '1' 0 last; end",
+       "." + Warning("Badly formed command: Unexpected semicolon `;'\n", 3, "[A]", "FOO; BAR=1;") + "\n"},
+      {"UnterminatedCommandAtEndIsDropped", kTag + "[A] X=1", true, "start 'A'; end", ".\n"},
+      {"MissingSemicolonSwallowsTheNextEntry", kTag + "[A] X=1\n[B] Y=2;", true,
+       "start 'A'; field 'X' '1[B]Y=2' 0 last; end", ".\n"},
+
+      // Comments.
+      {"SlashesStartALineComment", kTag + "[A] X=1; // Y=2; [B]\nZ=3;", true,
+       "start 'A'; field 'X' '1' 0 last; field 'Z' '3' 0 last; end", ".\n"},
+      {"LineCommentAtEndOfText", kTag + "[A] X=1; //", true, "start 'A'; field 'X' '1' 0 last; end", ".\n"},
+      {"SlashesInsideAStringAreText", kTag + "[A] X=\"a//b\";", true, "start 'A'; field 'X' 'a//b' 0 last; end", ".\n"},
+      {"NestedCommentEndsAtItsOwnBrace", kTag + "[A] { a { b } X=1; } Y=2;", true, "start 'A'; field 'Y' '2' 0 last; end",
+       ".\n"},
+      {"CommentInsideAValue", kTag + "[A] X=a{note}b;", true, "start 'A'; field 'X' 'AB' 0 last; end", ".\n"},
+      {"ClosingBraceOutsideComment", kTag + "[A]\nX=1; }", false, "start 'A'; field 'X' '1' 0 last",
+       "." + Fatal("DDF: Encountered '}' without previous '{'.\n", 3, "[A]", "X=1; }")},
+      {"UnclosedComment", kTag + "[A]\n{ X=1;\n", false, "start 'A'",
+       "." + Fatal("Unclosed comments detected.\n", 4, "[A]")},
+
+      // Tags.
+      {"TextBeforeTheTag", "X<TEST>", false, "", Fatal("DDF: File must start with a tag!\n", 1)},
+      {"WrongStartTag", "<THINGS>", false, "", Fatal("Start tag <TEST> expected, found <THINGS>!\n", 1)},
+
+      // Brackets.
+      {"SemicolonInsideBrackets", kTag + "[A]\nX=f(a;", false, "start 'A'",
+       "." + Fatal("Missing ')' bracket in ddf command.\n", 3, "[A]", "X=f(a;")},
+      {"UnexpectedClosingBracket", kTag + "[A]\nX=a);", false, "start 'A'",
+       "." + Fatal("Unexpected `)' bracket.\n", 3, "[A]", "X=a);")},
+      {"UnclosedBracketsAtEnd", kTag + "[A]\nX=f(a", false, "start 'A'",
+       "." + Fatal("Unclosed () brackets detected.\n", 3, "[A]")},
+
+      // #CLEARALL.
+      {"ClearAllBeforeFirstEntry", kTag + "#clearall\n[A]", true, "clear; start 'A'; end", ".\n"},
+      {"ClearAllInsideEntry", kTag + "[A]\n#CLEARALL\n", false, "start 'A'",
+       "." + Fatal("#CLEARALL cannot be used inside an entry !\n", 3, "[A]", "#CLEARALL")},
+      {"ClearAllOnFirstLineIsNotRecognised", "#CLEARALL", false, "", Fatal("DDF: File must start with a tag!\n", 1)},
+
+      // #DEFINE.
+      {"DefineSubstitutesWholeValues", "#DEFINE BIG 100\n" + kTag + "[A] X=BIG; Y=big; Z=\"big\"; W=BIGGER;", true,
+       "start 'A'; field 'X' '100' 0 last; field 'Y' '100' 0 last; field 'Z' 'big' 0 last; field 'W' 'BIGGER' 0 last; end",
+       ".\n"},
+      {"DefineReplacementIsUsedAsWritten", "#DEFINE PAIR a_b, \"c\"\n" + kTag + "[A] X=PAIR;", true,
+       "start 'A'; field 'X' 'a_b, \"c\"' 0 last; end", ".\n"},
+      {"DefineWithCarriageReturnEndsInSpace", "#DEFINE BIG 100\r\n<TEST>\r\n[A] X=BIG;\r\n", true,
+       "start 'A'; field 'X' '100 ' 0 last; end", ".\n"},
+      {"DefineContinuationLinesAreCounted", "#DEFINE TWO a\\\nb\n" + kTag + "[A] X=TWO;\n}", false,
+       "start 'A'; field 'X' 'a\\\nb' 0 last", "." + Fatal("DDF: Encountered '}' without previous '{'.\n", 5, "[A]", "}")},
+      {"DefineInsideAComment", kTag + "{\n#DEFINE BIG 100\n}[A] X=BIG;", true, "start 'A'; field 'X' '100' 0 last; end",
+       ".\n"},
+      {"Redefinition", "#DEFINE BIG 100\n#define BIG 200\n" + kTag, false, "", Fatal("Redefinition of 'BIG'\n", 3)},
+      {"DefineAtEndOfText", kTag + "#DEFINE", false, "", Fatal("#DEFINE '' as what?!\n", 2, nullptr, "#DEFINE")},
+      {"DefineNameAtEndOfText", kTag + "#DEFINE BIG", false, "", Fatal("#DEFINE 'BIG' as what?!\n", 2, nullptr, "#DEFINE BIG")},
+
+      // The token limit.
+      {"LongestToken", kTag + "[A] X=" + std::string(1023, 'v') + ";", true,
+       "start 'A'; field 'X' '" + std::string(1023, 'V') + "' 0 last; end", ".\n"},
+      {"TokenTooLong", kTag + "[A] X=" + std::string(1024, 'v') + ";", false, "start 'A'",
+       "." + Fatal("DDF_MainProcessChar: Read Buffer Size Exceeded, Size: 1024\n", 2, "[A]",
+                   ("[A] X=" + std::string(494, 'v')).c_str())},
+  };
+}
+
+class ScanCaseTest : public ScannerTest, public testing::WithParamInterface<ScanCase> {};
+
+TEST_P(ScanCaseTest, EventsAndConsole) {
+  const ScanCase& c = GetParam();
+  EXPECT_EQ(Scan(c.text), c.completes);
+  EXPECT_EQ(events, c.events);
+  EXPECT_EQ(sink.out, c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scanner, ScanCaseTest, testing::ValuesIn(ScanCases()),
+                         [](const testing::TestParamInfo<ScanCase>& info) { return info.param.name; });
+
+TEST_F(ScannerTest, ProgressDotPerStartedGroupOfEntries) {
+  std::string text = kTag;
+  for (int i = 0; i < 17; ++i) text += "[E" + std::to_string(i) + "]\n";
+  EXPECT_TRUE(Scan(text, 8));
+  EXPECT_EQ(sink.out, "...\n");
+  sink.out.clear();
+  EXPECT_TRUE(Scan(text, 0));  // below 1 counts as 1
+  EXPECT_EQ(sink.out, std::string(17, '.') + "\n");
+}
+
+TEST_F(ScannerTest, ContextIsClearedAfterEachFile) {
+  EXPECT_TRUE(Scan("#DEFINE BIG 1\n" + kTag + "[A]\nX=BIG;\n"));
+  EXPECT_FALSE(run.context.file.has_value());
+  EXPECT_FALSE(run.context.entry.has_value());
+  EXPECT_FALSE(run.context.line.has_value());
+  // The define table belongs to one file: the same name may be defined again
+  // in the next one, and the old definition is gone.
+  events.clear();
+  EXPECT_TRUE(Scan(kTag + "[A] X=BIG;"));
+  EXPECT_EQ(events, "start 'A'; field 'X' 'BIG' 0 last; end");
+  EXPECT_TRUE(Scan("#DEFINE BIG 2\n" + kTag));
+}
+
+// A backslash at the very end of a string's file escapes the first string
+// character of the next file.
+TEST_F(ScannerTest, PendingEscapeOutlivesTheFile) {
+  EXPECT_TRUE(Scan(kTag + "[A] X=\"\\"));
+  events.clear();
+  EXPECT_TRUE(Scan(kTag + "[A] X=\"n\";"));
+  EXPECT_EQ(events, "start 'A'; field 'X' '\n' 0 last; end");
+}
+
+struct CharCase {
+  ScanState state;
+  char character;
+  ScanEvent event;
+  const char* buffer;
+};
+
+TEST(ProcessChar, ClassifiesByState) {
+  const CharCase cases[] = {
+      {BEFORE_TAG, '<', EV_TAG_START, ""},      {BEFORE_TAG, ' ', EV_NONE, ""},
+      {BEFORE_TAG, '{', EV_COMMENT_START, ""},  {IN_TAG, 'x', EV_OK, "x"},
+      {IN_TAG, '_', EV_OK, " "},                {IN_TAG, '>', EV_TAG_END, ""},
+      {BEFORE_ENTRY, 'x', EV_NONE, ""},         {BEFORE_ENTRY, '[', EV_ENTRY_START, ""},
+      {IN_ENTRY_NAME, 'a', EV_OK, "a"},         {IN_ENTRY_NAME, ':', EV_OK, ":"},
+      {IN_ENTRY_NAME, '.', EV_NONE, ""},        {IN_ENTRY_NAME, ']', EV_ENTRY_END, ""},
+      {IN_COMMAND, '=', EV_COMMAND_END, ""},    {IN_COMMAND, ';', EV_STRAY_SEMICOLON, ""},
+      {IN_COMMAND, '[', EV_ENTRY_START, ""},    {IN_COMMAND, '(', EV_OK, "("},
+      {IN_COMMAND, '"', EV_NONE, ""},           {IN_VALUE, '"', EV_STRING_START, ""},
+      {IN_VALUE, ';', EV_TERMINATOR, ""},       {IN_VALUE, ',', EV_SEPARATOR, ""},
+      {IN_VALUE, '(', EV_OPEN_BRACKET, "("},    {IN_VALUE, ')', EV_CLOSE_BRACKET, ")"},
+      {IN_VALUE, 'q', EV_OK, "Q"},              {IN_VALUE, '_', EV_OK, " "},
+      {IN_VALUE, '\t', EV_NONE, ""},            {IN_VALUE, '\x80', EV_NONE, ""},
+      {IN_COMMENT, 'x', EV_NONE, ""},           {IN_COMMENT, '{', EV_COMMENT_START, ""},
+      {IN_COMMENT, '}', EV_COMMENT_END, ""},    {IN_STRING, '"', EV_STRING_END, ""},
+      {IN_STRING, ' ', EV_OK, " "},             {IN_STRING, '_', EV_OK, "_"},
+      {IN_STRING, '{', EV_OK, "{"},             {IN_STRING, 'q', EV_OK, "q"},
+  };
+  for (const CharCase& c : cases) {
+    CaptureSink sink;
+    Kiln run(sink);
+    TokenBuffer buffer;
+    EXPECT_EQ(DDF_MainProcessChar(run, c.character, buffer, c.state), c.event)
+        << "state " << c.state << " character " << static_cast<int>(c.character);
+    EXPECT_STREQ(buffer.text, c.buffer) << "state " << c.state << " character " << static_cast<int>(c.character);
+    EXPECT_EQ(sink.out, "");
+  }
+}
+
+TEST(ProcessChar, EscapesInStrings) {
+  CaptureSink sink;
+  Kiln run(sink);
+  TokenBuffer buffer;
+  for (char c : std::string("\\n\\\\\\\"\\q"))
+    DDF_MainProcessChar(run, c, buffer, IN_STRING);
+  EXPECT_STREQ(buffer.text, "\n\\\"q");
+  EXPECT_FALSE(run.escape_pending);
+}
+
+TEST(ProcessChar, FullBufferIsFatal) {
+  CaptureSink sink;
+  Kiln run(sink);
+  TokenBuffer buffer;
+  for (int i = 0; i < 1024; ++i) buffer.Append('A');
+  EXPECT_THROW(DDF_MainProcessChar(run, ' ', buffer, IN_VALUE), FatalError);
+  EXPECT_EQ(sink.out, "\n\nERROR: DDF_MainProcessChar: Read Buffer Size Exceeded, Size: 1024\n");
+}
+
+TEST(ProcessChar, BadStateIsFatalWithoutContext) {
+  CaptureSink sink;
+  Kiln run(sink);
+  DDF_SetFileContext(run, "test.ddf");
+  TokenBuffer buffer;
+  EXPECT_THROW(DDF_MainProcessChar(run, 'x', buffer, static_cast<ScanState>(42)), FatalError);
+  EXPECT_EQ(sink.out, "ERROR: DDF_MainProcessChar: INTERNAL ERROR: Bad status value 42 !\n");
+}
+
+class ReadFileTest : public ScannerTest {
+ protected:
+  kiln_test::TempDir dir;
+};
+
+TEST_F(ReadFileTest, ReadsFromTheDdfDirectory) {
+  dir.Write("defs/test.ddf", kTag + "[A] X=1;");
+  run.ddf_dir = dir.path() + "/defs";
+  DDF_MainReadFile(run, RecordingInfo());
+  EXPECT_EQ(events, "start 'A'; field 'X' '1' 0 last; end");
+  EXPECT_EQ(sink.out, "  DDF_InitTest.\n");
+}
+
+TEST_F(ReadFileTest, UnreadableFileIsReportedAndSkipped) {
+  std::filesystem::create_directories(dir.path() + "/defs/test.ddf");  // a directory, not a file
+  for (const std::string& ddf_dir : {dir.path() + "/missing", dir.path() + "/defs"}) {
+    sink.out.clear();
+    run.ddf_dir = ddf_dir;
+    DDF_MainReadFile(run, RecordingInfo());
+    EXPECT_EQ(sink.out, "  DDF_InitTestDDF_MainReadFile: Unable to open: '" + ddf_dir + "/test.ddf'\n");
+  }
+  EXPECT_EQ(events, "");
+}
+
+// Real definition files scan without a fatal error.
+TEST_F(ScannerTest, CorpusFilesScan) {
+  const std::string corpus = KILN_SOURCE_DIR "/../shared/corpus";
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  const struct {
+    const char* file;
+    const char* tag;
+  } kTags[] = {
+      {"language.ldf", "LANGUAGES"}, {"sounds.ddf", "SOUNDS"},     {"colmap.ddf", "COLOURMAPS"},
+      {"attacks.ddf", "ATTACKS"},    {"weapons.ddf", "WEAPONS"},   {"things.ddf", "THINGS"},
+      {"lines.ddf", "LINES"},        {"sectors.ddf", "SECTORS"},   {"switch.ddf", "SWITCHES"},
+      {"anims.ddf", "ANIMATIONS"},   {"games.ddf", "GAMES"},       {"levels.ddf", "LEVELS"},
+      {"playlist.ddf", "PLAYLISTS"},
+  };
+  int files = 0;
+  for (const auto& set : std::filesystem::directory_iterator(corpus)) {
+    if (!set.is_directory()) continue;
+    run.ddf_dir = set.path().string() + "/ddf";
+    for (const auto& t : kTags) {
+      if (!std::filesystem::exists(run.ddf_dir + "/" + t.file)) continue;
+      ReadInfo info = RecordingInfo();
+      info.file_name = t.file;
+      info.start_tag = t.tag;
+      events.clear();
+      sink.out.clear();
+      EXPECT_NO_THROW(DDF_MainReadFile(run, info)) << run.ddf_dir << "/" << t.file << "\n" << sink.out;
+      EXPECT_NE(events.find("start"), std::string::npos) << t.file;
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/kiln.h"
+#include "support/report.h"
+
+namespace {
+
+struct Context {
+  const char* file;
+  int line_number;
+  const char* entry;
+  const char* line;
+};
+
+void Apply(Kiln& run, const Context& c) {
+  DDF_SetFileContext(run, c.file);
+  run.context.line_number = c.line_number;
+  if (c.entry)
+    DDF_SetEntryContext(run, "%s", c.entry);
+  else
+    DDF_ClearEntryContext(run);
+  DDF_SetLineContext(run, c.line, c.line ? std::char_traits<char>::length(c.line) : 0);
+}
+
+struct ReportCase {
+  const char* name;
+  Context context;
+  const char* error_output;
+  const char* warning_output;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+const ReportCase kReportCases[] = {
+    {"FullContext",
+     {"sounds.ddf", 7, "[PISTOL]", "LUMP_NAME=\"DSPISTOL\";"},
+     "\n\nERROR: Bad value 3\n"
+     "Error occurred near line 7 of sounds.ddf\n"
+     "Error occurred in entry: [PISTOL]\n"
+     "Line contents: LUMP_NAME=\"DSPISTOL\";\n",
+     "WARNING: \n"
+     "WARNING: Found problem near line 7 of sounds.ddf\n"
+     "WARNING: occurred in entry: [PISTOL]\n"
+     "WARNING: with line contents: LUMP_NAME=\"DSPISTOL\";\n"
+     "WARNING: Bad value 3\n"},
+    // The first line of a file has no line contents yet.
+    {"NoLineContents",
+     {"things.ddf", 1, "[IMP]", nullptr},
+     "\n\nERROR: Bad value 3\n"
+     "Error occurred near line 1 of things.ddf\n"
+     "Error occurred in entry: [IMP]\n",
+     "WARNING: \n"
+     "WARNING: Found problem near line 1 of things.ddf\n"
+     "WARNING: occurred in entry: [IMP]\n"
+     "WARNING: Bad value 3\n"},
+    // Outside any file (the clean-up pass) only the message is printed.
+    {"NoContext", {nullptr, 12, nullptr, nullptr}, "\n\nERROR: Bad value 3\n", "WARNING: \nWARNING: Bad value 3\n"},
+};
+
+class ReportTest : public testing::TestWithParam<ReportCase> {
+ protected:
+  CaptureSink sink;
+  Kiln run{sink};
+};
+
+TEST_P(ReportTest, ErrorPrintsMessageThenContextAndThrows) {
+  Apply(run, GetParam().context);
+  EXPECT_THROW(DDF_ReportError(run, "Bad value %d\n", 3), FatalError);
+  EXPECT_EQ(sink.out, GetParam().error_output);
+}
+
+TEST_P(ReportTest, WarningPrefixesEveryLineAndReturns) {
+  Apply(run, GetParam().context);
+  DDF_ReportWarning(run, "Bad value %d\n", 3);
+  EXPECT_EQ(sink.out, GetParam().warning_output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Report, ReportTest, testing::ValuesIn(kReportCases),
+                         [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+TEST(Report, LineContentsAreCutTo500Characters) {
+  CaptureSink sink;
+  Kiln run(sink);
+  std::string line(600, 'x');
+  DDF_SetLineContext(run, line.c_str(), line.size());
+  ASSERT_TRUE(run.context.line.has_value());
+  EXPECT_EQ(*run.context.line, std::string(500, 'x'));
+  DDF_SetLineContext(run, nullptr, 0);
+  EXPECT_FALSE(run.context.line.has_value());
+}
+
+// Long messages and entry names are printed whole.
+TEST(Report, LongTextsAreKeptWhole) {
+  CaptureSink sink;
+  Kiln run(sink);
+  std::string name(3000, 'N');
+  std::string message(3000, 'm');
+  DDF_SetEntryContext(run, "[%s]", name.c_str());
+  EXPECT_THROW(DDF_ReportError(run, "%s\n", message.c_str()), FatalError);
+  EXPECT_EQ(sink.out, "\n\nERROR: " + message + "\nError occurred in entry: [" + name + "]\n");
+
+  sink.out.clear();
+  DDF_ReportWarning(run, "%s\n", message.c_str());
+  EXPECT_EQ(sink.out, "WARNING: \nWARNING: occurred in entry: [" + name + "]\nWARNING: " + message + "\n");
+}
+
+TEST(Console, FunctionsPrefixAndRoute) {
+  CaptureSink sink;
+  Kiln run(sink);
+  LogPrintf(run, "  %s", "DDF_InitSounds");
+  LogWarning(run, "odd %s\n", "value");
+  LogErrorStream(run, "to stderr %d\n", 5);
+  EXPECT_THROW(LogFatal(run, "bad %d", 3), FatalError);
+  EXPECT_EQ(sink.out, "  DDF_InitSoundsWARNING: odd value\nERROR: bad 3");
+  EXPECT_EQ(sink.err, "to stderr 5\n");
+}
+
+}  // namespace
