@@ -51,13 +51,6 @@ std::string SfxKey(const char* name) {
   return key;
 }
 
-void IndexSound(SoundsModule& m, SoundDef* sound) {
-  if (sound->name.empty()) return;  // the placeholder: only '?' at the start matches it
-  if (HasWildcard(sound->name.c_str()))
-    m.wild_named.push_back(sound);
-  else
-    m.by_key[SfxKey(sound->name.c_str())].push_back(sound);
-}
 
 // The live sounds that match `name`, later ones in the list first.
 std::vector<const SoundDef*> MatchingSounds(const SoundsModule& m, const char* name) {
@@ -70,8 +63,6 @@ std::vector<const SoundDef*> MatchingSounds(const SoundsModule& m, const char* n
   }
   auto it = m.by_key.find(SfxKey(name));
   if (it != m.by_key.end()) found.assign(it->second.begin(), it->second.end());
-  for (const SoundDef* s : m.wild_named)
-    if (DDF_SfxNameCompare(s->name.c_str(), name)) found.push_back(s);
   if (found.size() > 1)
     std::sort(found.begin(), found.end(),
               [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
@@ -84,7 +75,7 @@ void SoundStartEntry(Kiln& run, const char* name) {
   SoundDef* sound = m.registry.StartEntry(name, 0, &created);
   if (created) {
     sound->self_ref.sounds.assign(1, sound);
-    IndexSound(m, sound);
+    m.by_key[SfxKey(sound->name.c_str())].push_back(sound);
   }
   sound->number = 0;
   m.current = sound;
@@ -106,7 +97,6 @@ void SoundClearAll(Kiln& run) {
   SoundsModule& m = *run.sounds;
   m.registry.ClearAll();
   m.by_key.clear();
-  m.wild_named.clear();
 }
 
 }  // namespace

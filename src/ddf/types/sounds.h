@@ -50,11 +50,9 @@ struct SoundsModule {
   SoundBody working;
 
   // Live sounds by the upper-cased first eight characters of their names,
-  // for the resolution of names without '?'. Sounds whose own names hold a
-  // '?' in those eight characters (or are empty) match more than one key and
-  // are kept in `wild_named` instead.
+  // for the resolution of names without '?'. Entry names hold only letters,
+  // digits, spaces and colons, so a sound's own name is never a pattern.
   std::unordered_map<std::string, std::vector<SoundDef*>> by_key;
-  std::vector<SoundDef*> wild_named;
   // References to several sounds; kept for the whole run.
   std::vector<std::unique_ptr<SfxRef>> multi_refs;
 };

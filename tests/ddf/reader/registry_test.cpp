@@ -1,0 +1,225 @@
+#include "ddf/reader/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kiln_test_util.h"
+
+namespace {
+
+struct TestDef : DefHeader {
+  int value = 0;
+};
+
+// A registry of one policy on a captured run, with helpers that show the
+// list the way the writers see it.
+class RegistryTest : public ::testing::Test {
+ protected:
+  Registry<TestDef> Make(ClearMode clear, Redefinition redefinition, KeyKind key = KeyKind::Name) {
+    return Registry<TestDef>(t.run, RegistryPolicy{"UNNAMED_TEST", clear, redefinition, key});
+  }
+
+  static TestDef* Define(Registry<TestDef>& r, const char* name, int value, bool* created = nullptr) {
+    TestDef* e = r.StartEntry(name, 0, created);
+    e->value = value;
+    return e;
+  }
+
+  static std::vector<std::string> LiveNames(const Registry<TestDef>& r) {
+    std::vector<std::string> names;
+    r.ForEachLive([&](const TestDef* e) { names.push_back(e->name); });
+    return names;
+  }
+
+  kiln_test::TestRun t;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(RegistryTest, RedefinitionMovesToTheEndOrKeepsItsPlace) {
+  struct Case {
+    Redefinition redefinition;
+    Names order;
+  };
+  const Case cases[] = {
+      {Redefinition::MoveToEnd, {"ONE", "THREE", "TWO"}},
+      {Redefinition::KeepPlace, {"ONE", "TWO", "THREE"}},
+  };
+  for (const Case& c : cases) {
+    Registry<TestDef> r = Make(ClearMode::Hide, c.redefinition);
+    Define(r, "ONE", 1);
+    TestDef* two = Define(r, "TWO", 2);
+    Define(r, "THREE", 3);
+    bool created = true;
+    TestDef* again = Define(r, "two", 22, &created);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(again, two) << "the record itself is reused";
+    EXPECT_EQ(again->name, "TWO") << "the first spelling stays";
+    EXPECT_EQ(LiveNames(r), c.order);
+    EXPECT_EQ(r.Count(), 3);
+    // Positions counted from the start of the list follow the order.
+    std::vector<int> positions;
+    r.ForEachWithIndex([&](const TestDef*, int index) { positions.push_back(index); });
+    EXPECT_EQ(positions, (std::vector<int>{0, 1, 2}));
+  }
+}
+
+TEST_F(RegistryTest, ClearAllHidesEarlierEntries) {
+  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  TestDef* old_one = Define(r, "ONE", 1);
+  Define(r, "TWO", 2);
+  r.ClearAll();
+  EXPECT_EQ(r.Find("ONE"), nullptr);
+  EXPECT_TRUE(LiveNames(r).empty());
+  EXPECT_FALSE(r.IsLive(old_one));
+
+  bool created = false;
+  TestDef* new_one = Define(r, "ONE", 10, &created);
+  EXPECT_TRUE(created) << "a hidden entry is not replaced";
+  EXPECT_NE(new_one, old_one);
+  EXPECT_EQ(old_one->value, 1) << "hidden records stay as they were";
+  EXPECT_EQ(r.Find("ONE"), new_one);
+  EXPECT_EQ(LiveNames(r), (Names{"ONE"}));
+  EXPECT_EQ(r.Count(), 3);
+  // Hidden entries still count for positions.
+  int new_position = -1;
+  r.ForEachWithIndex([&](const TestDef* e, int index) {
+    if (e == new_one) new_position = index;
+  });
+  EXPECT_EQ(new_position, 2);
+  // An unnamed entry is numbered by the count, hidden entries included.
+  EXPECT_EQ(Define(r, "", 0)->name, "_UNNAMED_TEST_4");
+}
+
+TEST_F(RegistryTest, ClearAllDropsEntriesAndReusesTheirStorage) {
+  Registry<TestDef> r = Make(ClearMode::Drop, Redefinition::MoveToEnd);
+  TestDef* first = Define(r, "ONE", 1);
+  Define(r, "TWO", 2);
+  r.ClearAll();
+  EXPECT_EQ(r.Count(), 0);
+  EXPECT_EQ(r.Find("ONE"), nullptr);
+  bool created = false;
+  TestDef* reused = Define(r, "THREE", 3, &created);
+  EXPECT_TRUE(created);
+  EXPECT_EQ(reused, first) << "the first record is reused";
+  EXPECT_EQ(reused->name, "THREE");
+  EXPECT_EQ(r.Find("ONE"), nullptr);
+  EXPECT_EQ(LiveNames(r), (Names{"THREE"}));
+  EXPECT_EQ(Define(r, "", 0)->name, "_UNNAMED_TEST_2");
+}
+
+TEST_F(RegistryTest, NamesEqualByTheComparisonAreOneEntry) {
+  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  TestDef* imp = Define(r, "IMP", 1);
+  for (const char* spelling : {"Imp", "I_MP", "I M P", "_imp"}) {
+    SCOPED_TRACE(spelling);
+    EXPECT_EQ(r.Find(spelling), imp);
+    EXPECT_EQ(Define(r, spelling, 2), imp);
+  }
+  EXPECT_EQ(r.Count(), 1);
+}
+
+TEST_F(RegistryTest, EmptyNamesAndTrailingBlanksNeverMatch) {
+  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  TestDef* a = Define(r, "", 1);
+  TestDef* b = Define(r, "", 2);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->name, "_UNNAMED_TEST_1");
+  EXPECT_EQ(b->name, "_UNNAMED_TEST_2");
+  EXPECT_EQ(r.Find(""), nullptr);
+
+  // A name ending in a space or underscore equals no name, not even itself.
+  TestDef* imp = Define(r, "IMP", 3);
+  TestDef* spaced = Define(r, "IMP ", 4);
+  EXPECT_NE(spaced, imp);
+  EXPECT_NE(Define(r, "IMP ", 5), spaced);
+  EXPECT_EQ(r.Find("IMP "), nullptr);
+  EXPECT_EQ(r.Find("IMP_"), nullptr);
+  EXPECT_EQ(r.Find("IMP"), imp);
+  EXPECT_EQ(r.Count(), 5);
+}
+
+// An unnamed entry's made-up name can equal a name from the file; the first
+// of them in list order is the one found, as a search in list order finds it.
+TEST_F(RegistryTest, EqualNamesResolveToTheFirstInListOrder) {
+  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  TestDef* named = Define(r, "UNNAMED TEST 2", 1);
+  TestDef* unnamed = Define(r, "", 2);
+  ASSERT_EQ(unnamed->name, "_UNNAMED_TEST_2");
+  EXPECT_EQ(r.Find("UNNAMED_TEST_2"), named);
+  // Redefining moves the named one to the end; now the unnamed one is first.
+  EXPECT_EQ(Define(r, "UNNAMED_TEST_2", 3), named);
+  EXPECT_EQ(r.Find("UNNAMED_TEST_2"), unnamed);
+}
+
+// [IMP:3001] redefined as [IMP:3002]: one entry, with the later number.
+TEST_F(RegistryTest, RedefinitionTakesTheNewNumber) {
+  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  TestDef* imp = r.StartEntry("IMP", 3001);
+  EXPECT_EQ(r.StartEntry("IMP", 3002), imp);
+  EXPECT_EQ(imp->number, 3002);
+}
+
+TEST_F(RegistryTest, NumberKeys) {
+  Registry<TestDef> r = Make(ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number);
+  TestDef* five = r.StartEntry("", 5);
+  TestDef* six = r.StartEntry("", 6);
+  EXPECT_TRUE(five->name.empty());
+  EXPECT_EQ(r.StartEntry("", 5), five);
+  EXPECT_EQ(r.FindNumber(6), six);
+  EXPECT_EQ(r.FindNumber(7), nullptr);
+  std::vector<int> numbers;
+  r.ForEachLive([&](const TestDef* e) { numbers.push_back(e->number); });
+  EXPECT_EQ(numbers, (std::vector<int>{6, 5}));
+  r.ClearAll();
+  EXPECT_EQ(r.FindNumber(5), nullptr);
+}
+
+TEST_F(RegistryTest, PlaceholderIsListedButNeverFound) {
+  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  TestDef* placeholder = r.AddPlaceholder();
+  EXPECT_TRUE(placeholder->name.empty());
+  EXPECT_EQ(Define(r, "", 0)->name, "_UNNAMED_TEST_2");
+  EXPECT_EQ(LiveNames(r), (Names{"", "_UNNAMED_TEST_2"}));
+}
+
+// 100,000 entries, every third one redefined (moved to the end) and a hide
+// in the middle: the order, the lookups and the positions stay exact.
+TEST_F(RegistryTest, HundredThousandEntriesWithRedefinitions) {
+  constexpr int kEntries = 100000;
+  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  auto name = [](int i) { return StringPrintf("E%d", i); };
+  for (int i = 0; i < kEntries; ++i) Define(r, name(i).c_str(), i);
+  for (int i = 0; i < kEntries; i += 3) Define(r, name(i).c_str(), -i);
+
+  Names expected;
+  for (int i = 0; i < kEntries; ++i)
+    if (i % 3 != 0) expected.push_back(name(i));
+  for (int i = 0; i < kEntries; i += 3) expected.push_back(name(i));
+  EXPECT_EQ(LiveNames(r), expected);
+  EXPECT_EQ(r.Count(), kEntries);
+  EXPECT_EQ(r.Find("E3")->value, -3);
+  EXPECT_EQ(r.Find("e4")->value, 4);
+
+  int checked = 0;
+  r.ForEachWithIndex([&](const TestDef* e, int index) {
+    if (e->name != expected[static_cast<std::size_t>(index)]) ADD_FAILURE() << index;
+    ++checked;
+  });
+  EXPECT_EQ(checked, kEntries);
+
+  r.ClearAll();
+  for (int i = 0; i < kEntries; i += 2) Define(r, name(i).c_str(), i);
+  for (int i = 0; i < kEntries; i += 4) Define(r, name(i).c_str(), i);
+  EXPECT_EQ(r.Count(), kEntries + kEntries / 2);
+  Names after;
+  for (int i = 0; i < kEntries; i += 2)
+    if (i % 4 != 0) after.push_back(name(i));
+  for (int i = 0; i < kEntries; i += 4) after.push_back(name(i));
+  EXPECT_EQ(LiveNames(r), after);
+  EXPECT_EQ(r.Find("E1"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "output/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kiln_test_util.h"
+#include "support/kiln.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Commits the files of `set` (path relative to the scratch directory, text);
+// returns false when the commit was fatal.
+bool Commit(kiln_test::TestRun& t, const std::vector<std::pair<std::string, std::string>>& set) {
+  for (const auto& [path, text] : set) {
+    OutputOpen(t.run, t.dir.path() + "/" + path);
+    OutPrintf(t.run, "%s", text.c_str());
+  }
+  try {
+    OutputCommitAll(t.run);
+  } catch (const FatalError&) {
+    return false;
+  }
+  return true;
+}
+
+TEST(OutputFiles, AllFilesAreWrittenWhole) {
+  kiln_test::TestRun t;
+  t.dir.Write("progs/old.tgs", "");
+  t.dir.Write("scripts/sndinfo.txt", "earlier run\n");
+  const std::string long_text(5000, 'x');
+  OutputOpen(t.run, t.dir.path() + "/progs/things.tgs");
+  OutPrintf(t.run, "%s\n", long_text.c_str());
+  OutPrintf(t.run, "class %s %d\n", "Imp", 3);
+  OutputOpen(t.run, t.dir.path() + "/scripts/sndinfo.txt");
+  OutWrite(t.run, "\"PISTOL\" DSPISTOL\n");
+  OutputCommitAll(t.run);
+  EXPECT_EQ(t.dir.Read("progs/things.tgs"), long_text + "\nclass Imp 3\n");
+  EXPECT_EQ(t.dir.Read("scripts/sndinfo.txt"), "\"PISTOL\" DSPISTOL\n");
+  EXPECT_EQ(FilesIn(t.dir.path() + "/progs"), (std::vector<std::string>{"old.tgs", "things.tgs"}));
+  EXPECT_EQ(FilesIn(t.dir.path() + "/scripts"), (std::vector<std::string>{"sndinfo.txt"}));
+  EXPECT_EQ(t.sink.out, "");
+}
+
+// A file that cannot be written stops the run and leaves every target as it
+// was, also the ones that could have been written.
+TEST(OutputFiles, AnUnwritableFileTouchesNoTarget) {
+  struct Case {
+    const char* bad_path;  // relative to the scratch directory
+    void (*prepare)(const kiln_test::TempDir&);
+  };
+  const Case cases[] = {
+      {"missing/sndinfo.txt", [](const kiln_test::TempDir&) {}},
+      {"afile/sndinfo.txt", [](const kiln_test::TempDir& d) { d.Write("afile", "not a directory"); }},
+      {"scripts/adir", [](const kiln_test::TempDir& d) { d.Write("scripts/adir/inside", "x"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad_path);
+    kiln_test::TestRun t;
+    t.dir.Write("progs/things.tgs", "earlier things\n");
+    c.prepare(t.dir);
+    EXPECT_FALSE(Commit(t, {{"progs/things.tgs", "new things\n"}, {c.bad_path, "sounds\n"}}));
+    EXPECT_EQ(t.sink.out, "ERROR: Unable to write output file '" + t.dir.path() + "/" + c.bad_path + "'\n");
+    EXPECT_EQ(t.dir.Read("progs/things.tgs"), "earlier things\n");
+    EXPECT_EQ(FilesIn(t.dir.path() + "/progs"), (std::vector<std::string>{"things.tgs"})) << "no temporary left";
+  }
+}
+
+// The same through whole conversions: exit code 1, and a failed run leaves
+// the output of an earlier run as it was.
+TEST(OutputFiles, FailedConversionsKeepEarlierOutput) {
+  kiln_test::TempDir game;
+  game.Write("baseddf/language.ldf", "<LANGUAGES>\n[ENGLISH] Hello=\"hello\";\n");
+  std::string sounds = "<SOUNDS>\n";
+  for (const char* name : {"SWTCHN", "TINK", "RADIO", "OOF", "PSTOP", "STNMOV", "PISTOL", "SWTCHX", "JPMOVE", "JPIDLE",
+                           "JPRISE", "JPDOWN", "JPFLOW"})
+    sounds += std::string("[") + name + "] LUMP_NAME=DS" + name + ";\n";
+  game.Write("baseddf/sounds.ddf", sounds);
+  game.Write("scripts/.keep", "");
+
+  kiln_test::ConversionResult first = kiln_test::Convert({"-game", game.path()});
+  ASSERT_EQ(first.exit_code, 0) << first.out;
+  const std::string written = game.Read("scripts/sndinfo.txt");
+  ASSERT_NE(written.find("\"JPFLOW\" DSJPFLOW\n"), std::string::npos);
+
+  // A definition error: nothing is written.
+  game.Write("ddf/sounds.ddf", "<SOUNDS>\n[PISTOL] PRIORITY=3;\n");
+  kiln_test::ConversionResult broken = kiln_test::Convert({"-game", game.path()});
+  EXPECT_EQ(broken.exit_code, 1);
+  EXPECT_NE(broken.out.find("ERROR: Missing LUMP_NAME for sound.\n"), std::string::npos) << broken.out;
+  EXPECT_EQ(game.Read("scripts/sndinfo.txt"), written);
+
+  // An output directory that does not exist.
+  game.Write("ddf/sounds.ddf", "<SOUNDS>\n[PISTOL] LUMP_NAME=DSPISTL2;\n");
+  const std::string nowhere = game.path() + "/nowhere";
+  kiln_test::ConversionResult unwritable = kiln_test::Convert({"-game", game.path(), "-scripts", nowhere});
+  EXPECT_EQ(unwritable.exit_code, 1);
+  const std::string tail = "Writing " + nowhere + "/sndinfo.txt\nERROR: Unable to write output file '" + nowhere +
+                           "/sndinfo.txt'\n";
+  ASSERT_GE(unwritable.out.size(), tail.size());
+  EXPECT_EQ(unwritable.out.substr(unwritable.out.size() - tail.size()), tail) << unwritable.out;
+  EXPECT_FALSE(game.Exists("nowhere"));
+  EXPECT_EQ(game.Read("scripts/sndinfo.txt"), written);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "kiln_test_util.h"
+#include "ddf/types/sounds.h"
+#include "output/output_file.h"
+#include "output/writers.h"
+#include "support/kiln.h"
+
+namespace {
+
+// Reads the given sounds files (base first) and writes sndinfo.txt.
+class SoundScriptTest : public ::testing::Test {
+ protected:
+  void ReadSounds(const std::string& entries) {
+    ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n" + entries)) << t.sink.out;
+  }
+  std::string Write() {
+    t.dir.Write("scripts/.keep", "");
+    t.run.scripts_dir = t.dir.path() + "/scripts";
+    t.sink.out.clear();
+    WriteSoundScript(t.run);
+    OutputCommitAll(t.run);
+    EXPECT_EQ(t.sink.out, "Writing " + t.run.scripts_dir + "/sndinfo.txt\n");
+    return t.dir.Read("scripts/sndinfo.txt");
+  }
+
+  kiln_test::TestRun t;
+};
+
+TEST_F(SoundScriptTest, OneLinePerSoundWithoutThePlaceholder) {
+  ReadSounds("[PISTOL] LUMP_NAME=dspistol;\n[pistol_shot] LUMP_NAME=\"DSShot\";\n");
+  EXPECT_EQ(Write(), "\"PISTOL\" DSPISTOL\n\"PISTOL SHOT\" DSShot\n");
+}
+
+TEST_F(SoundScriptTest, RedefinedSoundsComeLast) {
+  ReadSounds("[ONE] LUMP_NAME=DS1;\n[TWO] LUMP_NAME=DS2;\n[THREE] LUMP_NAME=DS3;\n");
+  ReadSounds("[TWO] LUMP_NAME=DS2MOD;\n");
+  EXPECT_EQ(Write(), "\"ONE\" DS1\n\"THREE\" DS3\n\"TWO\" DS2MOD\n");
+}
+
+TEST_F(SoundScriptTest, ClearAllWritesOnlyTheLaterSounds) {
+  ReadSounds("[ONE] LUMP_NAME=DS1;\n[TWO] LUMP_NAME=DS2;\n");
+  ReadSounds("// modification\n#CLEARALL\n[TWO] LUMP_NAME=DS2MOD;\n[FOUR] LUMP_NAME=DS4;\n");
+  EXPECT_EQ(Write(), "\"TWO\" DS2MOD\n\"FOUR\" DS4\n");
+}
+
+TEST_F(SoundScriptTest, NoSoundsGiveAnEmptyFile) { EXPECT_EQ(Write(), ""); }
+
+// One sound is always one line: line breaks inside a name or lump name are
+// written as spaces.
+TEST_F(SoundScriptTest, LineBreaksBecomeSpaces) {
+  ReadSounds("[A] LUMP_NAME=DSA;\n");
+  SoundDef* odd = t.run.sounds->registry.StartEntry("TWO\nLINES\r", 0);
+  std::strcpy(odd->lump_name, "DS\r\nX");
+  EXPECT_EQ(Write(), "\"A\" DSA\n\"TWO LINES \" DS  X\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The example game converts and its sound script holds the modification's
+// pistol after the base sounds.
+TEST(ExampleGame, WritesTheSoundScript) {
+  kiln_test::TempDir out;
+  out.Write("progs/.keep", "");
+  out.Write("scripts/.keep", "");
+  kiln_test::ConversionResult r = kiln_test::Convert({"-game", std::string(KILN_SOURCE_DIR) + "/examples", "-progs",
+                                                      out.path() + "/progs", "-scripts", out.path() + "/scripts"});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const std::string script = out.Read("scripts/sndinfo.txt");
+  EXPECT_EQ(script.rfind("\"SWTCHN\" DSSWTCHN\n", 0), 0u) << script;
+  for (const char* line : {"\"JPFLOW\" DSJPFLOW\n", "\"PISTOL\" DSPISTL2\n", "\"CHAINSAW IDLE\" DSSAWIDL\n"})
+    EXPECT_NE(script.find(line), std::string::npos) << line;
+  EXPECT_EQ(script.find("DSPISTOL"), std::string::npos) << "the base pistol is replaced";
+  EXPECT_LT(script.find("\"WEAPON UP\""), script.find("\"PISTOL\"")) << "the redefined pistol comes last";
+}
+
+}  // namespace
