@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -353,5 +354,44 @@ INSTANTIATE_TEST_SUITE_P(
                       ActionCase{"SOUND2", EmitForm::Plain, "A_SFXWeapon2", false, "The ddf SOUND2 action is obsolete !\n"},
                       ActionCase{"RANDOMJUMP", EmitForm::None, nullptr, false, "The ddf RANDOMJUMP action is obsolete !\n"},
                       ActionCase{"LOOKOUT", EmitForm::None, nullptr, false, "Unknown code pointer: LOOKOUT\n"}));
+
+}  // namespace
+
+namespace {
+
+// The real weapons file, read after the real sounds and attacks it names.
+TEST(WeaponsCorpus, RealWeaponsReadCleanly) {
+  const std::string dir = std::string(KILN_SOURCE_DIR) + "/../shared/corpus/port-1-29/ddf";
+  if (!std::filesystem::exists(dir + "/weapons.ddf")) GTEST_SKIP() << "no corpus at " << dir;
+  kiln_test::TestRun t;
+  t.run.ddf_dir = dir;
+  ASSERT_NO_THROW({
+    DDF_SoundsRead(t.run);
+    DDF_AttacksRead(t.run);
+    t.sink.out.clear();
+    DDF_WeaponsRead(t.run);
+  }) << t.sink.out;
+  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+
+  ASSERT_EQ(DDF_WeaponCount(t.run), 9);
+  EXPECT_EQ(DDF_WeaponLookup(t.run, "FIST"), 1);
+  int free_weapons = 0;
+  const int32_t frames = static_cast<int32_t>(t.run.states->frames.size());
+  for (int i = 0; i < DDF_WeaponCount(t.run); ++i) {
+    const WeaponDef& w = *DDF_WeaponByIndex(t.run, i);
+    free_weapons += w.free;
+    EXPECT_NE(w.attack, nullptr) << w.name;
+    for (int32_t s : {w.up_state, w.down_state, w.ready_state, w.attack_state}) {
+      EXPECT_GE(s, w.first_state) << w.name;
+      EXPECT_LE(s, w.last_state) << w.name;
+    }
+    for (int32_t s = w.first_state; s <= w.last_state; ++s) {
+      const StateFrame& f = t.run.states->frames.at(static_cast<std::size_t>(s));
+      EXPECT_GE(f.nextstate, 0) << w.name << " state " << s;
+      EXPECT_LT(f.nextstate, frames) << w.name << " state " << s;
+    }
+  }
+  EXPECT_EQ(free_weapons, 2);
+}
 
 }  // namespace
