@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 #include <strings.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "support/console.h"
@@ -113,6 +114,9 @@ std::string NormalizeDirectory(const std::string& text) {
 }
 
 bool FileExists(const char* path) {
+  // A directory opens for reading here but holds no text to read.
+  struct stat info;
+  if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return false;
   std::FILE* file = std::fopen(path, "r");
   if (!file) return false;
   std::fclose(file);

@@ -69,6 +69,7 @@ std::vector<ListCase> ListCases() {
       {"KilnCmdComesFirst", {{"kiln.cmd", "-progs k"}}, {"-progs", "c"}, {"-progs", "k", "-progs", "c"}, nullptr},
       {"KilnCmdNamingItself", {{"kiln.cmd", "a @kiln.cmd b"}}, {"c"}, {"a", "b", "c"}, nullptr},
       {"KilnCmdAgainOnTheCommandLine", {{"kiln.cmd", "a"}}, {"@kiln.cmd"}, {"a", "a"}, nullptr},
+      {"KilnCmdDirectoryIsNoResponseFile", {{"kiln.cmd/x", "-game y"}}, {"a"}, {"a"}, nullptr},
       {"MissingResponseFile", {}, {"a", "@missing.txt"}, {}, "ERROR: Couldn't open \"missing.txt\" for reading!"},
       {"MissingNestedFile", {{"first.txt", "a @gone.txt"}}, {"@first.txt"}, {}, "ERROR: Couldn't open \"gone.txt\" for reading!"},
       {"MissingFileNamedInKilnCmd", {{"kiln.cmd", "@gone.txt"}}, {}, {}, "ERROR: Couldn't open \"gone.txt\" for reading!"},
@@ -130,6 +131,7 @@ TEST(FileExists, OpensForReading) {
   dir.Write("here.txt", "x");
   EXPECT_TRUE(FileExists((dir.path() + "/here.txt").c_str()));
   EXPECT_FALSE(FileExists((dir.path() + "/not-here.txt").c_str()));
+  EXPECT_FALSE(FileExists(dir.path().c_str()));
 }
 
 }  // namespace
