@@ -6,6 +6,7 @@
 
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
+#include "ddf/types/sounds.h"
 #include "driver/driver.h"
 #include "ddf/types/things.h"
 #include "../../kiln_test_util.h"
@@ -184,6 +185,30 @@ TEST_F(ThingsTest, SubCommandsWriteTheirRecords) {
   EXPECT_EQ(d->choke_damage.value, 6.0f);
   EXPECT_EQ(Thing("U")->dlight.type, DLITE_LINEAR);
   EXPECT_NE(t.sink.out.find("WARNING: Unknown dlight type 'SPARKLY'"), std::string::npos) << t.sink.out;
+}
+
+TEST_F(ThingsTest, CommandsSharingAFieldTakeTheLastOne) {
+  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf",
+                     "<SOUNDS>\n[SWTCHN] LUMP_NAME=\"A\";\n[TINK] LUMP_NAME=\"B\";\n[RADIO] LUMP_NAME=\"C\";\n"));
+  ASSERT_TRUE(Read("[T] LIFESPAN = 2; FUSE = 1; LAUNCH_SOUND = SWTCHN; SIGHTING_SOUND = TINK;\n"
+                   "  ACTIVE_SOUND = RADIO; PICKUP_SOUND = TINK; STARTCOMBAT_SOUND = RADIO;\n"
+                   "[U] FUSE = 1; LIFESPAN = 2; SIGHTING_SOUND = TINK; AMBIENT_SOUND = RADIO;\n"
+                   "  INITIAL_BENEFIT = BULLETS(50), HEALTH(25); PICKUP_BENEFIT = BLUECARD; LOSE_BENEFIT = REDCARD;\n"));
+  const ThingDef* a = Thing("T");
+  EXPECT_EQ(a->fuse, 35);
+  EXPECT_EQ(a->seesound, DDF_SfxResolve(t.run, "TINK"));
+  EXPECT_EQ(a->activesound, DDF_SfxResolve(t.run, "TINK"));
+  EXPECT_EQ(a->attacksound, DDF_SfxResolve(t.run, "RADIO"));
+  const ThingDef* b = Thing("U");
+  EXPECT_EQ(b->fuse, 70);
+  EXPECT_EQ(b->seesound, DDF_SfxResolve(t.run, "RADIO"));
+  ASSERT_EQ(b->initial_benefits.size(), 2u);
+  EXPECT_EQ(b->initial_benefits[0].kind, BENEFIT_AMMO);
+  EXPECT_EQ(b->initial_benefits[1].kind, BENEFIT_HEALTH);
+  ASSERT_EQ(b->pickup_benefits.size(), 1u);
+  EXPECT_EQ(b->pickup_benefits[0].sub_type, 0x1);
+  ASSERT_EQ(b->lose_benefits.size(), 1u);
+  EXPECT_EQ(b->lose_benefits[0].sub_type, 0x4);
 }
 
 TEST_F(ThingsTest, ObsoleteCommandsWarnAndStillApply) {
