@@ -1,5 +1,304 @@
-#include "output/writers.h"
+// things.tgs: one target class per live thing, with its pickup handler, its
+// state table and the properties that differ from the things template.
+#include "output/things_file.h"
 
+#include "ddf/types/language.h"
+#include "ddf/types/things.h"
+#include "ddf/types/weapons.h"
+#include "output/attack_block.h"
+#include "output/emitters.h"
+#include "output/names.h"
+#include "output/output_file.h"
+#include "output/writers.h"
 #include "support/kiln.h"
 
-void WriteThingsFile(Kiln&) {}
+namespace {
+
+const char kStarLine[] = "//**************************************************************************\n";
+
+// The state properties, in output order, with the record field each reads.
+struct StateProperty {
+  const char* format;
+  int32_t ThingBody::*field;
+};
+
+const StateProperty kStateProperties[] = {
+    {"\tSpawnState = S_%d;\n", &ThingBody::spawn_state},
+    {"\tIdleState = S_%d;\n", &ThingBody::idle_state},
+    {"\tSeeState = S_%d;\n", &ThingBody::chase_state},
+    {"\tPainState = S_%d;\n", &ThingBody::pain_state},
+    {"\tMissileState = S_%d;\n", &ThingBody::missile_state},
+    {"\tMeleeState = S_%d;\n", &ThingBody::melee_state},
+    {"\tDeathState = S_%d;\n", &ThingBody::death_state},
+    {"\tGibsDeathState = S_%d;\n", &ThingBody::overkill_state},
+    {"\tRaiseState = S_%d;\n", &ThingBody::respawn_state},
+    {"\tResState = S_%d;\n", &ThingBody::resurrect_state},
+    {"\tMeanderState = S_%d;\n", &ThingBody::meander_state},
+    {"\tBounceState = S_%d;\n", &ThingBody::bounce_state},
+    {"\tTouchState = S_%d;\n", &ThingBody::touch_state},
+    {"\tJumpState = S_%d;\n", &ThingBody::jump_state},
+    {"\tGibState = S_%d;\n", &ThingBody::gib_state},
+};
+
+// One flag bit and the line(s) it writes.
+struct FlagLine {
+  uint32_t bit;
+  const char* text;
+};
+
+// The special word; FUZZY (written first) is handled before this table.
+const FlagLine kFlagLines[] = {
+    {MF_SPECIAL, "\tbSpecial = true;\n"},
+    {MF_SOLID, "\tbSolid = true;\n"},
+    {MF_SHOOTABLE, "\tbShootable = true;\n"},
+    {MF_NOSECTOR, "\tbHidden = true;\n"},
+    {MF_NOBLOCKMAP, "\tbNoBlockmap = true;\n"},
+    {MF_SPAWNCEILING, "\tbSpawnCeiling = true;\n"},
+    {MF_NOGRAVITY, "\tbNoGravity = true;\n"},
+    {MF_DROPOFF, "\tbDropOff = true;\n"},
+    {MF_PICKUP, "\tbPickUp = true;\n"},
+    {MF_NOCLIP, "\tbColideWithWorld = false;\n\tbColideWithThings = false;\n"},
+    {MF_SLIDE, "\tbSlide = true;\n"},
+    {MF_FLOAT, "\tbFloat = true;\n"},
+    {MF_TELEPORT, "\tbTeleport = true;\n"},
+    {MF_MISSILE, "\tbMissile = true;\n"},
+    {MF_DROPPED, "\tbDropped = true;\n"},
+    {MF_DAMAGESMOKE, "\tbNoBlood = true;\n"},
+    {MF_CORPSE, "\tbCorpse = true;\n"},
+    {MF_COUNTKILL, "\tbCountKill = true;\n"},
+    {MF_COUNTITEM, "\tbCountItem = true;\n"},
+    {MF_NODEATHMATCH, "\tbNoDeathmatch = true;\n"},
+    {MF_STEALTH, "\tbStealth = true;\n"},
+    {MF_TOUCHY, "\tbTouchy = true;\n"},
+};
+
+const FlagLine kExtFlagLines[] = {
+    {EF_BOSSMAN, "\tbBoss = true;\n"},
+    {EF_NORESPAWN, "\tbNoRespawn = true;\n"},
+    {EF_NOGRAVKILL, "\tbNoGravKill = true;\n"},
+    {EF_DISLOYAL, "\tbDisloyalType = true;\n"},
+    {EF_OWNATTACKHURTS, "\tbOwnAttackHurts = true;\n"},
+    {EF_TRIGGERHAPPY, "\tbTriggerHappy = true;\n"},
+    {EF_NEVERTARGET, "\tbNeverTarget = true;\n"},
+    {EF_NOGRUDGE, "\tbNoGrudge = true;\n"},
+    {EF_NORESURRECT, "\tbNoResurect = true;\n"},
+    {EF_BOUNCE, "\tbBounce = true;\n"},
+    {EF_EDGEWALKER, "\tbEdgeWalker = true;\n"},
+    {EF_GRAVFALL, "\tbGravFall = true;\n"},
+    {EF_CLIMBABLE, "\tbClimbable = true;\n"},
+    {EF_WATERWALKER, "\tbWaterWalker = true;\n"},
+    {EF_MONSTER, "\tbMonster = true;\n"},
+    {EF_CROSSLINES, "\tbCrossLines = true;\n"},
+    {EF_NOFRICTION, "\tbNoFriction = true;\n"},
+    {EF_EXTRA, "\tbExtra = true;\n"},
+    {EF_USABLE, "\tbUsable = true;\n"},
+    {EF_BLOCKSHOTS, "\tbBlockShots = true;\n"},
+    {EF_TUNNEL, "\tbTunnel = true;\n"},
+};
+
+// The sound properties, in output order.
+struct SoundProperty {
+  const char* format;
+  const SfxRef* ThingBody::*field;
+};
+
+const SoundProperty kSoundProperties[] = {
+    {"\tSightSound = '%s';\n", &ThingBody::seesound},
+    {"\tAttackSound = '%s';\n", &ThingBody::attacksound},
+    {"\tPainSound = '%s';\n", &ThingBody::painsound},
+    {"\tDeathSound = '%s';\n", &ThingBody::deathsound},
+    {"\tOverkillSound = '%s';\n", &ThingBody::overkill_sound},
+    {"\tActiveSound = '%s';\n", &ThingBody::activesound},
+    {"\tWalkSound = '%s';\n", &ThingBody::walksound},
+    {"\tJumpSound = '%s';\n", &ThingBody::jump_sound},
+    {"\tNoWaySound = '%s';\n", &ThingBody::noway_sound},
+    {"\tOofSound = '%s';\n", &ThingBody::oof_sound},
+    {"\tGaspSound = '%s';\n", &ThingBody::gasp_sound},
+};
+
+void WriteFlagLines(Kiln& run, uint32_t word, const FlagLine* lines, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (word & lines[i].bit) OutWrite(run, lines[i].text);
+}
+
+// "\t<Property> = <Class>; // <DDF text>" for a thing named by text.
+void ThingReferenceLine(ScriptWriter& out, const char* property, const ThingDef* thing, const std::string& text) {
+  OutPrintf(out.run, "\t%s = %s; // %s\n", property, out.ClassName(*thing).c_str(), CommentText(text).c_str());
+}
+
+void WriteProperties(ScriptWriter& out, const ThingDef& t) {
+  Kiln& run = out.run;
+  const ThingBody& d = ThingDefaults();
+
+  for (const StateProperty& p : kStateProperties)
+    if (t.*p.field != 0) OutPrintf(run, p.format, t.*p.field);
+
+  if (t.reactiontime != d.reactiontime) OutPrintf(run, "\tReactionCount = %d;\n", t.reactiontime);
+  if (t.painchance != d.painchance) OutPrintf(run, "\tPainChance = %f;\n", t.painchance);
+  if (t.spawnhealth != d.spawnhealth) {
+    int32_t health = TruncateToInt(t.spawnhealth);
+    OutPrintf(run, "\tHealth = %d;\n", health);
+    OutPrintf(run, "\tGibsHealth = %d;\n", Negate(health));
+  }
+  if (t.speed != d.speed) {
+    if (t.extended_flags & EF_MONSTER)
+      OutPrintf(run, "\tStepSpeed = %1.1f;\n", t.speed);
+    else
+      OutPrintf(run, "\tSpeed = %1.1f;\n", static_cast<double>(t.speed) * 35.0);
+  }
+  if (t.float_speed != d.float_speed) OutPrintf(run, "\tFloatSpeed = %1.1f;\n", t.float_speed);
+  if (t.radius != d.radius) OutPrintf(run, "\tRadius = %1.1f;\n", t.radius);
+  if (t.height != d.height) OutPrintf(run, "\tHeight = %1.1f;\n", t.height);
+  if (t.step_size != d.step_size) OutPrintf(run, "\tMaxStepHeight = %1.1f;\n", t.step_size);
+  if (t.mass != d.mass) OutPrintf(run, "\tMass = %1.1f;\n", t.mass);
+
+  if (t.flags & MF_FUZZY) OutWrite(run, "\tTranslucency = 90;\n");
+  WriteFlagLines(run, t.flags, kFlagLines, std::size(kFlagLines));
+  WriteFlagLines(run, t.extended_flags, kExtFlagLines, std::size(kExtFlagLines));
+
+  WriteDamageFields(out, "ExplodeDamage", t.explode_damage, d.explode_damage);
+  if (!t.pickup_message.empty())
+    OutPrintf(run, "\tPickupMessage = \"%s\";\n",
+              LiteralText(DDF_LanguageLookup(run, t.pickup_message.c_str()), '"').c_str());
+  if (t.castorder != d.castorder) OutPrintf(run, "\tCastOrder = %d;\n", t.castorder);
+  if (t.respawntime != d.respawntime) OutPrintf(run, "\tRespawnTime = %1.1f;\n", TicsToSeconds(t.respawntime));
+  if (t.translucency != d.translucency) OutPrintf(run, "\tTranslucency = %d;\n", TranslucencyPercent(t.translucency));
+  if (t.minatkchance != d.minatkchance)
+    OutPrintf(run, "\tMissileChance = %1.1f;\n", 256.0 - static_cast<double>(t.minatkchance) * 256.0);
+  if (t.jump_delay != d.jump_delay) OutPrintf(run, "\tJumpDelay = %1.1f;\n", TicsToSeconds(t.jump_delay));
+  if (t.jumpheight != d.jumpheight) OutPrintf(run, "\tJumpHeight = %1.1f;\n", t.jumpheight);
+  if (t.crouchheight != d.crouchheight) OutPrintf(run, "\tCrouchHeight = %1.1f;\n", t.crouchheight);
+  if (t.viewheight != d.viewheight) OutPrintf(run, "\tViewHeight = %1.2f;\n", t.viewheight);
+  if (t.shotheight != d.shotheight) OutPrintf(run, "\tShotHeight = %f;\n", t.shotheight);
+  if (t.maxfall != d.maxfall) OutPrintf(run, "\tMaxFall = %1.1f;\n", t.maxfall);
+  if (t.fast != d.fast) OutPrintf(run, "\tFast = %1.1f;\n", t.fast);
+  if (t.sprite_aspect != d.sprite_aspect) OutPrintf(run, "\tXScale = %1.1f;\n", t.sprite_aspect);
+  if (t.sprite_scale != d.sprite_scale) OutPrintf(run, "\tYScale = %1.1f;\n", t.sprite_scale);
+  if (t.bounce_speed != d.bounce_speed) OutPrintf(run, "\tBounceSpeed = %1.1f;\n", t.bounce_speed);
+  if (t.bounce_up != d.bounce_up) OutPrintf(run, "\tBounceUp = %1.1f;\n", t.bounce_up);
+  if (t.sight_slope != d.sight_slope) OutPrintf(run, "\tSightSlope = %1.1f;\n", t.sight_slope);
+  if (t.sight_angle != d.sight_angle) OutPrintf(run, "\tSightAngle = %1.1f;\n", AngleToDegrees(t.sight_angle));
+  if (t.ride_friction != d.ride_friction) OutPrintf(run, "\tRideFriction = %f;\n", t.ride_friction);
+  if (t.shadow_trans != d.shadow_trans) OutPrintf(run, "\tShadowTrans = %1.2f;\n", t.shadow_trans);
+
+  for (const SoundProperty& p : kSoundProperties)
+    if (const SfxRef* sound = t.*p.field) OutPrintf(run, p.format, out.SoundName(sound).c_str());
+
+  if (t.fuse != d.fuse) OutPrintf(run, "\tFuse = %d;\n", t.fuse);
+  if (t.side != d.side) OutPrintf(run, "\tSide = 0x%08x;\n", t.side);
+  if (t.playernum != d.playernum) OutPrintf(run, "\tPlayerNum = %d;\n", t.playernum);
+  if (t.lung_capacity != d.lung_capacity)
+    OutPrintf(run, "\tLungCapacity = %1.1f;\n", TicsToSeconds(t.lung_capacity));
+  if (t.gasp_start != d.gasp_start) OutPrintf(run, "\tGaspStart = %1.1f;\n", TicsToSeconds(t.gasp_start));
+  WriteDamageFields(out, "ChokeDamage", t.choke_damage, d.choke_damage);
+  if (t.bobbing != d.bobbing) OutPrintf(run, "\tBobbing = %1.2f;\n", t.bobbing);
+  if (t.immunity != d.immunity) OutPrintf(run, "\tImmunity = 0x%08x;\n", t.immunity);
+
+  WriteAttackBlock(out, t.closecombat, "CloseCombat");
+  WriteAttackBlock(out, t.rangeattack, "RangeAttack");
+  WriteAttackBlock(out, t.spareattack, "SpareAttack");
+
+  const HaloInfo& h = t.halo;
+  if (h.height != d.halo.height) OutPrintf(run, "\tHaloHeight = %1.1f;\n", h.height);
+  if (h.size != d.halo.size) OutPrintf(run, "\tHaloSize = %1.1f;\n", h.size);
+  if (h.minsize != d.halo.minsize) OutPrintf(run, "\tHaloMinSize = %1.1f;\n", h.minsize);
+  if (h.maxsize != d.halo.maxsize) OutPrintf(run, "\tHaloMaxSize = %1.1f;\n", h.maxsize);
+  if (h.translucency != d.halo.translucency) OutPrintf(run, "\tHaloTranslucency = %1.2f;\n", h.translucency);
+  if (h.colour != d.halo.colour) OutPrintf(run, "\tHaloColor = 0x%08x;\n", static_cast<unsigned>(h.colour));
+  if (h.graphic[0]) OutPrintf(run, "\tHaloGraphic = \"%s\";\n", LiteralText(h.graphic, '"').c_str());
+
+  const DLightInfo& l = t.dlight;
+  if (l.type != d.dlight.type) OutPrintf(run, "\tDLightType = %s;\n", DLightTypeName(l.type));
+  if (l.intensity != d.dlight.intensity) OutPrintf(run, "\tDLightIntensity = %d;\n", l.intensity);
+  if (l.colour != d.dlight.colour) OutPrintf(run, "\tDLightColor = 0x%08x;\n", static_cast<unsigned>(l.colour));
+  if (l.height != d.dlight.height) OutPrintf(run, "\tDLightHeight = %1.2f;\n", l.height);
+
+  if (t.dropitem) ThingReferenceLine(out, "DropItem", t.dropitem, t.dropitem_ref);
+  if (t.blood && !t.blood_ref.empty()) ThingReferenceLine(out, "BloodType", t.blood, t.blood_ref);
+  if (t.respawneffect && !t.respawneffect_ref.empty())
+    ThingReferenceLine(out, "RespawnEffect", t.respawneffect, t.respawneffect_ref);
+  if (t.spitspot) ThingReferenceLine(out, "SpitSpot", t.spitspot, t.spitspot_ref);
+}
+
+void WriteThingClass(ScriptWriter& out, const ThingDef& t) {
+  Kiln& run = out.run;
+  std::string name = out.ClassName(t);
+  OutWrite(run, kStarLine);
+  OutWrite(run, "//\n");
+  OutPrintf(run, "// %s\n", CommentText(t.name).c_str());
+  OutWrite(run, "//\n");
+  OutWrite(run, kStarLine);
+  OutPrintf(run, t.playernum == 1 ? "\nclass %s:PlayerPawn\n" : "\nclass %s:Actor\n", name.c_str());
+  if (t.number != 0) OutPrintf(run, "\t__mobjinfo__(%d)\n", t.number);
+  OutWrite(run, "{\n\n");
+
+  if (!t.pickup_benefits.empty() || !t.lose_benefits.empty()) {
+    OutWrite(run, "boolean HandlePickup(Actor Toucher)\n{\n\tboolean ret = false;\n\n");
+    WritePickupHandler(out, t.pickup_benefits);
+    OutWrite(run, "\treturn ret;\n}\n\n");
+  }
+
+  WriteStateBlock(out, t.first_state, t.last_state);
+
+  OutWrite(run, "defaultproperties\n{\n");
+  WriteProperties(out, t);
+  OutWrite(run, "}\n\n}\n\n");
+}
+
+}  // namespace
+
+void WritePickupHandler(ScriptWriter& out, const BenefitList& benefits) {
+  Kiln& run = out.run;
+  int32_t first_weapon = DDF_WeaponFirstLive(run);
+  for (const Benefit& b : benefits) {
+    switch (b.kind) {
+      case BENEFIT_AMMO:
+        OutPrintf(run, "\tif (Toucher.GiveAmmo(%s, %d))\n", AmmoName(b.sub_type), TruncateToInt(b.amount));
+        break;
+      case BENEFIT_AMMO_LIMIT: {
+        const char* ammo = AmmoName(b.sub_type);
+        int32_t amount = TruncateToInt(b.amount);
+        OutPrintf(run, "\tif (Toucher.Player->MaxAmmo[%s] < %d)\n", ammo, amount);
+        OutWrite(run, "\t{\n");
+        OutPrintf(run, "\t\tToucher.Player->MaxAmmo[%s] = %d;\n", ammo, amount);
+        OutWrite(run, "\t\tret = true;\n\t}\n");
+        continue;
+      }
+      case BENEFIT_WEAPON:
+        OutPrintf(run, "\tif (Toucher.GiveWeapon(%d, bDropped))\n", b.sub_type - first_weapon);
+        break;
+      case BENEFIT_KEY:
+        OutPrintf(run, "\tif (Toucher.GiveCard(%s))\n", KeyName(b.sub_type));
+        break;
+      case BENEFIT_HEALTH:
+        OutPrintf(run, "\tif (Toucher.GiveBody(%d, %d))\n", TruncateToInt(b.amount), TruncateToInt(b.limit));
+        break;
+      case BENEFIT_ARMOUR:
+        OutPrintf(run, "\tif (Toucher.GiveArmor2(%d, %d, %d))\n", b.sub_type + 1, TruncateToInt(b.amount),
+                  TruncateToInt(b.limit));
+        break;
+      case BENEFIT_POWERUP:
+        if (b.sub_type == kPowerupAutomap)
+          OutWrite(run, "\tif (Toucher.GiveItem(IT_ALL_MAP))\n");
+        else
+          OutPrintf(run, "\tif (Toucher.GivePower2(%s, %1.1f, %1.1f))\n", PowerName(b.sub_type), b.amount, b.limit);
+        break;
+      default:
+        continue;
+    }
+    OutWrite(run, "\t\tret = true;\n");
+  }
+}
+
+void WriteThingsFile(Kiln& run) {
+  std::string path = StringPrintf("%s/things.tgs", run.progs_dir.c_str());
+  LogPrintf(run, "Writing %s\n", path.c_str());
+  OutputOpen(run, path);
+  ScriptWriter out(run);
+  std::vector<ThingDef*> things = run.things->registry.LiveEntries();
+
+  OutWrite(run, "// Forward declarations.\n");
+  for (const ThingDef* t : things) OutPrintf(run, "class %s;\n", out.ClassName(*t).c_str());
+  OutWrite(run, "\n");
+  for (const ThingDef* t : things) WriteThingClass(out, *t);
+}

@@ -6,6 +6,7 @@
 #include "ddf/reader/commands.h"
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
+#include "ddf/types/sounds.h"
 #include "kiln_test_util.h"
 #include "states_test_table.h"
 
@@ -161,6 +162,21 @@ TEST_F(AttackArgument, StoresTheAttackOrNone) {
   EXPECT_EQ(Frame(3).action_param.kind, Kind::None);
   EXPECT_EQ(Frame(3).emitter.form, EmitForm::AttackHolder);
   EXPECT_NE(t.sink.out.find("WARNING: Unknown Attack: NO_SUCH\n"), std::string::npos) << t.sink.out;
+}
+
+// Sound arguments resolve at once against the sounds already read; an
+// unknown sound stops the run.
+TEST_F(StatesFixture, SoundArgument) {
+  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n[PAIN1] LUMP_NAME=DSPAIN1;\n[PAIN2] LUMP_NAME=DSPAIN2;\n"))
+      << t.sink.out;
+  TestObject obj;
+  ASSERT_TRUE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:MAKE SOUND(PAIN?)", "ABCD:A:1:NORMAL:MAKE SOUND"})) << t.sink.out;
+  ASSERT_EQ(Frame(1).action_param.kind, Kind::Sound);
+  EXPECT_EQ(static_cast<const SfxRef*>(Frame(1).action_param.ref)->count(), 2);
+  EXPECT_EQ(Frame(2).action_param.kind, Kind::None);
+
+  EXPECT_FALSE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:MAKE SOUND(HOWL)"}));
+  EXPECT_NE(t.sink.out.find("ERROR: Unknown SFX: 'HOWL'\n"), std::string::npos) << t.sink.out;
 }
 
 }  // namespace

@@ -252,6 +252,16 @@ TEST_F(AttacksTest, LookupOfAnEmptyNameIsFatal) {
   EXPECT_NE(t.sink.out.find("ERROR: Missing attack name !\n"), std::string::npos) << t.sink.out;
 }
 
+TEST_F(AttacksTest, SoundsResolveWhileReading) {
+  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n[PISTOL] LUMP_NAME=DSPISTOL;\n")) << t.sink.out;
+  ASSERT_TRUE(ReadAttacks("[GUN] ATTACKTYPE=SHOT; ENGAGED SOUND=PISTOL;\n")) << t.sink.out;
+  ASSERT_NE(Attack("GUN").engaged_sound, nullptr);
+  EXPECT_EQ(Attack("GUN").engaged_sound->count(), 1);
+  EXPECT_EQ(Attack("GUN").attempt_sound, nullptr);
+  EXPECT_FALSE(ReadAttacks("[GUN2] ATTEMPT SOUND=BANG;\n"));
+  EXPECT_NE(t.sink.out.find("ERROR: Unknown SFX: 'BANG'\n"), std::string::npos) << t.sink.out;
+}
+
 // The real attacks of the corpus read without a fatal error, and every one
 // ends with an attack class.
 TEST(AttacksCorpus, ReadsWhole) {

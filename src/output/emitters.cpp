@@ -1,0 +1,110 @@
+#include "output/emitters.h"
+
+#include "ddf/states/states.h"
+#include "output/attack_block.h"
+#include "output/names.h"
+#include "output/output_file.h"
+#include "support/kiln.h"
+
+namespace {
+
+void EmitPlain(ScriptWriter& out, const StateFrame& frame) {
+  OutPrintf(out.run, " { %s(); ", frame.emitter.call);
+  if (frame.action_param.present()) OutWrite(out.run, "/* PAR */ ");
+}
+
+// The attack is passed through a temporary holder object that lives for the
+// length of the call.
+void EmitAttackHolder(ScriptWriter& out, const StateFrame& frame) {
+  const ActionParam& param = frame.action_param;
+  const AttackDef* attack =
+      param.kind == ActionParam::Kind::Attack ? static_cast<const AttackDef*>(param.ref) : nullptr;
+  if (!attack) {
+    OutPrintf(out.run, " { %s(NULL); ", frame.emitter.call);
+    return;
+  }
+  OutWrite(out.run, "\n\t{\n\t\tAttackHolder tmp;\n\n\t\ttmp = SpawnObject(AttackHolder, none);\n\t");
+  WriteAttackBlock(out, attack, "\ttmp.Attack");
+  OutPrintf(out.run, "\t\t%s(&tmp.Attack);\n", frame.emitter.call);
+  OutWrite(out.run, "\t\ttmp.Destroy();\n\t");
+}
+
+// A jump or sound action read without an argument has nothing to pass.
+bool EmitEmptyCall(ScriptWriter& out, const StateFrame& frame) {
+  if (frame.action_param.present()) return false;
+  OutPrintf(out.run, " { %s(); ", frame.emitter.call);
+  return true;
+}
+
+void EmitJump(ScriptWriter& out, const StateFrame& frame) {
+  if (EmitEmptyCall(out, frame)) return;
+  double chance = frame.action_param.value;
+  OutPrintf(out.run, " { %s(", frame.emitter.call);
+  if (frame.jumpstate != 0)
+    OutPrintf(out.run, "%1.2f, 'S_%d'", chance, frame.jumpstate);
+  else
+    OutPrintf(out.run, "%1.2f, 'S_NULL'", chance);
+  OutWrite(out.run, "); ");
+}
+
+void EmitSound(ScriptWriter& out, const StateFrame& frame) {
+  if (EmitEmptyCall(out, frame)) return;
+  const SfxRef* sound = static_cast<const SfxRef*>(frame.action_param.ref);
+  OutPrintf(out.run, " { %s('%s'); ", frame.emitter.call, out.SoundName(sound).c_str());
+}
+
+void EmitTranslucency(ScriptWriter& out, const StateFrame& frame) {
+  int32_t percent = 0;
+  if (frame.action_param.present()) {
+    percent = TranslucencyPercent(frame.action_param.value);
+    if (percent < 0) percent = 0;
+    if (percent > 100) percent = 100;
+  }
+  OutPrintf(out.run, " { %s(%d); ", frame.emitter.call, percent);
+}
+
+}  // namespace
+
+void EmitAction(ScriptWriter& out, const StateFrame& frame) {
+  if (!frame.emitter.call) {
+    OutWrite(out.run, " { ");
+    return;
+  }
+  switch (frame.emitter.form) {
+    case EmitForm::Plain: EmitPlain(out, frame); return;
+    case EmitForm::AttackHolder: EmitAttackHolder(out, frame); return;
+    case EmitForm::Jump: EmitJump(out, frame); return;
+    case EmitForm::Sound: EmitSound(out, frame); return;
+    case EmitForm::Translucency: EmitTranslucency(out, frame); return;
+    case EmitForm::None: break;
+  }
+  OutWrite(out.run, " { ");
+}
+
+void WriteStateLine(ScriptWriter& out, int32_t number) {
+  const StateFrame& frame = out.run.states->frames[static_cast<std::size_t>(number)];
+  Kiln& run = out.run;
+  if (frame.label) OutPrintf(run, "\t// %s\n", CommentText(*frame.label).c_str());
+  OutPrintf(run, "\tS_%d('%s', %d", number, LiteralText(frame.sprite, '\'').c_str(), frame.frame);
+  if (frame.bright) OutWrite(run, " | FF_FULLBRIGHT");
+  if (frame.tics < 0)
+    OutWrite(run, ", -1.0, ");
+  else
+    OutPrintf(run, ", %d.0 / 35.0, ", frame.tics);
+  if (frame.nextstate != 0)
+    OutPrintf(run, "S_%d)", frame.nextstate);
+  else
+    OutWrite(run, "S_NULL)");
+  EmitAction(out, frame);
+  OutWrite(run, "}\n");
+}
+
+void WriteStateBlock(ScriptWriter& out, int32_t first, int32_t last) {
+  if (first == 0 && last == 0) return;
+  OutWrite(out.run, "__states__\n{\n");
+  // The readers give every object a range inside the table; a range past its
+  // end is cut rather than read out of bounds.
+  int32_t end = static_cast<int32_t>(out.run.states->frames.size()) - 1;
+  for (int32_t n = first; n <= last && n <= end; ++n) WriteStateLine(out, n);
+  OutWrite(out.run, "}\n\n");
+}

@@ -1,0 +1,145 @@
+#include "output/names.h"
+
+#include <cstdint>
+#include <cstring>
+#include <strings.h>
+
+#include "ddf/reader/commands.h"
+#include "ddf/types/sounds.h"
+#include "ddf/types/things.h"
+#include "support/kiln.h"
+
+namespace {
+
+struct KeyRow {
+  int32_t bit;
+  const char* name;
+};
+
+const KeyRow kKeyNames[] = {
+    {1, "it_bluecard"},   {2, "it_yellowcard"},   {4, "it_redcard"},
+    {16, "it_blueskull"}, {32, "it_yellowskull"}, {64, "it_redskull"},
+};
+
+// Indexed by ammo type + 1 (NOAMMO is -1).
+const char* const kAmmoNames[] = {
+    "am_noammo", "am_clip", "am_shell", "am_misl", "am_cell", "am_pellet", "am_nail", "am_grenade", "am_gas",
+};
+
+// Indexed by powerup number; the automap (4) is written as an item instead.
+const char* const kPowerNames[] = {
+    "pw_invulnerability", "pw_strength", "pw_invisibility", "pw_ironfeet", "0", "pw_infrared", "0", "0", "0",
+};
+
+const char* const kDLightTypeNames[] = {"DLITE_None", "DLITE_Constant", "DLITE_Linear", "DLITE_Quadratic"};
+
+const char* const kAttackStyleNames[] = {
+    "ATK_Projectile", "ATK_Spawner",      "ATK_TripleSpawner", "ATK_Spreader",
+    "ATK_RandomSpread", "ATK_Shot",       "ATK_Tracker",       "ATK_CloseCombat",
+    "ATK_ShootToSpot",  "ATK_SkullFly",   "ATK_SmartProjectile", "ATK_Spray",
+};
+
+// Things the target knows by name, tested in this order. The names are
+// compared as whole strings, ignoring letter case only.
+struct FixedClass {
+  const char* thing;
+  const char* class_name;
+};
+
+const FixedClass kFixedClasses[] = {
+    {"PUFF", "Puff"},
+    {"BLOOD", "Blood"},
+    {"TELEPORT FLASH", "TeleportFog"},
+    {"RESPAWN FLASH", "ItemRespawnFog"},
+    {"BRAIN DEATH MISSILE", "BrainDeathMissile"},
+    {"IMP", "Imp"},
+    {"DEMON", "Demon"},
+    {"SPECTRE", "Shadows"},
+    {"PAIN ELEMENTAL", "PainElemental"},
+    {"CACODEMON", "Cacodemon"},
+    {"ARCHVILE", "ArchVile"},
+    {"REVENANT", "Revenant"},
+    {"ARACHNOTRON", "Arachnotron"},
+    {"MANCUBUS", "Mancubus"},
+    {"HELL KNIGHT", "HellKnight"},
+    {"BARON OF HELL", "BaronOfHell"},
+};
+
+template <std::size_t N>
+const char* Indexed(const char* const (&table)[N], int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= N) return "";
+  return table[index];
+}
+
+}  // namespace
+
+const char* KeyName(int32_t key_bit) {
+  for (const KeyRow& row : kKeyNames)
+    if (row.bit == key_bit) return row.name;
+  return "";
+}
+
+const char* AmmoName(int32_t ammo_type) {
+  if (ammo_type < -1 || ammo_type > 7) return "";
+  return Indexed(kAmmoNames, ammo_type + 1);
+}
+
+const char* PowerName(int32_t powerup) { return Indexed(kPowerNames, powerup); }
+const char* DLightTypeName(int32_t type) { return Indexed(kDLightTypeNames, type); }
+const char* AttackStyleName(int32_t attack_type) { return Indexed(kAttackStyleNames, attack_type); }
+
+ThingClassNames::ThingClassNames(Kiln& run) {
+  const ThingsModule& things = *run.things;
+  count_ = things.registry.Count();
+  DDF_ThingsForEachLive(things, [&](const ThingDef* thing, int index) { index_.emplace(thing, index); });
+}
+
+std::string ThingClassNames::Name(const ThingDef& thing) const {
+  if (thing.playernum == 1) return "DoomPlayer";
+  for (const FixedClass& row : kFixedClasses)
+    if (strcasecmp(thing.name.c_str(), row.thing) == 0) return row.class_name;
+  auto found = index_.find(&thing);
+  return StringPrintf("Thing%d", found == index_.end() ? count_ : found->second);
+}
+
+ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}
+
+std::string ScriptWriter::ClassName(const ThingDef& thing) const { return classes.Name(thing); }
+
+std::string ScriptWriter::SoundName(const SfxRef* sound) const { return LiteralText(SfxRefName(sound), '\''); }
+
+std::string LiteralText(const char* text, char quote) {
+  std::string out;
+  if (!text) return out;
+  for (const char* p = text; *p; ++p) {
+    switch (*p) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (*p == quote) out += '\\';
+        out += *p;
+    }
+  }
+  return out;
+}
+
+std::string CommentText(const char* text) {
+  std::string out = text ? text : "";
+  for (char& c : out)
+    if (c == '\n' || c == '\r') c = ' ';
+  return out;
+}
+
+double TicsToSeconds(int32_t tics) { return static_cast<double>(tics) / 35.0; }
+
+double AngleToDegrees(uint32_t angle) { return static_cast<double>(angle) * 90.0 / 1073741824.0; }
+
+int32_t TruncateToInt(float value) { return DDF_SaturateToInt(static_cast<double>(value)); }
+
+int32_t Negate(int32_t value) { return value == INT32_MIN ? INT32_MAX : -value; }
+
+int32_t TranslucencyPercent(float fraction) {
+  return DDF_SaturateToInt((1.0 - static_cast<double>(fraction)) * 100.0);
+}

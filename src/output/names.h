@@ -1,0 +1,62 @@
+// What every target-script writer shares: the fixed name tables, the class
+// name of a thing, safe text inside literals and comments, and the number
+// conversions used when values are printed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+struct Kiln;
+struct ThingDef;
+struct SfxRef;
+
+// Names of the fixed tables. Values outside a table give the empty text
+// (KeyName documents it; the others cannot be reached from definition files).
+const char* KeyName(int32_t key_bit);
+const char* AmmoName(int32_t ammo_type);
+const char* PowerName(int32_t powerup);      // "0" for powerups the target lacks
+constexpr int32_t kPowerupAutomap = 4;        // given as an item, not a power
+const char* DLightTypeName(int32_t type);
+const char* AttackStyleName(int32_t attack_type);
+
+// The class names of the things of one writing pass. Built once from the
+// things registry, so that each name costs one hashed look-up.
+class ThingClassNames {
+ public:
+  explicit ThingClassNames(Kiln& run);
+  // DoomPlayer for player things, a fixed name for the well-known things,
+  // otherwise "Thing%d" with the thing's registry index.
+  std::string Name(const ThingDef& thing) const;
+
+ private:
+  std::unordered_map<const ThingDef*, int> index_;  // live things only
+  int count_ = 0;                                    // for things not among them
+};
+
+// Everything a writer passes down to the helpers that print into the
+// current output file.
+struct ScriptWriter {
+  explicit ScriptWriter(Kiln& r);
+  Kiln& run;
+  ThingClassNames classes;
+
+  std::string ClassName(const ThingDef& thing) const;  // ThingClassName
+  // The name of the first sound of a reference, made safe for a '...' literal.
+  std::string SoundName(const SfxRef* sound) const;
+};
+
+// Text from a definition file, made safe for a '...' or "..." literal (quote
+// is the literal's own quote character) or for a // comment.
+std::string LiteralText(const char* text, char quote);
+std::string CommentText(const char* text);
+inline std::string LiteralText(const std::string& text, char quote) { return LiteralText(text.c_str(), quote); }
+inline std::string CommentText(const std::string& text) { return CommentText(text.c_str()); }
+
+// Conversions for printing, computed in double from the stored value.
+double TicsToSeconds(int32_t tics);
+double AngleToDegrees(uint32_t angle);          // 0 .. 360
+int32_t TruncateToInt(float value);             // toward zero, saturating, NaN -> 0
+int32_t Negate(int32_t value);                  // saturating at INT32_MAX
+// (1 - fraction) * 100, truncated (the target's translucency scale).
+int32_t TranslucencyPercent(float fraction);

@@ -1,0 +1,11 @@
+// The initial equipment of a player, shared with the tests.
+#pragma once
+
+#include "ddf/types/benefits.h"
+
+struct ScriptWriter;
+
+// The lines of SetInitialWeapons for a player thing's INITIAL BENEFIT list;
+// health, armour and powerups cannot be given there and are reported on the
+// standard error stream.
+void WriteInitialBenefits(ScriptWriter& out, const BenefitList& benefits);

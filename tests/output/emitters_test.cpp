@@ -1,0 +1,156 @@
+#include "output/emitters.h"
+
+#include <gtest/gtest.h>
+
+#include "writer_fixture.h"
+
+namespace kiln_test {
+namespace {
+
+class EmitterTest : public WriterTest {
+ protected:
+  void SetUp() override { Sounds("[PAIN1] LUMP_NAME=DSPAIN1;\n[PAIN2] LUMP_NAME=DSPAIN2;\n[PISTOL] LUMP_NAME=DSPISTOL;\n"); }
+
+  // The line written for one frame of sprite ABCD, frame 1, 10 tics, next
+  // state 8 with the given action.
+  std::string Line(EmitForm form, const char* call, ActionParam param = {}, int32_t jumpstate = 0) {
+    StateFrame f;
+    f.sprite = "ABCD";
+    f.frame = 1;
+    f.tics = 10;
+    f.nextstate = 8;
+    f.emitter = Emitter{form, call};
+    f.action_param = param;
+    f.jumpstate = jumpstate;
+    int32_t n = Frame(f);
+    return Capture([&](ScriptWriter& out) { WriteStateLine(out, n); });
+  }
+  static ActionParam Int(int32_t v) {
+    ActionParam p;
+    p.kind = ActionParam::Kind::Int;
+    p.ints[0] = v;
+    return p;
+  }
+  static ActionParam Float(float v) {
+    ActionParam p;
+    p.kind = ActionParam::Kind::Float;
+    p.value = v;
+    return p;
+  }
+  static ActionParam Ref(ActionParam::Kind kind, const void* ref) {
+    ActionParam p;
+    p.kind = kind;
+    p.ref = ref;
+    return p;
+  }
+  std::string Head() { return StringPrintf("\tS_%zu('ABCD', 1, 10.0 / 35.0, S_8)", run().states->frames.size() - 1); }
+};
+
+TEST_F(EmitterTest, EachFormWithAndWithoutItsArgument) {
+  struct Case {
+    const char* what;
+    EmitForm form;
+    const char* call;
+    ActionParam param;
+    int32_t jumpstate;
+    const char* action;  // the text between the state head and "}\n"
+  };
+  const Case cases[] = {
+      {"plain", EmitForm::Plain, "A_Look", {}, 0, " { A_Look(); "},
+      {"plain with an argument", EmitForm::Plain, "P_ActDLightSet", Int(200), 0, " { P_ActDLightSet(); /* PAR */ "},
+      {"plain with an argument of 0", EmitForm::Plain, "A_WeaponTransSet", Float(0.0f), 0,
+       " { A_WeaponTransSet(); /* PAR */ "},
+      {"no call", EmitForm::None, nullptr, {}, 0, " { "},
+      {"jump", EmitForm::Jump, "P_ActJump", Float(0.3f), 41, " { P_ActJump(0.30, 'S_41'); "},
+      {"jump to the null state", EmitForm::Jump, "A_WeaponJump", Float(1.0f), 0, " { A_WeaponJump(1.00, 'S_NULL'); "},
+      {"jump without argument", EmitForm::Jump, "P_ActJump", {}, -1, " { P_ActJump(); "},
+      {"sound", EmitForm::Sound, "P_ActPlaySound", Ref(ActionParam::Kind::Sound, Sound("PISTOL")), 0,
+       " { P_ActPlaySound('PISTOL'); "},
+      {"sound of several", EmitForm::Sound, "A_WeaponPlaySound", Ref(ActionParam::Kind::Sound, Sound("PAIN?")), 0,
+       " { A_WeaponPlaySound('PAIN2'); "},
+      {"sound without argument", EmitForm::Sound, "P_ActPlaySound", {}, 0, " { P_ActPlaySound(); "},
+      {"translucency 30%", EmitForm::Translucency, "P_ActTransSet", Float(0.3f), 0, " { P_ActTransSet(69); "},
+      {"translucency 10%", EmitForm::Translucency, "P_ActTransSet", Float(0.1f), 0, " { P_ActTransSet(89); "},
+      {"translucency 25%", EmitForm::Translucency, "P_ActTransSet", Float(0.25f), 0, " { P_ActTransSet(75); "},
+      {"translucency 150%", EmitForm::Translucency, "P_ActTransSet", Float(1.5f), 0, " { P_ActTransSet(0); "},
+      {"translucency below 0", EmitForm::Translucency, "P_ActTransSet", Float(-0.5f), 0, " { P_ActTransSet(100); "},
+      {"translucency without argument", EmitForm::Translucency, "P_ActTransSet", {}, 0, " { P_ActTransSet(0); "},
+      {"attack holder without attack", EmitForm::AttackHolder, "P_ActRangeAttack", {}, 0,
+       " { P_ActRangeAttack(NULL); "},
+  };
+  for (const Case& c : cases) {
+    std::string line = Line(c.form, c.call, c.param, c.jumpstate);
+    EXPECT_EQ(line, Head() + c.action + "}\n") << c.what;
+  }
+}
+
+TEST_F(EmitterTest, AttackHolderWritesTheAttackInsideTheStateLine) {
+  AttackDef* shot = Attack("SHOT_ATK");
+  shot->attack_type = ATK_SHOT;
+  shot->damage.value = 5;
+  shot->attack_class = 2;
+  std::string line = Line(EmitForm::AttackHolder, "A_WeaponShoot", Ref(ActionParam::Kind::Attack, shot));
+  EXPECT_EQ(line, Head() +
+                      "\n"
+                      "\t{\n"
+                      "\t\tAttackHolder tmp;\n"
+                      "\n"
+                      "\t\ttmp = SpawnObject(AttackHolder, none);\n"
+                      "\t\t// SHOT_ATK\n"
+                      "\t\ttmp.Attack.AttackStyle = ATK_Shot;\n"
+                      "\t\ttmp.Attack.Damage = 5;\n"
+                      "\t\ttmp.Attack.AttackClass = 0x00000002;\n"
+                      "\t\tA_WeaponShoot(&tmp.Attack);\n"
+                      "\t\ttmp.Destroy();\n"
+                      "\t}\n");
+}
+
+TEST_F(EmitterTest, StateLineHeads) {
+  struct Case {
+    const char* sprite;
+    int16_t frame;
+    int16_t bright;
+    int32_t tics;
+    int32_t next;
+    const char* label;
+    const char* expected;  // with %d for the state number
+  };
+  const Case cases[] = {
+      {"TROO", 0, 0, 10, 5, nullptr, "\tS_%d('TROO', 0, 10.0 / 35.0, S_5) { }\n"},
+      {"TROO", 28, 1, -1, 0, nullptr, "\tS_%d('TROO', 28 | FF_FULLBRIGHT, -1.0, S_NULL) { }\n"},
+      {"TROO", 2, 0, -5, 0, nullptr, "\tS_%d('TROO', 2, -1.0, S_NULL) { }\n"},
+      {"TROO", 3, 0, 0, 7, "SPAWN", "\t// SPAWN\n\tS_%d('TROO', 3, 0.0 / 35.0, S_7) { }\n"},
+      // Text from the definition cannot end the literal or the comment.
+      {"A'B\\", 0, 0, 1, 0, "ONE\nTWO", "\t// ONE TWO\n\tS_%d('A\\'B\\\\', 0, 1.0 / 35.0, S_NULL) { }\n"},
+  };
+  for (const Case& c : cases) {
+    StateFrame f;
+    f.sprite = c.sprite;
+    f.frame = c.frame;
+    f.bright = c.bright;
+    f.tics = c.tics;
+    f.nextstate = c.next;
+    if (c.label) f.label = c.label;
+    int32_t n = Frame(f);
+    EXPECT_EQ(Capture([&](ScriptWriter& out) { WriteStateLine(out, n); }), StringPrintf(c.expected, n));
+  }
+}
+
+TEST_F(EmitterTest, StateBlockCoversTheRangeOrNothing) {
+  StateFrame f;
+  f.sprite = "POSS";
+  f.tics = 4;
+  int32_t a = Frame(f);
+  f.nextstate = a;
+  int32_t b = Frame(f);
+  EXPECT_EQ(Capture([&](ScriptWriter& out) { WriteStateBlock(out, 0, 0); }), "");
+  EXPECT_EQ(Capture([&](ScriptWriter& out) { WriteStateBlock(out, a, a); }),
+            StringPrintf("__states__\n{\n\tS_%d('POSS', 0, 4.0 / 35.0, S_NULL) { }\n}\n\n", a));
+  EXPECT_EQ(Capture([&](ScriptWriter& out) { WriteStateBlock(out, a, b); }),
+            StringPrintf("__states__\n{\n\tS_%d('POSS', 0, 4.0 / 35.0, S_NULL) { }\n"
+                         "\tS_%d('POSS', 0, 4.0 / 35.0, S_%d) { }\n}\n\n",
+                         a, b, a));
+}
+
+}  // namespace
+}  // namespace kiln_test

@@ -1,0 +1,114 @@
+#include "output/names.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "writer_fixture.h"
+
+namespace kiln_test {
+namespace {
+
+using NamesTest = WriterTest;
+
+struct ClassCase {
+  const char* thing;
+  int32_t player;
+  const char* expected;  // nullptr: "Thing<index>"
+};
+
+TEST_F(NamesTest, ClassNamesUseTheFixedTableThenTheRegistryIndex) {
+  const ClassCase cases[] = {
+      {"IMP", 0, "Imp"},
+      {"imp", 0, "Imp"},                      // letter case ignored
+      {"Baron Of Hell", 0, "BaronOfHell"},
+      {"SPECTRE", 0, "Shadows"},
+      {"TELEPORT FLASH", 0, "TeleportFog"},
+      {"RESPAWN FLASH", 0, "ItemRespawnFog"},
+      {"BRAIN DEATH MISSILE", 0, "BrainDeathMissile"},
+      {"IMP_2", 0, nullptr},
+      {"HELL_KNIGHT", 0, nullptr},            // underscores count
+      {"BARONOFHELL", 0, nullptr},            // and spaces too
+      {"__ATKMOBJ_IMP", 0, nullptr},
+      {"MARINE", 1, "DoomPlayer"},
+      {"IMP", 1, "DoomPlayer"},               // the player test comes first
+      {"PLAYER2", 2, nullptr},
+  };
+  std::vector<ThingDef*> things;
+  for (const ClassCase& c : cases) {
+    // Distinct entries even for repeated names.
+    ThingDef* thing = Thing(StringPrintf("T%zu", things.size()).c_str());
+    thing->name = c.thing;
+    thing->playernum = c.player;
+    things.push_back(thing);
+  }
+  ThingClassNames names(run());
+  for (std::size_t i = 0; i < things.size(); ++i) {
+    std::string expected = cases[i].expected ? cases[i].expected : StringPrintf("Thing%zu", i);
+    EXPECT_EQ(names.Name(*things[i]), expected) << cases[i].thing;
+  }
+}
+
+TEST_F(NamesTest, ClassIndexCountsHiddenEntriesAndMovesWithRedefinitions) {
+  ThingDef* hidden = Thing("OLD");
+  Thing("KEPT");
+  run().things->registry.ClearAll();
+  ThingDef* a = Thing("FIRST");
+  ThingDef* b = Thing("SECOND");
+  Thing("FIRST");  // redefined: moves to the end
+  ThingClassNames names(run());
+  EXPECT_EQ(names.Name(*b), "Thing2");
+  EXPECT_EQ(names.Name(*a), "Thing3");
+  // A thing that is not live gets the entry count.
+  EXPECT_EQ(names.Name(*hidden), "Thing4");
+}
+
+TEST(NameTables, KeysAmmoPowersAndStyles) {
+  EXPECT_STREQ(KeyName(1), "it_bluecard");
+  EXPECT_STREQ(KeyName(2), "it_yellowcard");
+  EXPECT_STREQ(KeyName(4), "it_redcard");
+  EXPECT_STREQ(KeyName(16), "it_blueskull");
+  EXPECT_STREQ(KeyName(32), "it_yellowskull");
+  EXPECT_STREQ(KeyName(64), "it_redskull");
+  EXPECT_STREQ(KeyName(8), "");  // GREENCARD has no target name
+  EXPECT_STREQ(AmmoName(-1), "am_noammo");
+  EXPECT_STREQ(AmmoName(0), "am_clip");
+  EXPECT_STREQ(AmmoName(7), "am_gas");
+  EXPECT_STREQ(AmmoName(8), "");
+  EXPECT_STREQ(PowerName(0), "pw_invulnerability");
+  EXPECT_STREQ(PowerName(5), "pw_infrared");
+  EXPECT_STREQ(PowerName(6), "0");
+  EXPECT_STREQ(DLightTypeName(3), "DLITE_Quadratic");
+  EXPECT_STREQ(AttackStyleName(0), "ATK_Projectile");
+  EXPECT_STREQ(AttackStyleName(11), "ATK_Spray");
+}
+
+TEST(SafeText, LiteralsAndCommentsCannotBeEndedEarly) {
+  EXPECT_EQ(LiteralText("plain text", '"'), "plain text");
+  EXPECT_EQ(LiteralText("say \"hi\" it's", '"'), "say \\\"hi\\\" it's");
+  EXPECT_EQ(LiteralText("it's \"x\"", '\''), "it\\'s \"x\"");
+  EXPECT_EQ(LiteralText("a\\b\nc\rd\te", '"'), "a\\\\b\\nc\\rd\\te");
+  EXPECT_EQ(CommentText("two\nlines\rhere\t\"x\""), "two lines here\t\"x\"");
+}
+
+TEST(PrintConversions, DoubleArithmeticFromTheStoredValue) {
+  EXPECT_EQ(TranslucencyPercent(0.3f), 69);  // 0.3f lies above 0.3
+  EXPECT_EQ(TranslucencyPercent(0.8f), 19);
+  EXPECT_EQ(TranslucencyPercent(0.5f), 50);
+  EXPECT_EQ(TranslucencyPercent(1.0f), 0);
+  EXPECT_EQ(TruncateToInt(7.9f), 7);
+  EXPECT_EQ(TruncateToInt(-2.5f), -2);
+  EXPECT_EQ(TruncateToInt(1e20f), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(TruncateToInt(-1e20f), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(TruncateToInt(std::nanf("")), 0);
+  EXPECT_EQ(Negate(60), -60);
+  EXPECT_EQ(Negate(-60), 60);
+  EXPECT_EQ(Negate(std::numeric_limits<int32_t>::min()), std::numeric_limits<int32_t>::max());
+  EXPECT_DOUBLE_EQ(AngleToDegrees(0x40000000u), 90.0);
+  EXPECT_DOUBLE_EQ(AngleToDegrees(0xFFFFFFFFu), 360.0 - 90.0 / 1073741824.0);
+  EXPECT_DOUBLE_EQ(TicsToSeconds(35), 1.0);
+}
+
+}  // namespace
+}  // namespace kiln_test
