@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../kiln_test_util.h"
+#include "kiln_test_util.h"
 #include "support/kiln.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "../kiln_test_util.h"
+#include "kiln_test_util.h"
 #include "ddf/types/sounds.h"
 #include "output/output_file.h"
 #include "output/writers.h"
@@ -56,6 +56,27 @@ TEST_F(SoundScriptTest, LineBreaksBecomeSpaces) {
   SoundDef* odd = t.run.sounds->registry.StartEntry("TWO\nLINES\r", 0);
   std::strcpy(odd->lump_name, "DS\r\nX");
   EXPECT_EQ(Write(), "\"A\" DSA\n\"TWO LINES \" DS  X\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The example game converts and its sound script holds the modification's
+// pistol after the base sounds.
+TEST(ExampleGame, WritesTheSoundScript) {
+  kiln_test::TempDir out;
+  out.Write("progs/.keep", "");
+  out.Write("scripts/.keep", "");
+  kiln_test::ConversionResult r = kiln_test::Convert({"-game", std::string(KILN_SOURCE_DIR) + "/examples", "-progs",
+                                                      out.path() + "/progs", "-scripts", out.path() + "/scripts"});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const std::string script = out.Read("scripts/sndinfo.txt");
+  EXPECT_EQ(script.rfind("\"SWTCHN\" DSSWTCHN\n", 0), 0u) << script;
+  for (const char* line : {"\"JPFLOW\" DSJPFLOW\n", "\"PISTOL\" DSPISTL2\n", "\"CHAINSAW IDLE\" DSSAWIDL\n"})
+    EXPECT_NE(script.find(line), std::string::npos) << line;
+  EXPECT_EQ(script.find("DSPISTOL"), std::string::npos) << "the base pistol is replaced";
+  EXPECT_LT(script.find("\"WEAPON UP\""), script.find("\"PISTOL\"")) << "the redefined pistol comes last";
 }
 
 }  // namespace

@@ -39,13 +39,14 @@ class Registry {
   Registry(Kiln& run, RegistryPolicy policy) : storage_(run), policy_(policy) {}
 
   // Starts an entry: finds the live entry of that name (or number) or creates
-  // one. `created` tells which. An empty name always creates a new entry,
+  // one, and gives it `number`. `created` tells which. An empty name always creates a new entry,
   // named by DDF_MakeUnnamedName with the new count.
   T* StartEntry(const char* name, int32_t number, bool* created = nullptr) {
     T* found = policy_.key == KeyKind::Name ? Find(name) : FindNumber(number);
     if (found) {
       if (created) *created = false;
       if (policy_.redefinition == Redefinition::MoveToEnd) MoveToEnd(found);
+      found->number = number;  // a redefinition gives the entry its new number
       return found;
     }
     if (created) *created = true;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../kiln_test_util.h"
+#include "kiln_test_util.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../kiln_test_util.h"
+#include "kiln_test_util.h"
 
 namespace {
 
@@ -152,6 +152,14 @@ TEST_F(RegistryTest, EqualNamesResolveToTheFirstInListOrder) {
   // Redefining moves the named one to the end; now the unnamed one is first.
   EXPECT_EQ(Define(r, "UNNAMED_TEST_2", 3), named);
   EXPECT_EQ(r.Find("UNNAMED_TEST_2"), unnamed);
+}
+
+// [IMP:3001] redefined as [IMP:3002]: one entry, with the later number.
+TEST_F(RegistryTest, RedefinitionTakesTheNewNumber) {
+  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  TestDef* imp = r.StartEntry("IMP", 3001);
+  EXPECT_EQ(r.StartEntry("IMP", 3002), imp);
+  EXPECT_EQ(imp->number, 3002);
 }
 
 TEST_F(RegistryTest, NumberKeys) {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../../kiln_test_util.h"
+#include "kiln_test_util.h"
 #include "support/kiln.h"
 
 namespace {
