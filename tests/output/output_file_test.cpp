@@ -88,6 +88,9 @@ TEST(OutputFiles, FailedConversionsKeepEarlierOutput) {
                            "JPRISE", "JPDOWN", "JPFLOW"})
     sounds += std::string("[") + name + "] LUMP_NAME=DS" + name + ";\n";
   game.Write("baseddf/sounds.ddf", sounds);
+  // The clean-up needs a game and a level.
+  game.Write("baseddf/games.ddf", "<GAMES>\n[ONE] FIRSTMAP=MAP01;\n");
+  game.Write("baseddf/levels.ddf", "<LEVELS>\n[MAP01] EPISODE=\"ONE\";\n");
   game.Write("scripts/.keep", "");
 
   kiln_test::ConversionResult first = kiln_test::Convert({"-game", game.path()});

@@ -1,9 +1,59 @@
-// sectors.ddf: not converted yet; the file is read for its syntax only.
+// sectors.ddf: numbered sector types (how a map sector of that number
+// behaves). They are read and checked; nothing of them is written.
 #pragma once
 
-struct Kiln;
+#include <cstdint>
 
-struct SectorsModule {};
+#include "ddf/reader/registry.h"
+#include "ddf/types/attacks.h"
+#include "ddf/types/line_sector_tables.h"
+
+struct Kiln;
+struct SfxRef;
+struct Colourmap;
+
+struct SectorBody {
+  int32_t secret = 0;
+  float gravity = 8.0f;
+  float friction = 0.9063f;
+  float viscosity = 0.0f;
+  float drag = 0.99f;
+  int32_t crush = 0;  // unlike a line type's, never copied into the movers
+  PlaneMover floor;
+  PlaneMover ceiling;
+  ElevatorMover elevator;
+  LightInfo light;
+  DamageInfo damage;
+  uint32_t special = 0;  // SectorSpecials
+  int32_t exit = 0;      // ExitTypes
+  const Colourmap* use_colourmap = nullptr;
+  const SfxRef* ambient_sound = nullptr;
+  uint32_t when_appear = 0xFFFF;
+  int32_t crush_time = 4;  // tics
+  float crush_damage = 10.0f;
+  float push_speed = 0.0f;
+  float push_zspeed = 0.0f;
+  uint32_t push_angle = 0;
+};
+
+struct SectorType : DefHeader, SectorBody {};
+
+struct SectorsModule {
+  explicit SectorsModule(Kiln& run);
+
+  Registry<SectorType> registry;
+  SectorBody working;
+  SectorType* current = nullptr;
+};
 
 void DDF_SectorsInit(Kiln& run);
 void DDF_SectorsRead(Kiln& run);
+
+// The template every sector type starts from.
+const SectorBody& DDF_SectorTemplate();
+
+// The sector type with that number, or nullptr.
+const SectorType* DDF_SectorLookup(Kiln& run, int32_t number);
+
+// Value parser of SPECIAL (uint32_t).
+void DDF_SectGetSpecialFlags(Kiln& run, const char* value, void* destination);

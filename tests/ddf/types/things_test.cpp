@@ -355,6 +355,10 @@ TEST_F(ThingsTest, HiddenThingsAreFoundOnlyByUnderscoreNames) {
   EXPECT_THROW(DDF_ThingByName(t.run, "OLD"), FatalError);
   EXPECT_NE(t.sink.out.find("ERROR: Unknown thing type: OLD\n"), std::string::npos);
   EXPECT_EQ(Names(), (std::vector<std::string>{"NEW"}));
+  // The writers number the live things by their place in the whole registry.
+  std::vector<std::pair<std::string, int>> visited;
+  DDF_ThingsForEachLive(*t.run.things, [&](const ThingDef* d, int index) { visited.emplace_back(d->name, index); });
+  EXPECT_EQ(visited, (std::vector<std::pair<std::string, int>>{{"NEW", 2}}));
 }
 
 // Real definition files: after the whole conversion every live thing holds
