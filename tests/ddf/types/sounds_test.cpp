@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,51 @@ TEST_F(SoundsTest, HundredThousandSoundsResolve) {
     ASSERT_EQ(ref->sounds[0]->lump_name[0], i % 2 == 0 ? 'R' : 'L') << name;
   }
   EXPECT_EQ(t.run.sounds->registry.LiveCount(), kSounds + 1);
+}
+
+// The hashed resolution gives what a walk over the live sounds with
+// DDF_SfxNameCompare gives, for names that share prefixes, differ in case,
+// run past eight characters or hold wildcards, also after moves.
+TEST_F(SoundsTest, HashedResolutionAgreesWithTheWalk) {
+  std::mt19937 random(7);
+  auto pick = [&](const char* alphabet, int max_length) {
+    std::string text;
+    int length = 1 + static_cast<int>(random() % static_cast<unsigned>(max_length));
+    for (int i = 0; i < length; ++i) text.push_back(alphabet[random() % std::strlen(alphabet)]);
+    return text;
+  };
+  std::string text;
+  std::vector<std::string> names;
+  for (int i = 0; i < 400; ++i) {
+    names.push_back(pick("AB1_", 10));
+    text += "[" + names.back() + "] LUMP_NAME=X;\n";
+  }
+  for (int i = 0; i < 100; ++i) text += "[" + names[random() % names.size()] + "] LUMP_NAME=Y;\n";
+  ASSERT_TRUE(Read(text));
+  int resolved = 0, several = 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::string reference = pick("Aab1 ?", 11);
+    SCOPED_TRACE("'" + reference + "'");
+    Names walked;
+    t.run.sounds->registry.ForEachLiveReverse([&](const SoundDef* s) {
+      if (DDF_SfxNameCompare(s->name.c_str(), reference.c_str())) walked.push_back(s->name);
+    });
+    const SfxRef* ref = nullptr;
+    try {
+      ref = DDF_SfxResolve(t.run, reference.c_str());
+    } catch (const FatalError&) {
+      EXPECT_TRUE(walked.empty());
+      continue;
+    }
+    // The placeholder alone is designated by its own, empty reference.
+    if (walked == Names{""}) walked.clear();
+    ASSERT_EQ(RefNames(ref), walked);
+    resolved++;
+    if (walked.size() > 1) several++;
+  }
+  // The names were chosen so that many references match, several of them more than one sound.
+  EXPECT_GT(resolved, 200);
+  EXPECT_GT(several, 50);
 }
 
 // A reference parsed for another type resolves like DDF_SfxResolve.
