@@ -92,6 +92,7 @@ TEST(OutputFiles, FailedConversionsKeepEarlierOutput) {
   game.Write("baseddf/games.ddf", "<GAMES>\n[ONE] FIRSTMAP=MAP01;\n");
   game.Write("baseddf/levels.ddf", "<LEVELS>\n[MAP01] EPISODE=\"ONE\";\n");
   game.Write("scripts/.keep", "");
+  game.Write("progs/.keep", "");
 
   kiln_test::ConversionResult first = kiln_test::Convert({"-game", game.path()});
   ASSERT_EQ(first.exit_code, 0) << first.out;

@@ -316,6 +316,20 @@ FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagEntry*
   return negate ? FLAG_CLEAR : FLAG_SET;
 }
 
+bool DDF_ApplyFlagKeyword(Kiln& run, const char* keyword, const FlagEntry* table, uint32_t* set) {
+  uint32_t bits = 0;
+  switch (DDF_ParseFlagKeyword(run, keyword, table, &bits, true, false)) {
+    case FLAG_SET:
+      *set |= bits;
+      return true;
+    case FLAG_CLEAR:
+      *set &= ~bits;
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string DDF_MakeUnnamedName(const char* base, int number) {
   return StringPrintf("_%s_%d", base, number);
 }

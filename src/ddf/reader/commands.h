@@ -76,6 +76,10 @@ int32_t DDF_SaturateToInt(double value);             // truncation, saturating, 
 
 FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagEntry* table, uint32_t* bits,
                                 bool allow_prefixes, bool allow_user);
+// A flag keyword (negative and ENABLE_ prefixes allowed, USER_ not) applied
+// to a bit set: set bits are ored in, cleared ones taken out. False when the
+// table does not know the keyword; the set is then unchanged.
+bool DDF_ApplyFlagKeyword(Kiln& run, const char* keyword, const FlagEntry* table, uint32_t* set);
 // Returns the row's position, or -1 when no row matches prefix + keyword.
 int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagEntry* table);
 

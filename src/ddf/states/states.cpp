@@ -15,42 +15,48 @@ constexpr std::size_t kMaxFields = 10;
 
 bool IsRemove(const char* label) { return DDF_NameCompare(label, "REMOVE") == 0; }
 
-// The first state of every label in a range, by name key, so that all the
-// references of one object are resolved in time linear in its frames.
-class RangeLabels {
- public:
-  RangeLabels(const StateTable& table, int32_t first, int32_t last) {
+using LabelMap = std::unordered_map<std::string, int32_t>;
+
+// The first state of every label in a range, by name key. Built once per
+// range and kept: the frames of a range never change their labels, and so
+// every lookup within an object costs the same whatever its frame count.
+const LabelMap& RangeLabels(StateTable& table, int32_t first, int32_t last) {
+  const int32_t top = static_cast<int32_t>(table.frames.size()) - 1;
+  if (last > top) last = top;
+  if (first < 0) first = 0;
+  uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(last);
+  auto [it, inserted] = table.range_labels.try_emplace(key);
+  if (inserted) {
     for (int32_t i = first; i <= last; ++i) {
       const auto& label = table.frames[static_cast<std::size_t>(i)].label;
       if (!label) continue;
       NameKey k = DDF_NameKey(label->c_str());
-      if (k.matchable) first_by_label_.emplace(std::move(k.key), i);  // keeps the lowest number
+      if (k.matchable) it->second.emplace(std::move(k.key), i);  // keeps the lowest number
     }
   }
+  return it->second;
+}
 
-  int32_t Lookup(Kiln& run, const char* name) const {
-    int32_t state = Find(name);
+int32_t FindLabel(const LabelMap& labels, const char* name) {
+  NameKey k = DDF_NameKey(name);
+  if (!k.matchable) return -1;
+  auto it = labels.find(k.key);
+  return it == labels.end() ? -1 : it->second;
+}
+
+// The first state with that label; IDLE falls back to SPAWN.
+int32_t LookupLabel(Kiln& run, const LabelMap& labels, const char* name) {
+  int32_t state = FindLabel(labels, name);
+  if (state >= 0) return state;
+  if (DDF_NameCompare(name, "IDLE") == 0) {
+    state = FindLabel(labels, "SPAWN");
     if (state >= 0) return state;
-    if (DDF_NameCompare(name, "IDLE") == 0) {
-      state = Find("SPAWN");
-      if (state >= 0) return state;
-      name = "SPAWN";
-    }
-    DDF_ReportError(run, "Unknown label `%s' (object has no such frames).\n", name);
+    name = "SPAWN";
   }
+  DDF_ReportError(run, "Unknown label `%s' (object has no such frames).\n", name);
+}
 
- private:
-  int32_t Find(const char* name) const {
-    NameKey k = DDF_NameKey(name);
-    if (!k.matchable) return -1;
-    auto it = first_by_label_.find(k.key);
-    return it == first_by_label_.end() ? -1 : it->second;
-  }
-
-  std::unordered_map<std::string, int32_t> first_by_label_;
-};
-
-int32_t ResolveReference(Kiln& run, const RangeLabels& labels, int32_t value, int32_t state, int32_t last) {
+int32_t ResolveReference(Kiln& run, const LabelMap& labels, int32_t value, int32_t state, int32_t last) {
   if (value == -1) return 0;
   // Pending values are -1, 0 or label references, never other negatives.
   int32_t label_part = value / kStateLabelUnit;
@@ -58,7 +64,7 @@ int32_t ResolveReference(Kiln& run, const RangeLabels& labels, int32_t value, in
   std::size_t k = static_cast<std::size_t>(label_part - 1);
   const auto& names = run.states->redirect_names;
   if (k >= names.size()) LogFatal(run, "DDF_StateResolveRange: bad state reference %d\n", value);
-  return labels.Lookup(run, names[k].c_str()) + value % kStateLabelUnit;
+  return LookupLabel(run, labels, names[k].c_str()) + value % kStateLabelUnit;
 }
 
 // The row of an action table for a keyword: the first row whose keyword
@@ -232,7 +238,7 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
 }
 
 void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last) {
-  RangeLabels labels(*run.states, first, last);
+  const LabelMap& labels = RangeLabels(*run.states, first, last);
   for (int32_t i = first; i <= last; ++i) {
     StateFrame& frame = run.states->frames[static_cast<std::size_t>(i)];
     frame.nextstate = ResolveReference(run, labels, frame.nextstate, i, last);
@@ -241,7 +247,7 @@ void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last) {
 }
 
 int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char* name) {
-  return RangeLabels(*run.states, first, last).Lookup(run, name);
+  return LookupLabel(run, RangeLabels(*run.states, first, last), name);
 }
 
 int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* text) {

@@ -70,6 +70,8 @@ struct StateTable {
   // references point here. Indexed by their DDF_NameKey.
   std::vector<std::string> redirect_names;
   std::unordered_map<std::string, int> redirect_index;
+  // Per range of states (first << 32 | last): label key -> first state.
+  std::unordered_map<uint64_t, std::unordered_map<std::string, int32_t>> range_labels;
   // Per action table: keyword key -> first row with that keyword.
   std::unordered_map<const ActionEntry*, std::unordered_map<std::string, int>> action_index;
 };

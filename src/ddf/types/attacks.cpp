@@ -128,16 +128,8 @@ AttacksModule::AttacksModule(Kiln& run)
 void DDF_AttacksInit(Kiln& run) { run.attacks = std::make_unique<AttacksModule>(run); }
 
 void DDF_AttacksRead(Kiln& run) {
-  ReadInfo info{};
-  info.banner = "DDF_InitAttacks";
-  info.file_name = "attacks.ddf";
-  info.start_tag = "ATTACKS";
-  info.entries_per_dot = 2;
-  info.on_entry_start = AttackStartEntry;
-  info.on_field = AttackParseField;
-  info.on_entry_end = AttackFinishEntry;
-  info.on_clear_all = AttackClearAll;
-  DDF_MainReadFile(run, info);
+  DDF_MainReadFile(run, ReadInfo{"DDF_InitAttacks", "attacks.ddf", "ATTACKS", 2, AttackStartEntry, AttackParseField,
+                                 AttackFinishEntry, AttackClearAll});
 }
 
 AttackDef* DDF_AttackLookup(Kiln& run, const char* name) {
@@ -164,20 +156,8 @@ void DDF_AtkGetType(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_AtkGetSpecials(Kiln& run, const char* value, void* destination) {
-  uint32_t* specials = static_cast<uint32_t*>(destination);
-  uint32_t bits = 0;
-  switch (DDF_ParseFlagKeyword(run, value, AttackSpecialTable, &bits, true, false)) {
-    case FLAG_SET:
-      *specials |= bits;
-      break;
-    case FLAG_CLEAR:
-      *specials &= ~bits;
-      break;
-    case FLAG_UNKNOWN:
-    case FLAG_USER:
-      DDF_ReportWarning(run, "DDF_AtkGetSpecials: Unknown Attack Special: %s", value);
-      break;
-  }
+  if (!DDF_ApplyFlagKeyword(run, value, AttackSpecialTable, static_cast<uint32_t*>(destination)))
+    DDF_ReportWarning(run, "DDF_AtkGetSpecials: Unknown Attack Special: %s", value);
 }
 
 void DDF_ParseStateRef(Kiln& run, const char* value, void* destination) {

@@ -8,14 +8,29 @@
 #include "support/kiln.h"
 
 const FlagEntry KeyBenefitTable[] = {
-    {"BLUECARD", 0x1, 0},         {"YELLOWCARD", 0x2, 0},      {"REDCARD", 0x4, 0},
-    {"BLUESKULL", 0x10, 0},       {"YELLOWSKULL", 0x20, 0},    {"REDSKULL", 0x40, 0},
-    {"GREENCARD", 0x8, 0},        {"GREENSKULL", 0x80, 0},     {"GOLD KEY", 0x100, 0},
-    {"SILVER KEY", 0x200, 0},     {"BRASS KEY", 0x400, 0},     {"COPPER KEY", 0x800, 0},
-    {"STEEL KEY", 0x1000, 0},     {"WOODEN KEY", 0x2000, 0},   {"FIRE KEY", 0x4000, 0},
-    {"WATER KEY", 0x8000, 0},     {"KEY BLUECARD", 0x1, 0},    {"KEY YELLOWCARD", 0x2, 0},
-    {"KEY REDCARD", 0x4, 0},      {"KEY BLUESKULL", 0x10, 0},  {"KEY YELLOWSKULL", 0x20, 0},
-    {"KEY REDSKULL", 0x40, 0},    {nullptr, 0, 0},
+    {"BLUECARD", 0x1, 0},
+    {"YELLOWCARD", 0x2, 0},
+    {"REDCARD", 0x4, 0},
+    {"BLUESKULL", 0x10, 0},
+    {"YELLOWSKULL", 0x20, 0},
+    {"REDSKULL", 0x40, 0},
+    {"GREENCARD", 0x8, 0},
+    {"GREENSKULL", 0x80, 0},
+    {"GOLD KEY", 0x100, 0},
+    {"SILVER KEY", 0x200, 0},
+    {"BRASS KEY", 0x400, 0},
+    {"COPPER KEY", 0x800, 0},
+    {"STEEL KEY", 0x1000, 0},
+    {"WOODEN KEY", 0x2000, 0},
+    {"FIRE KEY", 0x4000, 0},
+    {"WATER KEY", 0x8000, 0},
+    {"KEY BLUECARD", 0x1, 0},
+    {"KEY YELLOWCARD", 0x2, 0},
+    {"KEY REDCARD", 0x4, 0},
+    {"KEY BLUESKULL", 0x10, 0},
+    {"KEY YELLOWSKULL", 0x20, 0},
+    {"KEY REDSKULL", 0x40, 0},
+    {nullptr, 0, 0},
 };
 
 const FlagEntry ArmourTable[] = {
@@ -27,9 +42,15 @@ const FlagEntry ArmourTable[] = {
 };
 
 const FlagEntry PowerupTable[] = {
-    {"POWERUP INVULNERABLE", 0, 0}, {"POWERUP BERSERK", 1, 0},      {"POWERUP PARTINVIS", 2, 0},
-    {"POWERUP ACIDSUIT", 3, 0},     {"POWERUP AUTOMAP", 4, 0},      {"POWERUP LIGHTGOGGLES", 5, 0},
-    {"POWERUP JETPACK", 6, 0},      {"POWERUP NIGHTVISION", 7, 0},  {"POWERUP SCUBA", 8, 0},
+    {"POWERUP INVULNERABLE", 0, 0},
+    {"POWERUP BERSERK", 1, 0},
+    {"POWERUP PARTINVIS", 2, 0},
+    {"POWERUP ACIDSUIT", 3, 0},
+    {"POWERUP AUTOMAP", 4, 0},
+    {"POWERUP LIGHTGOGGLES", 5, 0},
+    {"POWERUP JETPACK", 6, 0},
+    {"POWERUP NIGHTVISION", 7, 0},
+    {"POWERUP SCUBA", 8, 0},
     {nullptr, 0, 0},
 };
 
@@ -103,8 +124,8 @@ bool AcceptAmmo(Kiln& run, const BenefitItem& item, const char* name, int32_t ty
 }
 
 // Weapons and keys: given once; an amount must be 0 or 1 and no limit given.
-bool AcceptSingle(Kiln& run, const BenefitItem& item, int32_t sub_type, const char* bad_amount,
-                  const char* has_limit, BenefitKind kind, Benefit* out) {
+bool AcceptSingle(Kiln& run, const BenefitItem& item, int32_t sub_type, const char* bad_amount, const char* has_limit,
+                  BenefitKind kind, Benefit* out) {
   float amount = 1.0f;
   if (item.count > 0) {
     if (item.amount != 0.0f && item.amount != 1.0f) {

@@ -1,7 +1,8 @@
 #include "ddf/types/weapons.h"
 
-#include <cstring>
 #include <strings.h>
+
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -189,7 +190,7 @@ WeaponsModule::WeaponsModule(Kiln& run)
 void DDF_WeaponsInit(Kiln& run) { run.weapons = std::make_unique<WeaponsModule>(run); }
 
 void DDF_WeaponsRead(Kiln& run) {
-  ReadInfo info{"DDF_InitWeapons", "weapons.ddf", "WEAPONS",     1,
+  ReadInfo info{"DDF_InitWeapons", "weapons.ddf",    "WEAPONS",         1,
                 WeaponStartEntry,  WeaponParseField, WeaponFinishEntry, WeaponClearAll};
   DDF_MainReadFile(run, info);
 }

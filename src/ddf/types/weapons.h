@@ -88,9 +88,9 @@ struct WeaponsModule {
   explicit WeaponsModule(Kiln& run);
 
   Registry<WeaponDef> registry;
-  WeaponBody working;              // receives the commands of the current entry
-  WeaponDef* current = nullptr;    // the registry entry being defined
-  int32_t first_live = 0;          // index of the first entry not hidden by #CLEARALL
+  WeaponBody working;            // receives the commands of the current entry
+  WeaponDef* current = nullptr;  // the registry entry being defined
+  int32_t first_live = 0;        // index of the first entry not hidden by #CLEARALL
 };
 
 void DDF_WeaponsInit(Kiln& run);

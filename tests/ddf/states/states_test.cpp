@@ -361,6 +361,11 @@ TEST_F(StatesFixture, ManyLabelsResolveInLinearTime) {
   EXPECT_EQ(Frame(2).jumpstate, 3);
   EXPECT_EQ(Frame(kLabels + 1).jumpstate, 2);
   EXPECT_EQ(Frame(kLabels + 1).nextstate, 1);
+  // Later lookups in the same range, as the attacks clean-up makes them.
+  for (int i = 0; i < kLabels; ++i) {
+    std::string text = "L" + std::to_string(i) + ":1";
+    ASSERT_EQ(DDF_ResolveDirector(t.run, obj.first_state, obj.last_state, text.c_str()), i + 2);
+  }
 }
 
 TEST(StateCommandLabel, RecognisesStatesCommands) {

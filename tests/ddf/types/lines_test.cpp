@@ -451,6 +451,32 @@ TEST(LineReferences, SoundsAndColourmapsResolveWhileRead) {
 // ---------------------------------------------------------------------------
 // Clean-up
 
+TEST(LineCleanUp, EffectThingsResolveInListOrder) {
+  TestRun t;
+  ASSERT_TRUE(t.Read(DDF_ThingsRead, "things.ddf", "<THINGS>\n[TELEFOG] RADIUS=20;\n[SPARKLE] RADIUS=2;\n"))
+      << t.sink.out;
+  ASSERT_TRUE(ReadLines(t, "[39]\nTELEPORT=TRUE; TELEIN_EFFECTOBJ=TELEFOG; TELEOUT_EFFECTOBJ=\"sparkle\";\n"
+                           "[97]\nTELEOUT_EFFECTOBJ=TELEFOG;\n"));
+  DDF_LinesCleanUp(t.run);
+  const LineType* a = DDF_LineLookup(t.run, 39);
+  const LineType* b = DDF_LineLookup(t.run, 97);
+  ThingDef* fog = DDF_ThingByName(t.run, "TELEFOG");
+  EXPECT_EQ(a->telein_effect, fog);
+  EXPECT_EQ(a->teleout_effect, DDF_ThingByName(t.run, "SPARKLE"));
+  EXPECT_EQ(b->telein_effect, nullptr);
+  EXPECT_EQ(b->teleout_effect, fog);
+  EXPECT_FALSE(t.run.context.entry.has_value());
+}
+
+TEST(LineCleanUp, UnknownEffectThingIsFatalWithTheLineNumber) {
+  TestRun t;
+  ASSERT_TRUE(t.Read(DDF_ThingsRead, "things.ddf", "<THINGS>\n[TELEFOG] RADIUS=20;\n"));
+  ASSERT_TRUE(ReadLines(t, "[7]\nTELEIN_EFFECTOBJ=TELEFOG;\n[8]\nTELEOUT_EFFECTOBJ=GHOST;\n"));
+  t.sink.out.clear();
+  EXPECT_THROW(DDF_LinesCleanUp(t.run), FatalError);
+  EXPECT_EQ(t.sink.out, "\n\nERROR: Unknown thing type: GHOST\nError occurred in entry: [8]  (lines.ddf)\n");
+}
+
 TEST(LineCleanUp, NoEffectNamesNoThings) {
   TestRun t;
   ASSERT_TRUE(ReadLines(t, "[1]\nTELEPORT=TRUE;\n"));
@@ -473,6 +499,7 @@ TEST(LineCorpus, ReadsWithoutFatalErrors) {
     DDF_SoundsRead(t.run);
     DDF_ColmapRead(t.run);
     DDF_ThingsRead(t.run);
+    t.sink.out.clear();
     DDF_LinesRead(t.run);
     DDF_LinesCleanUp(t.run);
   } catch (const FatalError&) {
@@ -481,6 +508,13 @@ TEST(LineCorpus, ReadsWithoutFatalErrors) {
   // [40] is read twice (once from a block the format does not know as a comment).
   EXPECT_EQ(t.run.lines->registry.LiveCount(), 300);
   EXPECT_EQ(t.sink.out.find("ERROR"), std::string::npos);
+  // The only warnings are for words of a later format.
+  for (const std::string& w : WarningMessages(t.sink.out)) {
+    if (w.rfind("Unknown Movement type: TOGGLE\n", 0) == 0) continue;
+    if (w.rfind("DDF_LineGetTeleportSpecial: Unknown Special: LINE", 0) == 0) continue;
+    if (w.rfind("DDF_LineGetTeleportSpecial: Unknown Special: REVERSING", 0) == 0) continue;
+    ADD_FAILURE() << "unexpected warning: " << w;
+  }
   const LineType* door = DDF_LineLookup(t.run, 1);
   ASSERT_NE(door, nullptr);
   EXPECT_EQ(door->type, 3);
@@ -489,6 +523,10 @@ TEST(LineCorpus, ReadsWithoutFatalErrors) {
   EXPECT_EQ(door->ceiling.dest_ref, 0x102);
   EXPECT_FLOAT_EQ(door->ceiling.dest_offset, -4.0f);
   EXPECT_EQ(door->ceiling.pause_time, 150);
+  const LineType* teleporter = DDF_LineLookup(t.run, 39);
+  ASSERT_NE(teleporter, nullptr);
+  EXPECT_NE(teleporter->telein_effect, nullptr);
+  EXPECT_EQ(teleporter->telein_effect, DDF_ThingByName(t.run, "TELEPORT_FLASH"));
 }
 
 }  // namespace

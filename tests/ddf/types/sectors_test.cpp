@@ -94,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         SectorCase{"CEILING.TYPE=BUILDSTAIRS;", SECTOR_VALUE(ceiling.type), 5, {}},
         SectorCase{"ELEVATOR.SPEED_UP=3;", SECTOR_VALUE(elevator.speed_up), 3, {}},
         SectorCase{"FLOOR.SCROLL_ANGLE=45;", SECTOR_VALUE(floor.scroll_angle), 0x20000000, {}},
+        // The damage sub-table of attacks; the delay starts at 31 tics here.
+        SectorCase{"DAMAGE.VAL=20; DAMAGE.DELAY=32T;", SECTOR_VALUE(damage.delay), 32, {}},
+        SectorCase{"DAMAGE.VAL=20;", SECTOR_VALUE(damage.delay), 31, {}},
+        SectorCase{"DAMAGE.MAX=7;", SECTOR_VALUE(damage.maximum), 7, {}},
+        SectorCase{"DAMAGE.DEATH_STATE=FALL:3;", SECTOR_VALUE(damage.death_state.offset), 2, {}},
+        SectorCase{"DAMAGE.AMOUNT=3;", SECTOR_VALUE(damage.value), 0, {"Unknown sectors.ddf command: DAMAGE.AMOUNT\n"}},
         // Obsolete commands still set the damage.
         SectorCase{"!DAMAGE=5;", SECTOR_VALUE(damage.value), 5, {"The ddf DAMAGE command is obsolete !\n"}},
         SectorCase{"DAMAGETIME=2;", SECTOR_VALUE(damage.delay), 70, {"The ddf DAMAGETIME command is obsolete !\n"}},
@@ -179,10 +185,15 @@ TEST(SectorCorpus, ReadsWithoutFatalErrors) {
     FAIL() << t.sink.out;
   }
   EXPECT_EQ(t.sink.out.find("ERROR"), std::string::npos);
+  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
   EXPECT_EQ(t.run.sectors->registry.LiveCount(), 68);
   const SectorType* secret = DDF_SectorLookup(t.run, 9);
   ASSERT_NE(secret, nullptr);
   EXPECT_EQ(secret->secret, 1);
+  const SectorType* slime = DDF_SectorLookup(t.run, 4);
+  ASSERT_NE(slime, nullptr);
+  EXPECT_FLOAT_EQ(slime->damage.value, 20.0f);
+  EXPECT_EQ(slime->damage.delay, 32);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,9 @@ TEST_F(WeaponsRead, AttackReferencesResolveWhileReading) {
   ASSERT_TRUE(t.Read(DDF_AttacksRead, "attacks.ddf",
                      "<ATTACKS>\n[PLAYER_PUNCH] ATTACKTYPE=CLOSECOMBAT;\n[CASING] ATTACKTYPE=SPRAY;\n"))
       << t.sink.out;
-  ASSERT_TRUE(Read("[FIST]\nATTACK = PLAYER_PUNCH; SECOND_ATTACK = PLAYER_KICK; EJECT_ATTACK = CASING;\n"
-                   "STATES(READY) = FSTG:A:1:NORMAL:SHOOT(PLAYER_PUNCH), FSTG:A:1:NORMAL:EJECT(PLAYER_KICK);\n"))
+  ASSERT_TRUE(
+      Read("[FIST]\nATTACK = PLAYER_PUNCH; SECOND_ATTACK = PLAYER_KICK; EJECT_ATTACK = CASING;\n"
+           "STATES(READY) = FSTG:A:1:NORMAL:SHOOT(PLAYER_PUNCH), FSTG:A:1:NORMAL:EJECT(PLAYER_KICK);\n"))
       << t.sink.out;
   const WeaponDef& fist = Weapon("FIST");
   AttackDef* punch = DDF_AttackLookup(t.run, "PLAYER_PUNCH");
@@ -104,8 +106,9 @@ TEST_F(WeaponsRead, SoundReferences) {
   ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf",
                      "<SOUNDS>\n[SAWIDL] LUMP_NAME=\"DSSAWIDL\";\n[TINK] LUMP_NAME=\"DSTINK\";\n"))
       << t.sink.out;
-  ASSERT_TRUE(Read("[SAW]\nIDLE_SOUND = SAWIDL; START_SOUND = TINK; SOUND1 = TINK;\n"
-                   "STATES(READY) = SAWG:A:1:NORMAL:PLAYSOUND(SAWIDL);\n"))
+  ASSERT_TRUE(
+      Read("[SAW]\nIDLE_SOUND = SAWIDL; START_SOUND = TINK; SOUND1 = TINK;\n"
+           "STATES(READY) = SAWG:A:1:NORMAL:PLAYSOUND(SAWIDL);\n"))
       << t.sink.out;
   const WeaponDef& saw = Weapon("SAW");
   const SfxRef* idle = DDF_SfxResolve(t.run, "SAWIDL");
@@ -243,8 +246,8 @@ class WeaponLabels : public WeaponsRead, public ::testing::WithParamInterface<La
 TEST_P(WeaponLabels, DestinationAndRedirect) {
   const LabelCase& c = GetParam();
   // UP, DOWN and ZOOM loop to their own first frame, READY to READY.
-  ASSERT_TRUE(Read(std::string("[W]\n") + "STATES(" + c.label + ") = PISG:A:1:NORMAL:NOTHING, PISG:B:2:NORMAL:NOTHING;\n" +
-                   kReady))
+  ASSERT_TRUE(Read(std::string("[W]\n") + "STATES(" + c.label +
+                   ") = PISG:A:1:NORMAL:NOTHING, PISG:B:2:NORMAL:NOTHING;\n" + kReady))
       << t.sink.out;
   const WeaponDef& w = Weapon("W");
   int32_t first = w.first_state;
@@ -257,10 +260,10 @@ TEST_P(WeaponLabels, DestinationAndRedirect) {
   EXPECT_EQ(Frame(first + 1).nextstate, expected);
   // Only the label's own field and READY are set.
   int set = 0;
-  for (int32_t WeaponBody::*f : {&WeaponBody::up_state, &WeaponBody::down_state, &WeaponBody::attack_state,
-                                 &WeaponBody::reload_state, &WeaponBody::flash_state, &WeaponBody::second_attack_state,
-                                 &WeaponBody::second_reload_state, &WeaponBody::second_flash_state,
-                                 &WeaponBody::crosshair_state, &WeaponBody::zoom_state})
+  for (int32_t WeaponBody::*f :
+       {&WeaponBody::up_state, &WeaponBody::down_state, &WeaponBody::attack_state, &WeaponBody::reload_state,
+        &WeaponBody::flash_state, &WeaponBody::second_attack_state, &WeaponBody::second_reload_state,
+        &WeaponBody::second_flash_state, &WeaponBody::crosshair_state, &WeaponBody::zoom_state})
     set += w.*f != 0;
   EXPECT_EQ(set, 1);
 }
@@ -279,9 +282,10 @@ INSTANTIATE_TEST_SUITE_P(Table, WeaponLabels,
 
 TEST_F(WeaponsRead, LabelOutsideTheTable) {
   // Its frames are loaded, reachable only by jumps, and end in READY.
-  ASSERT_TRUE(Read("[ONLY_FIRE]\nSTATES(FIRE) = PISF:A:4:BRIGHT:NOTHING, #FIRE;\n"
-                   "[FIRE_THEN_READY]\nSTATES(FIRE) = PISF:A:4:BRIGHT:NOTHING, PISF:B:4:BRIGHT:NOTHING;\n" +
-                   kReady))
+  ASSERT_TRUE(
+      Read("[ONLY_FIRE]\nSTATES(FIRE) = PISF:A:4:BRIGHT:NOTHING, #FIRE;\n"
+           "[FIRE_THEN_READY]\nSTATES(FIRE) = PISF:A:4:BRIGHT:NOTHING, PISF:B:4:BRIGHT:NOTHING;\n" +
+           kReady))
       << t.sink.out;
   const WeaponDef& only = Weapon("ONLY FIRE");
   EXPECT_NE(only.first_state, 0);
@@ -302,8 +306,9 @@ TEST_F(WeaponsRead, LabelOutsideTheTable) {
 
 TEST_F(WeaponsRead, StatesCommandForms) {
   const std::string label64(64, 'L');
-  ASSERT_TRUE(Read("[W]\n" + kReady + "STATES(" + label64 + ") = PISG:C:1:NORMAL:NOTHING, #READY;\n" +
-                   "STATES(" + label64 + "X) = PISG:D:1:NORMAL:NOTHING;\n"
+  ASSERT_TRUE(Read("[W]\n" + kReady + "STATES(" + label64 + ") = PISG:C:1:NORMAL:NOTHING, #READY;\n" + "STATES(" +
+                   label64 +
+                   "X) = PISG:D:1:NORMAL:NOTHING;\n"
                    "STATES() = PISG:E:1:NORMAL:NOTHING;\n"
                    "STATES(READY = PISG:F:1:NORMAL:NOTHING;\n"))
       << t.sink.out;
@@ -340,18 +345,58 @@ TEST_P(WeaponActions, FrameGetsTheWeaponEmitter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WeaponActions,
-    ::testing::Values(ActionCase{"NOTHING", EmitForm::None, nullptr, false, nullptr},
-                      ActionCase{"RAISE", EmitForm::Plain, "A_Raise", false, nullptr},
-                      ActionCase{"KICK(2.5)", EmitForm::Plain, "A_WeaponKick", true, nullptr},
-                      ActionCase{"SHOOT", EmitForm::AttackHolder, "A_WeaponShoot", false, nullptr},
-                      ActionCase{"SEC_SHOOT", EmitForm::AttackHolder, "A_WeaponShootSA", false, nullptr},
-                      ActionCase{"KILLSOUND", EmitForm::Plain, "A_WeaponKillSound", false, nullptr},
-                      ActionCase{"JUMP(READY,50%)", EmitForm::Jump, "A_WeaponJump", true, nullptr},
-                      ActionCase{"RTS_ENABLE_TAGGED(3)", EmitForm::Plain, "A_WeaponEnableRadTrig", true, nullptr},
-                      ActionCase{"TRANS SET(50%)", EmitForm::Plain, "A_WeaponTransSet", true, nullptr},
-                      ActionCase{"SEC CHECKRELOAD", EmitForm::Plain, "A_CheckReloadSA", false, nullptr},
-                      ActionCase{"SOUND2", EmitForm::Plain, "A_SFXWeapon2", false, "The ddf SOUND2 action is obsolete !\n"},
-                      ActionCase{"RANDOMJUMP", EmitForm::None, nullptr, false, "The ddf RANDOMJUMP action is obsolete !\n"},
-                      ActionCase{"LOOKOUT", EmitForm::None, nullptr, false, "Unknown code pointer: LOOKOUT\n"}));
+    ::testing::Values(
+        ActionCase{"NOTHING", EmitForm::None, nullptr, false, nullptr},
+        ActionCase{"RAISE", EmitForm::Plain, "A_Raise", false, nullptr},
+        ActionCase{"KICK(2.5)", EmitForm::Plain, "A_WeaponKick", true, nullptr},
+        ActionCase{"SHOOT", EmitForm::AttackHolder, "A_WeaponShoot", false, nullptr},
+        ActionCase{"SEC_SHOOT", EmitForm::AttackHolder, "A_WeaponShootSA", false, nullptr},
+        ActionCase{"KILLSOUND", EmitForm::Plain, "A_WeaponKillSound", false, nullptr},
+        ActionCase{"JUMP(READY,50%)", EmitForm::Jump, "A_WeaponJump", true, nullptr},
+        ActionCase{"RTS_ENABLE_TAGGED(3)", EmitForm::Plain, "A_WeaponEnableRadTrig", true, nullptr},
+        ActionCase{"TRANS SET(50%)", EmitForm::Plain, "A_WeaponTransSet", true, nullptr},
+        ActionCase{"SEC CHECKRELOAD", EmitForm::Plain, "A_CheckReloadSA", false, nullptr},
+        ActionCase{"SOUND2", EmitForm::Plain, "A_SFXWeapon2", false, "The ddf SOUND2 action is obsolete !\n"},
+        ActionCase{"RANDOMJUMP", EmitForm::None, nullptr, false, "The ddf RANDOMJUMP action is obsolete !\n"},
+        ActionCase{"LOOKOUT", EmitForm::None, nullptr, false, "Unknown code pointer: LOOKOUT\n"}));
+
+}  // namespace
+
+namespace {
+
+// The real weapons file, read after the real sounds and attacks it names.
+TEST(WeaponsCorpus, RealWeaponsReadCleanly) {
+  const std::string dir = std::string(KILN_SOURCE_DIR) + "/../shared/corpus/port-1-29/ddf";
+  if (!std::filesystem::exists(dir + "/weapons.ddf")) GTEST_SKIP() << "no corpus at " << dir;
+  kiln_test::TestRun t;
+  t.run.ddf_dir = dir;
+  ASSERT_NO_THROW({
+    DDF_SoundsRead(t.run);
+    DDF_AttacksRead(t.run);
+    t.sink.out.clear();
+    DDF_WeaponsRead(t.run);
+  }) << t.sink.out;
+  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+
+  ASSERT_EQ(DDF_WeaponCount(t.run), 9);
+  EXPECT_EQ(DDF_WeaponLookup(t.run, "FIST"), 1);
+  int free_weapons = 0;
+  const int32_t frames = static_cast<int32_t>(t.run.states->frames.size());
+  for (int i = 0; i < DDF_WeaponCount(t.run); ++i) {
+    const WeaponDef& w = *DDF_WeaponByIndex(t.run, i);
+    free_weapons += w.free;
+    EXPECT_NE(w.attack, nullptr) << w.name;
+    for (int32_t s : {w.up_state, w.down_state, w.ready_state, w.attack_state}) {
+      EXPECT_GE(s, w.first_state) << w.name;
+      EXPECT_LE(s, w.last_state) << w.name;
+    }
+    for (int32_t s = w.first_state; s <= w.last_state; ++s) {
+      const StateFrame& f = t.run.states->frames.at(static_cast<std::size_t>(s));
+      EXPECT_GE(f.nextstate, 0) << w.name << " state " << s;
+      EXPECT_LT(f.nextstate, frames) << w.name << " state " << s;
+    }
+  }
+  EXPECT_EQ(free_weapons, 2);
+}
 
 }  // namespace

@@ -1,0 +1,100 @@
+// Fuzz target: a whole conversion in-process on a game directory built from
+// the input. The input is split at the byte sequence "\n@@\n" into pieces:
+// the first piece holds extra command-line words (whitespace-separated), the
+// next thirteen the base definition files in reading order, the thirteen
+// after that the modification files. Missing pieces are missing files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/driver.h"
+#include "support/console.h"
+
+namespace {
+
+const char* const kFiles[] = {"language.ldf", "sounds.ddf", "colmap.ddf",  "attacks.ddf", "weapons.ddf",
+                              "things.ddf",   "lines.ddf",  "sectors.ddf", "switch.ddf",  "anims.ddf",
+                              "games.ddf",    "levels.ddf", "playlist.ddf"};
+
+std::string& GameDir() {
+  static std::string dir = [] {
+    char pattern[] = "/tmp/kiln-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made) std::abort();
+    std::string d = made;
+    for (const char* sub : {"/baseddf", "/ddf", "/progs", "/scripts"}) mkdir((d + sub).c_str(), 0755);
+    return d;
+  }();
+  return dir;
+}
+
+void WriteFile(const std::string& path, std::string_view text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> pieces;
+  for (;;) {
+    std::size_t cut = input.find("\n@@\n");
+    if (cut == std::string_view::npos) {
+      pieces.push_back(input);
+      break;
+    }
+    pieces.push_back(input.substr(0, cut));
+    input.remove_prefix(cut + 4);
+  }
+
+  const std::string& game = GameDir();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 13; ++i) {
+      std::string path = game + (pass == 0 ? "/baseddf/" : "/ddf/") + kFiles[i];
+      std::size_t index = 1 + static_cast<std::size_t>(pass * 13 + i);
+      if (index < pieces.size())
+        WriteFile(path, pieces[index]);
+      else
+        unlink(path.c_str());
+    }
+  }
+
+  // The run's own directories come first, so that they win over any the
+  // input names; words that would read other files (@...) are left out.
+  std::vector<std::string> words = {"kiln", "-game", game};
+  std::string word;
+  for (char c : pieces.empty() ? std::string_view() : pieces[0]) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      if (!word.empty() && word[0] != '@') words.push_back(word);
+      word.clear();
+    } else if (c != '\0') {
+      word.push_back(c);
+    }
+  }
+  if (!word.empty() && word[0] != '@') words.push_back(word);
+  // Only -lang and its value may come from the input; directory options are
+  // dropped with their values.
+  std::vector<std::string> args = {words[0], words[1], words[2]};
+  for (std::size_t i = 3; i < words.size(); ++i) {
+    if (words[i] == "-lang" || words[i] == "-LANG") {
+      args.push_back(words[i]);
+      if (i + 1 < words.size()) args.push_back(words[++i]);
+    }
+  }
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+
+  CaptureSink sink;
+  int code = KilnMain(static_cast<int>(argv.size()), argv.data(), sink);
+  if (code != 0 && code != 1) std::abort();
+  return 0;
+}

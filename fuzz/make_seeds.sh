@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds seed inputs for the fuzz targets from the example game and the
+# golden test cases: for fuzz_conversion one input per game directory (the
+# definition files joined with the separator the target splits at), for
+# fuzz_scanner one input per definition file.
+#   fuzz/make_seeds.sh OUTDIR
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:?usage: make_seeds.sh OUTDIR}
+mkdir -p "$out/conversion" "$out/scanner"
+files=(language.ldf sounds.ddf colmap.ddf attacks.ddf weapons.ddf things.ddf lines.ddf
+       sectors.ddf switch.ddf anims.ddf games.ddf levels.ddf playlist.ddf)
+
+seed_game() {  # name base-dir mod-dir
+  local name=$1 base=$2 mod=$3 f
+  {
+    printf ''  # no extra command-line words
+    for dir in "$base" "$mod"; do
+      for f in "${files[@]}"; do
+        printf '\n@@\n'
+        if [ -f "$dir/$f" ]; then cat "$dir/$f"; fi
+      done
+    done
+  } > "$out/conversion/$name"
+}
+
+seed_game examples "$top/examples/baseddf" "$top/examples/ddf"
+for case in "$top"/tests/golden/*/; do
+  [ -d "$case" ] || continue
+  seed_game "golden-$(basename "$case")" "$case/baseddf" "$case/ddf"
+done
+n=0
+while IFS= read -r -d '' f; do
+  n=$((n + 1))
+  cp "$f" "$out/scanner/$n-$(basename "$f")"
+done < <(find "$top/examples" "$top/tests/golden" -type f \( -name '*.ddf' -o -name '*.ldf' \) -print0)
+echo "seeds: $(ls "$out/conversion" | wc -l) games, $(ls "$out/scanner" | wc -l) files"
