@@ -5,7 +5,13 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test install clean
+BENCH_DIR ?= /tmp/kiln-bench
+BENCH_UNITS ?= 4000
+BENCH_RUNS ?= 5
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build run test install clean bench fuzz
 
 all: build
 
@@ -22,6 +28,18 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Converts generated modifications of 1, 2, 4 and 8 times BENCH_UNITS units
+# (the largest about 64 MB of definition text) and compares with wc -w.
+bench: build
+	$(BUILD)/bench/kiln_bench $(BUILD)/kiln $(BUILD)/bench/make_mod $(BENCH_DIR) $(BENCH_UNITS) $(BENCH_RUNS)
+
+# Runs both fuzz targets for FUZZ_SECONDS each (needs clang and libFuzzer).
+fuzz:
+	@.ci/deps fuzz
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKILN_FUZZ=ON -DKILN_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_conversion fuzz_scanner
+	fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
 install: build
 	cmake --install $(BUILD)

@@ -155,6 +155,9 @@ class FileReader {
   int comment_depth_ = 0;
   int bracket_depth_ = 0;
   bool no_entry_yet_ = true;
+  // The type has been told about the current entry (its name was complete).
+  // A file may end inside an entry's name; that entry is not finished.
+  bool entry_named_ = false;
   int entry_count_ = 0;
   // Define names and replacements are cut out of the file text in place;
   // names are unique within a file, so a map keeps the first-match rule.
@@ -267,16 +270,18 @@ void FileReader::Read() {
           no_entry_yet_ = false;
         } else {
           DDF_SetLineContext(run_, nullptr, 0);
-          info_.on_entry_end(run_);
+          if (entry_named_) info_.on_entry_end(run_);
           buffer_.Clear();
           DDF_ClearEntryContext(run_);
         }
+        entry_named_ = false;
         state_ = IN_ENTRY_NAME;
         break;
       case EV_ENTRY_END:
         UpperCase(buffer_);
         DDF_SetEntryContext(run_, "[%s]", buffer_.text);
         info_.on_entry_start(run_, buffer_.text);
+        entry_named_ = true;
         buffer_.Clear();
         state_ = IN_COMMAND;
         break;
@@ -333,7 +338,7 @@ void FileReader::Read() {
   DDF_SetLineContext(run_, nullptr, 0);
   if (comment_depth_ > 0) DDF_ReportError(run_, "Unclosed comments detected.\n");
   if (bracket_depth_ > 0) DDF_ReportError(run_, "Unclosed () brackets detected.\n");
-  if (!no_entry_yet_) info_.on_entry_end(run_);
+  if (entry_named_) info_.on_entry_end(run_);
   DDF_ClearEntryContext(run_);
   DDF_SetFileContext(run_, nullptr);
   LogPrintf(run_, "\n");

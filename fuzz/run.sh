@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs both fuzz targets for a bounded time on seeds made from the example
+# game and the golden cases. Any crash, leak, time-out or sanitizer report
+# makes libFuzzer stop with a non-zero status, and so this script fails; the
+# input that caused it is left in the artifacts directory.
+#   fuzz/run.sh FUZZ_BIN_DIR SECONDS
+set -euo pipefail
+bin=${1:?usage: run.sh FUZZ_BIN_DIR SECONDS}
+seconds=${2:-60}
+top=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d /tmp/kiln-fuzz-run-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+"$top/fuzz/make_seeds.sh" "$work/seeds"
+mkdir -p "$work/corpus/conversion" "$work/corpus/scanner"
+artifacts=${KILN_FUZZ_ARTIFACTS:-$top/build-fuzz/artifacts}
+mkdir -p "$artifacts"
+for target in conversion scanner; do
+  echo "== fuzz_$target for $seconds s"
+  "$bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+    "$work/corpus/$target" "$work/seeds/$target" 2>&1 | tail -n 12
+  status=${PIPESTATUS[0]}
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz_$target failed (status $status); input kept in $artifacts" >&2
+    exit 1
+  fi
+done
