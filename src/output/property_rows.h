@@ -22,6 +22,19 @@ struct SoundRow {
   const SfxRef* Body::*field;
 };
 
+// A line written when a bit of a flag word is set; the format may hold one
+// %s for the property prefix of attack blocks.
+struct FlagRow {
+  uint32_t bit;
+  const char* format;
+};
+
+template <std::size_t N>
+void WriteFlagRows(ScriptWriter& out, uint32_t word, const FlagRow (&rows)[N], const char* prefix = "") {
+  for (const FlagRow& row : rows)
+    if (word & row.bit) OutPrintf(out.run, row.format, prefix);
+}
+
 template <class Body, std::size_t N>
 void WriteStateRows(ScriptWriter& out, const Body& body, const StateRow<Body> (&rows)[N]) {
   for (const StateRow<Body>& row : rows)

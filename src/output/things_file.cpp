@@ -34,14 +34,8 @@ const StateRow<ThingBody> kStateProperties[] = {
     {"\tGibState = S_%d;\n", &ThingBody::gib_state},
 };
 
-// One flag bit and the line(s) it writes.
-struct FlagLine {
-  uint32_t bit;
-  const char* text;
-};
-
 // The special word; FUZZY (written first) is handled before this table.
-const FlagLine kFlagLines[] = {
+const FlagRow kFlagLines[] = {
     {MF_SPECIAL, "\tbSpecial = true;\n"},
     {MF_SOLID, "\tbSolid = true;\n"},
     {MF_SHOOTABLE, "\tbShootable = true;\n"},
@@ -66,7 +60,7 @@ const FlagLine kFlagLines[] = {
     {MF_TOUCHY, "\tbTouchy = true;\n"},
 };
 
-const FlagLine kExtFlagLines[] = {
+const FlagRow kExtFlagLines[] = {
     {EF_BOSSMAN, "\tbBoss = true;\n"},
     {EF_NORESPAWN, "\tbNoRespawn = true;\n"},
     {EF_NOGRAVKILL, "\tbNoGravKill = true;\n"},
@@ -105,11 +99,6 @@ const SoundRow<ThingBody> kSoundProperties[] = {
     {"\tGaspSound = '%s';\n", &ThingBody::gasp_sound},
 };
 
-void WriteFlagLines(Kiln& run, uint32_t word, const FlagLine* lines, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i)
-    if (word & lines[i].bit) OutWrite(run, lines[i].text);
-}
-
 // "\t<Property> = <Class>; // <DDF text>" for a thing named by text.
 void ThingReferenceLine(ScriptWriter& out, const char* property, const ThingDef* thing, const std::string& text) {
   OutPrintf(out.run, "\t%s = %s; // %s\n", property, out.ClassName(*thing).c_str(), CommentText(text).c_str());
@@ -141,8 +130,8 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
   if (t.mass != d.mass) OutPrintf(run, "\tMass = %1.1f;\n", t.mass);
 
   if (t.flags & MF_FUZZY) OutWrite(run, "\tTranslucency = 90;\n");
-  WriteFlagLines(run, t.flags, kFlagLines, std::size(kFlagLines));
-  WriteFlagLines(run, t.extended_flags, kExtFlagLines, std::size(kExtFlagLines));
+  WriteFlagRows(out, t.flags, kFlagLines);
+  WriteFlagRows(out, t.extended_flags, kExtFlagLines);
 
   WriteDamageFields(out, "ExplodeDamage", t.explode_damage, d.explode_damage);
   if (!t.pickup_message.empty())
