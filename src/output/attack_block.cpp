@@ -4,6 +4,7 @@
 #include "ddf/types/things.h"
 #include "output/names.h"
 #include "output/output_file.h"
+#include "output/property_rows.h"
 #include "support/kiln.h"
 
 namespace {
@@ -11,12 +12,7 @@ namespace {
 // The damage an attack starts from; only fields that differ are written.
 DamageInfo AttackDamageReference() { return DamageInfo{}; }
 
-struct SpecialLine {
-  uint32_t bit;
-  const char* format;
-};
-
-const SpecialLine kSpecialLines[] = {
+const FlagRow kSpecialLines[] = {
     {AF_TRACE_SMOKE, "\t%s.bTraceSmoke = true;\n"},
     {AF_KILL_FAILED_SPAWN, "\t%s.bKillFailedSpawn = true;\n"},
     {AF_PRESTEP_SPAWN, "\t%s.bPrestepSpawn = true;\n"},
@@ -51,8 +47,7 @@ void WriteAttackBlock(ScriptWriter& out, const AttackDef* attack, const char* pr
   const AttackDef& a = *attack;
   OutPrintf(run, "\t// %s\n", CommentText(a.name).c_str());
   OutPrintf(run, "\t%s.AttackStyle = %s;\n", prefix, AttackStyleName(a.attack_type));
-  for (const SpecialLine& line : kSpecialLines)
-    if (a.specials & line.bit) OutPrintf(run, line.format, prefix);
+  WriteFlagRows(out, a.specials, kSpecialLines, prefix);
   if (a.attempt_sound) OutPrintf(run, "\t%s.InitSound = '%s';\n", prefix, out.SoundName(a.attempt_sound).c_str());
   if (a.engaged_sound) OutPrintf(run, "\t%s.Sound = '%s';\n", prefix, out.SoundName(a.engaged_sound).c_str());
   FloatLine(run, prefix, "AccuracySlope", a.accuracy_slope);

@@ -9,20 +9,14 @@
 #include "output/emitters.h"
 #include "output/names.h"
 #include "output/output_file.h"
+#include "output/property_rows.h"
 #include "output/writers.h"
 #include "support/kiln.h"
 
 namespace {
 
-const char kStarLine[] = "//**************************************************************************\n";
-
 // The state properties, in output order, with the record field each reads.
-struct StateProperty {
-  const char* format;
-  int32_t ThingBody::*field;
-};
-
-const StateProperty kStateProperties[] = {
+const StateRow<ThingBody> kStateProperties[] = {
     {"\tSpawnState = S_%d;\n", &ThingBody::spawn_state},
     {"\tIdleState = S_%d;\n", &ThingBody::idle_state},
     {"\tSeeState = S_%d;\n", &ThingBody::chase_state},
@@ -40,14 +34,8 @@ const StateProperty kStateProperties[] = {
     {"\tGibState = S_%d;\n", &ThingBody::gib_state},
 };
 
-// One flag bit and the line(s) it writes.
-struct FlagLine {
-  uint32_t bit;
-  const char* text;
-};
-
 // The special word; FUZZY (written first) is handled before this table.
-const FlagLine kFlagLines[] = {
+const FlagRow kFlagLines[] = {
     {MF_SPECIAL, "\tbSpecial = true;\n"},
     {MF_SOLID, "\tbSolid = true;\n"},
     {MF_SHOOTABLE, "\tbShootable = true;\n"},
@@ -72,7 +60,7 @@ const FlagLine kFlagLines[] = {
     {MF_TOUCHY, "\tbTouchy = true;\n"},
 };
 
-const FlagLine kExtFlagLines[] = {
+const FlagRow kExtFlagLines[] = {
     {EF_BOSSMAN, "\tbBoss = true;\n"},
     {EF_NORESPAWN, "\tbNoRespawn = true;\n"},
     {EF_NOGRAVKILL, "\tbNoGravKill = true;\n"},
@@ -97,12 +85,7 @@ const FlagLine kExtFlagLines[] = {
 };
 
 // The sound properties, in output order.
-struct SoundProperty {
-  const char* format;
-  const SfxRef* ThingBody::*field;
-};
-
-const SoundProperty kSoundProperties[] = {
+const SoundRow<ThingBody> kSoundProperties[] = {
     {"\tSightSound = '%s';\n", &ThingBody::seesound},
     {"\tAttackSound = '%s';\n", &ThingBody::attacksound},
     {"\tPainSound = '%s';\n", &ThingBody::painsound},
@@ -116,11 +99,6 @@ const SoundProperty kSoundProperties[] = {
     {"\tGaspSound = '%s';\n", &ThingBody::gasp_sound},
 };
 
-void WriteFlagLines(Kiln& run, uint32_t word, const FlagLine* lines, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i)
-    if (word & lines[i].bit) OutWrite(run, lines[i].text);
-}
-
 // "\t<Property> = <Class>; // <DDF text>" for a thing named by text.
 void ThingReferenceLine(ScriptWriter& out, const char* property, const ThingDef* thing, const std::string& text) {
   OutPrintf(out.run, "\t%s = %s; // %s\n", property, out.ClassName(*thing).c_str(), CommentText(text).c_str());
@@ -130,8 +108,7 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
   Kiln& run = out.run;
   const ThingBody& d = ThingDefaults();
 
-  for (const StateProperty& p : kStateProperties)
-    if (t.*p.field != 0) OutPrintf(run, p.format, t.*p.field);
+  WriteStateRows(out, static_cast<const ThingBody&>(t), kStateProperties);
 
   if (t.reactiontime != d.reactiontime) OutPrintf(run, "\tReactionCount = %d;\n", t.reactiontime);
   if (t.painchance != d.painchance) OutPrintf(run, "\tPainChance = %f;\n", t.painchance);
@@ -153,8 +130,8 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
   if (t.mass != d.mass) OutPrintf(run, "\tMass = %1.1f;\n", t.mass);
 
   if (t.flags & MF_FUZZY) OutWrite(run, "\tTranslucency = 90;\n");
-  WriteFlagLines(run, t.flags, kFlagLines, std::size(kFlagLines));
-  WriteFlagLines(run, t.extended_flags, kExtFlagLines, std::size(kExtFlagLines));
+  WriteFlagRows(out, t.flags, kFlagLines);
+  WriteFlagRows(out, t.extended_flags, kExtFlagLines);
 
   WriteDamageFields(out, "ExplodeDamage", t.explode_damage, d.explode_damage);
   if (!t.pickup_message.empty())
@@ -181,8 +158,7 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
   if (t.ride_friction != d.ride_friction) OutPrintf(run, "\tRideFriction = %f;\n", t.ride_friction);
   if (t.shadow_trans != d.shadow_trans) OutPrintf(run, "\tShadowTrans = %1.2f;\n", t.shadow_trans);
 
-  for (const SoundProperty& p : kSoundProperties)
-    if (const SfxRef* sound = t.*p.field) OutPrintf(run, p.format, out.SoundName(sound).c_str());
+  WriteSoundRows(out, static_cast<const ThingBody&>(t), kSoundProperties);
 
   if (t.fuse != d.fuse) OutPrintf(run, "\tFuse = %d;\n", t.fuse);
   if (t.side != d.side) OutPrintf(run, "\tSide = 0x%08x;\n", t.side);
@@ -223,11 +199,7 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
 void WriteThingClass(ScriptWriter& out, const ThingDef& t) {
   Kiln& run = out.run;
   std::string name = out.ClassName(t);
-  OutWrite(run, kStarLine);
-  OutWrite(run, "//\n");
-  OutPrintf(run, "// %s\n", CommentText(t.name).c_str());
-  OutWrite(run, "//\n");
-  OutWrite(run, kStarLine);
+  WriteClassBanner(out, "// ", t.name);
   OutPrintf(run, t.playernum == 1 ? "\nclass %s:PlayerPawn\n" : "\nclass %s:Actor\n", name.c_str());
   if (t.number != 0) OutPrintf(run, "\t__mobjinfo__(%d)\n", t.number);
   OutWrite(run, "{\n\n");

@@ -9,12 +9,12 @@
 #include "output/emitters.h"
 #include "output/names.h"
 #include "output/output_file.h"
+#include "output/property_rows.h"
 #include "output/writers.h"
 #include "support/kiln.h"
 
 namespace {
 
-const char kStarLine[] = "//**************************************************************************\n";
 const char kEqualsLine[] = "//==========================================================================\n";
 
 // The live weapons with their registry index.
@@ -25,12 +25,7 @@ void ForEachLiveWeapon(Kiln& run, F&& visit) {
     if (const WeaponDef* w = DDF_WeaponByIndex(run, i)) visit(*w, i);
 }
 
-struct StateProperty {
-  const char* format;
-  int32_t WeaponBody::*field;
-};
-
-const StateProperty kStateProperties[] = {
+const StateRow<WeaponBody> kStateProperties[] = {
     {"\tUpState = S_%d;\n", &WeaponBody::up_state},
     {"\tDownState = S_%d;\n", &WeaponBody::down_state},
     {"\tReadyState = S_%d;\n", &WeaponBody::ready_state},
@@ -44,12 +39,7 @@ const StateProperty kStateProperties[] = {
     {"\tZoomState = S_%d;\n", &WeaponBody::zoom_state},
 };
 
-struct SoundProperty {
-  const char* format;
-  const SfxRef* WeaponBody::*field;
-};
-
-const SoundProperty kSoundProperties[] = {
+const SoundRow<WeaponBody> kSoundProperties[] = {
     {"\tIdleSound = '%s';\n", &WeaponBody::idle_sound},   {"\tEngagedSound = '%s';\n", &WeaponBody::engaged_sound},
     {"\tHitSound = '%s';\n", &WeaponBody::hit_sound},     {"\tStartSound = '%s';\n", &WeaponBody::start_sound},
     {"\tSound1 = '%s';\n", &WeaponBody::sound1},          {"\tSound2 = '%s';\n", &WeaponBody::sound2},
@@ -81,15 +71,13 @@ void WriteProperties(ScriptWriter& out, const WeaponDef& w) {
   if (w.second_ammo_per_shot != 0) OutPrintf(run, "\tSAAmmoPerShot = %d;\n", w.second_ammo_per_shot);
   if (w.second_clip_size != 1) OutPrintf(run, "\tSAClip = %d;\n", w.second_clip_size);
   if (w.second_automatic) OutWrite(run, "\tbSAAutoFire = true;\n");
-  for (const StateProperty& p : kStateProperties)
-    if (w.*p.field != 0) OutPrintf(run, p.format, w.*p.field);
+  WriteStateRows(out, static_cast<const WeaponBody&>(w), kStateProperties);
   if (w.feedback) OutWrite(run, "\tbFeedBack = true;\n");
   if (w.upgraded_weapon != -1) OutPrintf(run, "\tUpgradedWeap = %d;\n", w.upgraded_weapon);
   if (w.priority != 0) OutPrintf(run, "\tPriority = %d;\n", w.priority);
   if (w.dangerous) OutWrite(run, "\tbDangerous = true;\n");
   WriteAttackBlock(out, w.eject_attack, "EjectAttack");
-  for (const SoundProperty& p : kSoundProperties)
-    if (const SfxRef* sound = w.*p.field) OutPrintf(run, p.format, out.SoundName(sound).c_str());
+  WriteSoundRows(out, static_cast<const WeaponBody&>(w), kSoundProperties);
   if (w.no_thrust) OutWrite(run, "\tbNoThrust = true;\n");
   if (w.bind_key != -1) OutPrintf(run, "\tBindKey = %d;\n", w.bind_key);
   if (w.specials & WPSP_SILENT_TO_MONSTERS) OutWrite(run, "\tbSilentToMonsters = true;\n");
@@ -102,11 +90,7 @@ void WriteProperties(ScriptWriter& out, const WeaponDef& w) {
 
 void WriteWeaponClass(ScriptWriter& out, const WeaponDef& w, int index) {
   Kiln& run = out.run;
-  OutWrite(run, kStarLine);
-  OutWrite(run, "//\n");
-  OutPrintf(run, "//\t%s\n", CommentText(w.name).c_str());
-  OutWrite(run, "//\n");
-  OutWrite(run, kStarLine);
+  WriteClassBanner(out, "//\t", w.name);
   OutPrintf(run, "\nclass Weapon%d:Weapon\n{\n\n", index);
   WriteStateBlock(out, w.first_state, w.last_state);
   OutWrite(run, "defaultproperties\n{\n");

@@ -1,0 +1,67 @@
+// The public definition sets convert completely: exit code 0, warnings only,
+// and every output file is whole (one class per forward declaration, every
+// block closed). Skipped where the corpus is not present.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../kiln_test_util.h"
+
+namespace kiln_test {
+namespace {
+
+const char kCorpus[] = KILN_SOURCE_DIR "/../shared/corpus";
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+struct CorpusCase {
+  const char* base;
+  const char* mod;  // nullptr: a directory without definitions
+};
+
+TEST(CorpusOutput, PublicSetsConvertWhole) {
+  std::string corpus = std::filesystem::weakly_canonical(kCorpus).string();
+  if (!std::filesystem::exists(corpus + "/port-1-29/ddf")) GTEST_SKIP() << "no corpus at " << corpus;
+  const CorpusCase cases[] = {
+      {"port-1-29/ddf", nullptr},
+      {"port-1-29/ddf", "port-1-29/ddf"},
+      {"port-1-29/ddf", "port-3-8-things/ddf"},
+  };
+  for (const CorpusCase& c : cases) {
+    TempDir dir;
+    dir.Write("progs/.keep", "");
+    dir.Write("scripts/.keep", "");
+    dir.Write("empty/.keep", "");
+    std::string mod = c.mod ? corpus + "/" + c.mod : dir.path() + "/empty";
+    ConversionResult r = Convert({"-baseddf", corpus + "/" + c.base, "-ddf", mod, "-progs", dir.path() + "/progs",
+                                  "-scripts", dir.path() + "/scripts"});
+    SCOPED_TRACE(mod);
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos);
+    std::string things = dir.Read("progs/things.tgs");
+    std::string weapons = dir.Read("progs/weapons.tgs");
+    std::string wpninfo = dir.Read("progs/wpninfo.tgs");
+    std::string declarations = things.substr(0, things.find("\n\n"));
+    int classes = Count(declarations, "\nclass ");
+    EXPECT_GT(classes, 100);
+    EXPECT_EQ(Count(things, "*\n\nclass "), classes);
+    EXPECT_EQ(Count(things, ":Actor\n") + Count(things, ":PlayerPawn\n"), classes);
+    EXPECT_EQ(Count(things, "{"), Count(things, "}"));
+    EXPECT_EQ(Count(weapons, "{"), Count(weapons, "}"));
+    int weapon_classes = Count(weapons, ":Weapon\n");
+    EXPECT_GT(weapon_classes, 0);
+    EXPECT_EQ(Count(wpninfo, "class Weapon"), weapon_classes);
+    EXPECT_NE(weapons.find("\tSetWeapon(player, "), std::string::npos);
+    EXPECT_EQ(things.find("= nan"), std::string::npos);
+    EXPECT_EQ(things.find("= -nan"), std::string::npos);
+    EXPECT_FALSE(dir.Read("scripts/sndinfo.txt").empty());
+  }
+}
+
+}  // namespace
+}  // namespace kiln_test
