@@ -46,7 +46,8 @@ void CheckRun(ExampleGame& game, const ConversionResult& r, int code) {
     game.AcceptOutput();
   } else {
     kiln_test::ExpectEndsWithOneFatal(r.out);
-    EXPECT_TRUE(output == game.earlier_output()) << "a failed run changed the output of the earlier run";
+    EXPECT_EQ(kiln_test::Differences(game.earlier_output(), output), std::vector<std::string>{})
+        << "a failed run changed the output of the earlier run";
   }
 }
 

@@ -34,6 +34,21 @@ std::map<std::string, std::string> FilesBelow(const std::string& dir) {
   return files;
 }
 
+std::vector<std::string> Differences(const std::map<std::string, std::string>& before,
+                                     const std::map<std::string, std::string>& after) {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : before) {
+    auto it = after.find(name);
+    if (it == after.end())
+      names.push_back(name + " (removed)");
+    else if (it->second != text)
+      names.push_back(name + " (changed)");
+  }
+  for (const auto& [name, text] : after)
+    if (!before.count(name)) names.push_back(name + " (added)");
+  return names;
+}
+
 ExampleGame::ExampleGame() {
   RestoreInput();
   fs::create_directories(fs::path(path()) / "progs");
@@ -59,6 +74,19 @@ std::vector<std::string> ExampleGame::DefinitionFiles() {
       if (IsDefinitionFile(item.path())) files.push_back(std::string(sub) + "/" + item.path().filename().string());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+void ExampleGame::ChangeInput() const {
+  auto edit = [&](const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = dir_.Read(file);
+    std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << file << ": " << from;
+    dir_.Write(file, text.replace(at, from.size(), to));
+  };
+  edit("ddf/things.ddf", "SPAWNHEALTH=90;", "SPAWNHEALTH=91;");
+  edit("ddf/weapons.ddf", "AMMOTYPE=NAILS;", "AMMOTYPE=SHELLS;");  // wpninfo.tgs lists ammo types
+  edit("ddf/weapons.ddf", "CLIPSIZE=50;", "CLIPSIZE=51;");
+  dir_.Write("ddf/sounds.ddf", dir_.Read("ddf/sounds.ddf") + "[EXTRA] LUMP_NAME=DSEXTRA;\n");
 }
 
 void ExampleGame::RestoreInput() const {

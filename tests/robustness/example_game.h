@@ -16,6 +16,10 @@ namespace kiln_test {
 // to it). Missing directory: empty.
 std::map<std::string, std::string> FilesBelow(const std::string& dir);
 
+// The paths that differ between two snapshots (changed, added or removed).
+std::vector<std::string> Differences(const std::map<std::string, std::string>& before,
+                                     const std::map<std::string, std::string>& after);
+
 class ExampleGame {
  public:
   ExampleGame();
@@ -30,6 +34,9 @@ class ExampleGame {
   static std::string Original(const std::string& relative);
   // Every definition file of both directories, by path relative to the game.
   static std::vector<std::string> DefinitionFiles();
+  // Edits the modification so that each of the four output files would
+  // differ from the earlier run's.
+  void ChangeInput() const;
   // Puts every definition file back as shipped (and removes added ones).
   void RestoreInput() const;
 
