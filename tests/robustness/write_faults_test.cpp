@@ -129,6 +129,12 @@ TEST(WriteFaults, OutputDirectoriesAndPaths) {
          *failing = "afile/sndinfo.txt";
          return Args("-scripts", g.path() + "/afile");
        }},
+      {"progs name too long",
+       [](const ExampleGame& g, std::string* failing, auto*) {
+         const std::string name(300, 'p');
+         *failing = name + "/things.tgs";
+         return Args("-progs", g.path() + "/" + name);
+       }},
       {"wpninfo.tgs is a directory",
        [](const ExampleGame& g, std::string* failing, auto*) {
          fs::remove(g.path() + "/progs/wpninfo.tgs");
