@@ -1,6 +1,5 @@
 #include "ddf/types/entry_module.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -22,7 +21,6 @@ void DDF_ParseEntryCommandOrFlag(Kiln& run, const CommandEntry* table, const cha
 }
 
 int32_t DDF_ReadEntryNumber(const char* name) {
-  errno = 0;
   long long number = std::strtoll(name, nullptr, 10);
   if (number > INT32_MAX) return INT32_MAX;
   if (number < INT32_MIN) return INT32_MIN;
