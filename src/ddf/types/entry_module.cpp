@@ -1,8 +1,5 @@
 #include "ddf/types/entry_module.h"
 
-#include <climits>
-#include <cstdlib>
-
 void DDF_ParseEntryCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value,
                            void* record, const char* file_name) {
   if (!DDF_MainParseCommand(run, table, command, value, record))
@@ -18,13 +15,6 @@ void DDF_ParseEntryCommandOrFlag(Kiln& run, const CommandEntry* table, const cha
     return;
   }
   DDF_ReportWarning(run, "Unknown %s command: %s\n", file_name, command);
-}
-
-int32_t DDF_ReadEntryNumber(const char* name) {
-  long long number = std::strtoll(name, nullptr, 10);
-  if (number > INT32_MAX) return INT32_MAX;
-  if (number < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(number);
 }
 
 void DDF_SingleKeyword(Kiln& run, const char* value, const FlagEntry* table, int32_t* field, const char* warning) {

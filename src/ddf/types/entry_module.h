@@ -11,6 +11,7 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
+#include "ddf/states/states.h"
 #include "support/report.h"
 
 template <class Def, class Body>
@@ -41,17 +42,13 @@ void DDF_ParseEntryCommandOrFlag(Kiln& run, const CommandEntry* table, const cha
                                  int index, void* record, ValueParser flag_parser, void* flag_field,
                                  const char* file_name);
 
-// The number of a numbered entry: the leading decimal integer of the name
-// (white space and a sign allowed before it), 0 when there are no digits;
-// numbers beyond the 32-bit range saturate.
-int32_t DDF_ReadEntryNumber(const char* name);
-
-// Starts a numbered entry: fatal `bad_number` (one %s, the name) unless the
-// number is above 0; finds the entry of that number and moves it to the end,
-// or appends a new one.
+// Starts a numbered entry: its number is the leading decimal integer of the
+// name (white space and a sign allowed before it, 0 without digits), and
+// fatal `bad_number` (one %s, the name) unless it is above 0; finds the entry
+// of that number and moves it to the end, or appends a new one.
 template <class Def>
 Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name, const char* bad_number) {
-  int32_t number = DDF_ReadEntryNumber(name);
+  int32_t number = DDF_StateLeadingDecimal(name);
   if (number <= 0) DDF_ReportError(run, bad_number, name);
   Def* entry = registry.StartEntry(nullptr, number);
   entry->name.clear();
