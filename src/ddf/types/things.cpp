@@ -192,7 +192,7 @@ void DDF_ThingsRead(Kiln& run) {
                                  ThingEndEntry, ThingClearAll});
 }
 
-void DDF_ThingsCleanUp(Kiln& run) {
+void DDF_ThingCleanUp(Kiln& run) {
   ThingsModule& things = *run.things;
   things.registry.ForEachLive([&](ThingDef* t) {
     DDF_SetEntryContext(run, "[%s]  (things.ddf)", t->name.c_str());
