@@ -76,17 +76,6 @@ void DDF_ParseColourmapRef(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_ColmapGetSpecial(Kiln& run, const char* value, void* destination) {
-  uint32_t* special = static_cast<uint32_t*>(destination);
-  uint32_t bits = 0;
-  switch (DDF_ParseFlagKeyword(run, value, kColourmapSpecials, &bits, true, false)) {
-    case FLAG_SET:
-      *special |= bits;
-      break;
-    case FLAG_CLEAR:
-      *special &= ~bits;
-      break;
-    default:
-      DDF_ReportWarning(run, "DDF_ColmapGetSpecial: Unknown Special: %s", value);
-      break;
-  }
+  if (!DDF_ApplyFlagKeyword(run, value, kColourmapSpecials, static_cast<uint32_t*>(destination)))
+    DDF_ReportWarning(run, "DDF_ColmapGetSpecial: Unknown Special: %s", value);
 }
