@@ -1,6 +1,5 @@
 #include "ddf/types/attacks.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -162,10 +161,9 @@ void DDF_AtkGetSpecials(Kiln& run, const char* value, void* destination) {
 
 void DDF_ParseStateRef(Kiln& run, const char* value, void* destination) {
   StateRef* ref = static_cast<StateRef*>(destination);
-  const char* colon = std::strchr(value, ':');
-  std::size_t length = colon ? static_cast<std::size_t>(colon - value) : std::strlen(value);
-  if (length == 0) DDF_ReportError(run, "Bad State `%s'.\n", value);
-  ref->label.assign(value, length);
-  int32_t n = colon ? DDF_StateLeadingDecimal(colon + 1) : 0;
-  ref->offset = n >= 1 ? n - 1 : 0;
+  std::string label;
+  int32_t offset = DDF_StateLabelOffset(value, &label);
+  if (label.empty()) DDF_ReportError(run, "Bad State `%s'.\n", value);
+  ref->label = std::move(label);
+  ref->offset = offset;
 }
