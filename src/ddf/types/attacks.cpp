@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ddf/reader/scanner.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/states/states.h"
 #include "ddf/types/attack_inline.h"
 #include "ddf/types/sounds.h"
@@ -155,8 +156,8 @@ void DDF_AtkGetType(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_AtkGetSpecials(Kiln& run, const char* value, void* destination) {
-  if (!DDF_ApplyFlagKeyword(run, value, AttackSpecialTable, static_cast<uint32_t*>(destination)))
-    DDF_ReportWarning(run, "DDF_AtkGetSpecials: Unknown Attack Special: %s", value);
+  DDF_FlagKeyword(run, value, AttackSpecialTable, static_cast<uint32_t*>(destination),
+                  "DDF_AtkGetSpecials: Unknown Attack Special: %s", false);
 }
 
 void DDF_ParseStateRef(Kiln& run, const char* value, void* destination) {

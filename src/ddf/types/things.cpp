@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ddf/reader/scanner.h"
+#include "ddf/types/entry_module.h"
 #include "support/kiln.h"
 
 DamageInfo DDF_ChokeDamageDefaults() {
@@ -151,11 +152,7 @@ void DDF_ThingParsePlayer(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_ThingParseDLightType(Kiln& run, const char* value, void* destination) {
-  uint32_t type = 0;
-  if (DDF_ParseFlagKeyword(run, value, DLightTypeTable, &type, false, false) == FLAG_SET)
-    *static_cast<int32_t*>(destination) = static_cast<int32_t>(type);
-  else
-    DDF_ReportWarning(run, "Unknown dlight type '%s'", value);
+  DDF_SingleKeyword(run, value, DLightTypeTable, static_cast<int32_t*>(destination), "Unknown dlight type '%s'");
 }
 
 void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame) {

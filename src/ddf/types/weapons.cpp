@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ddf/reader/scanner.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/sounds.h"
@@ -206,12 +207,7 @@ const WeaponDef* DDF_WeaponByIndex(Kiln& run, int index) {
 }
 
 void DDF_WGetAmmo(Kiln& run, const char* value, void* destination) {
-  uint32_t bits = 0;
-  if (DDF_ParseFlagKeyword(run, value, AmmoTypeTable, &bits, false, false) == FLAG_UNKNOWN) {
-    DDF_ReportWarning(run, "Unknown Ammo type '%s'\n", value);
-    return;
-  }
-  *static_cast<int32_t*>(destination) = static_cast<int32_t>(bits);
+  DDF_SingleKeyword(run, value, AmmoTypeTable, static_cast<int32_t*>(destination), "Unknown Ammo type '%s'\n");
 }
 
 void DDF_WGetUpgrade(Kiln& run, const char* value, void* destination) {
@@ -221,8 +217,8 @@ void DDF_WGetUpgrade(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_WGetSpecialFlags(Kiln& run, const char* value, void* destination) {
-  if (!DDF_ApplyFlagKeyword(run, value, WeaponSpecialTable, static_cast<uint32_t*>(destination)))
-    DDF_ReportWarning(run, "DDF_WGetSpecialFlags: Unknown Special: %s", value);
+  DDF_FlagKeyword(run, value, WeaponSpecialTable, static_cast<uint32_t*>(destination),
+                  "DDF_WGetSpecialFlags: Unknown Special: %s", false);
 }
 
 bool DDF_WeaponParseStates(Kiln& run, const char* command, const char* value, int index, bool last) {
