@@ -44,7 +44,7 @@ void (*const kInitialisers[])(Kiln&) = {
 };
 
 void (*const kCleanUps[])(Kiln&) = {
-    DDF_LanguageCleanUp, DDF_ThingsCleanUp, DDF_AttacksCleanUp, DDF_LinesCleanUp,
+    DDF_LanguageCleanUp, DDF_ThingCleanUp, DDF_AttackCleanUp, DDF_LinesCleanUp,
     DDF_SoundsCleanUp,   DDF_GamesCleanUp,  DDF_LevelsCleanUp,
 };
 
