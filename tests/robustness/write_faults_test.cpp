@@ -103,6 +103,18 @@ void ExpectFault(ExampleGame& game, const Fault& fault) {
   EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
 }
 
+// The faults below only show lost output if the failing run would have
+// written something else: the changed input changes all four files.
+TEST(WriteFaults, ChangedInputChangesEveryOutputFile) {
+  ExampleGame game;
+  game.ChangeInput();
+  ConversionResult r = game.Run();
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(kiln_test::Differences(game.earlier_output(), game.Output()),
+            (std::vector<std::string>{"progs/things.tgs (changed)", "progs/weapons.tgs (changed)",
+                                      "progs/wpninfo.tgs (changed)", "scripts/sndinfo.txt (changed)"}));
+}
+
 std::vector<std::string> Args(const std::string& option, const std::string& value) { return {option, value}; }
 
 TEST(WriteFaults, OutputDirectoriesAndPaths) {
