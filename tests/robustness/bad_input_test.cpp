@@ -40,9 +40,7 @@ void CheckRun(ExampleGame& game, const ConversionResult& r, int code) {
   std::map<std::string, std::string> output = game.Output();
   EXPECT_EQ(Names(output), kOutputNames) << "exactly the four output files, nothing partial or temporary";
   if (r.exit_code == 0) {
-    const std::string last = "/scripts/sndinfo.txt\n";
-    EXPECT_TRUE(r.out.size() > last.size() && r.out.compare(r.out.size() - last.size(), last.size(), last) == 0)
-        << r.out;
+    kiln_test::ExpectEndsWith(r.out, "/scripts/sndinfo.txt\n");
     game.AcceptOutput();
   } else {
     kiln_test::ExpectEndsWithOneFatal(r.out);
@@ -181,8 +179,7 @@ TEST(BadInput, HugeTokensAndLines) {
     if (c.code == 0) {
       EXPECT_TRUE(game.Output() == earlier) << "the comment changed the output";
     } else {
-      ASSERT_GE(r.out.size(), c.tail.size());
-      EXPECT_EQ(r.out.substr(r.out.size() - c.tail.size()), c.tail);
+      kiln_test::ExpectEndsWith(r.out, c.tail);
     }
   }
   game.RestoreInput();

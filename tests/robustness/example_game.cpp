@@ -106,6 +106,11 @@ std::map<std::string, std::string> ExampleGame::Output() const {
   return files;
 }
 
+void ExpectEndsWith(const std::string& out, const std::string& tail) {
+  ASSERT_GE(out.size(), tail.size()) << out;
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+}
+
 void ExpectEndsWithOneFatal(const std::string& out) {
   std::size_t at = out.find("ERROR: ");
   ASSERT_NE(at, std::string::npos) << out;

@@ -52,6 +52,9 @@ class ExampleGame {
   std::map<std::string, std::string> earlier_;
 };
 
+// The console output ends with `tail`.
+void ExpectEndsWith(const std::string& out, const std::string& tail);
+
 // The output of a run that stopped: exactly one fatal message, and it comes
 // last (only its context lines follow it).
 void ExpectEndsWithOneFatal(const std::string& out);

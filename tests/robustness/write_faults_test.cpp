@@ -97,8 +97,7 @@ void ExpectFault(ExampleGame& game, const Fault& fault) {
   ConversionResult r = game.Run(extra);
   EXPECT_EQ(r.exit_code, 1) << r.out;
   const std::string tail = "ERROR: Unable to write output file '" + game.path() + "/" + failing + "'\n";
-  ASSERT_GE(r.out.size(), tail.size()) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+  kiln_test::ExpectEndsWith(r.out, tail);
   // Nothing changed, nothing appeared, nothing was left behind.
   EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
 }
@@ -186,8 +185,7 @@ TEST(WriteFaults, FileSizeLimit) {
   std::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(r.exit_code, 1);
   const std::string tail = "ERROR: Unable to write output file '" + game.path() + "/progs/things.tgs'\n";
-  ASSERT_GE(r.out.size(), tail.size()) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+  kiln_test::ExpectEndsWith(r.out, tail);
   EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
 }
 
