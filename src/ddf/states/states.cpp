@@ -139,6 +139,7 @@ int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset) {
 
 StateFields DDF_StateSplitFields(Kiln& run, const char* item) {
   StateFields split;
+  split.fields.reserve(kMaxFields);
   int depth = 0;
   const char* start = item;
   for (const char* p = item;; ++p) {

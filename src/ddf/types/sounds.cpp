@@ -134,6 +134,11 @@ bool DDF_SfxNameCompare(const char* a, const char* b) {
 const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   if (!name || !*name) return nullptr;
   SoundsModule& m = *run.sounds;
+  if (!HasWildcard(name)) {
+    // The usual case: a name that designates one sound.
+    auto it = m.by_key.find(SfxKey(name));
+    if (it != m.by_key.end() && it->second.size() == 1) return &it->second.front()->self_ref;
+  }
   std::vector<const SoundDef*> found = MatchingSounds(m, name);
   if (found.empty()) DDF_ReportError(run, "Unknown SFX: '%.8s'\n", name);
   if (found.size() == 1) return &found.front()->self_ref;
