@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -472,6 +473,14 @@ void DDF_MainReadFile(Kiln& run, const ReadInfo& info) {
   std::vector<char> text;
   bool readable = file != nullptr;
   if (file) {
+    // Read at the size the file has now (one allocation, one copy), then on
+    // in chunks should it have grown meanwhile.
+    struct stat st;
+    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      text.reserve(static_cast<std::size_t>(st.st_size) + 1);  // and the terminator
+      text.resize(static_cast<std::size_t>(st.st_size));
+      text.resize(std::fread(text.data(), 1, text.size(), file));
+    }
     char chunk[65536];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.insert(text.end(), chunk, chunk + n);

@@ -194,7 +194,7 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
     DDF_ReportError(run, "Bad state '%s'\n", item);
   }
 
-  std::vector<StateFrame>& frames = run.states->frames;
+  auto& frames = run.states->frames;
   frames.emplace_back();
   const int32_t n = static_cast<int32_t>(frames.size()) - 1;
   StateFrame& frame = frames.back();

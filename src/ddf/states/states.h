@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -65,7 +66,9 @@ struct StateStarter {
 };
 
 struct StateTable {
-  std::vector<StateFrame> frames;  // index = state number
+  // Index = state number. Frames never move once made (a deque grows in
+  // blocks without copying), so the table never holds two copies of itself.
+  std::deque<StateFrame> frames;
   // Label names used by redirects and jumps (RedirectNames); pending
   // references point here. Indexed by their DDF_NameKey.
   std::vector<std::string> redirect_names;
