@@ -203,7 +203,11 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
 
   if (index == 0) {
     if (label_state) *label_state = n;
-    if (label) frame.label = label;
+    if (label) {
+      auto [it, inserted] = run.states->label_texts.try_emplace(label);
+      if (inserted) it->second = FrameLabel(std::make_shared<const std::string>(label));
+      frame.label = it->second;
+    }
   }
   if (redirect) frame.nextstate = IsRemove(redirect) ? -1 : DDF_StatePendingLabel(run, redirect, 0);
 
