@@ -38,7 +38,9 @@ void OpenTemporary(OutputFile& file) {
     unlink(name.data());
     return;
   }
-  std::setvbuf(out, nullptr, _IOFBF, kStreamBuffer);
+  // The C library would choose a buffer of one disk block.
+  file.buffer = std::make_unique<char[]>(kStreamBuffer);
+  std::setvbuf(out, file.buffer.get(), _IOFBF, kStreamBuffer);
   file.temp = name.data();
   file.stream = out;
 }
@@ -75,7 +77,7 @@ OutputSet::~OutputSet() { RemoveTemporaries(files, 0); }
 
 void OutputOpen(Kiln& run, const std::string& path) {
   OutputSet& set = Set(run);
-  set.files.push_back(OutputFile{path, std::string(), nullptr});
+  set.files.push_back(OutputFile{path, std::string(), nullptr, nullptr});
   set.current = &set.files.back();
   OpenTemporary(*set.current);
 }

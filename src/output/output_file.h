@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct OutputFile {
   std::string path;
   std::string temp;              // the temporary file; empty when it could not be made
   std::FILE* stream = nullptr;   // open on `temp` until the commit
+  std::unique_ptr<char[]> buffer;  // the stream's buffer
 };
 
 struct OutputSet {
