@@ -87,9 +87,10 @@ class Registry {
     NameKey k = DDF_NameKey(name);
     if (!k.matchable) return nullptr;
     auto [it, end] = by_name_.equal_range(k.key);
-    T* first = nullptr;
-    for (; it != end; ++it)
-      if (!first || it->second->order_slot < first->order_slot) first = it->second;
+    if (it == end) return nullptr;
+    T* first = it->second;
+    for (++it; it != end; ++it)
+      if (it->second->order_slot < first->order_slot) first = it->second;
     return first;
   }
 
