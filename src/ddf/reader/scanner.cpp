@@ -338,6 +338,9 @@ void FileReader::Read() {
         while (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') ++pos_;
         continue;
       }
+      // Outside strings a line feed is white space (DDF_MainProcessChar
+      // only checks that the token has room for it).
+      if (fast_ && state_ != IN_STRING && buffer_.length < TokenBuffer::kSize) continue;
     }
 
     switch (DDF_MainProcessChar(run_, c, buffer_, state_)) {
