@@ -140,6 +140,8 @@ const TableIndex& CommandIndex(Kiln& run, const CommandEntry* table) {
 int FindCommandRow(Kiln& run, const CommandEntry* table, const char* command) {
   const TableIndex& index = CommandIndex(run, table);
   int row = index.Find(command);
+  // A prefix is followed by a '.': commands without one (most) take none.
+  if (!std::strchr(command, '.')) return row;
   for (int prefix_row : index.prefix_rows) {
     if (row >= 0 && prefix_row > row) break;
     bool obsolete;
