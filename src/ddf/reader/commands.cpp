@@ -120,6 +120,7 @@ const TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
         index.prefix_rows.push_back(position);
         continue;
       }
+      if (std::strpbrk(name, "()")) index.brackets = true;
       NameKey k = DDF_NameKey(name);
       if (k.matchable) index.first_row.try_emplace(std::move(k.key), position);  // the first row wins
     }
@@ -139,7 +140,8 @@ const TableIndex& CommandIndex(Kiln& run, const CommandEntry* table) {
 // it, or a sub-table prefix it starts with (see MatchesPrefix); -1 for none.
 int FindCommandRow(Kiln& run, const CommandEntry* table, const char* command) {
   const TableIndex& index = CommandIndex(run, table);
-  int row = index.Find(command);
+  // STATES(label) commands go past the command tables of things and weapons.
+  int row = (!index.brackets && std::strpbrk(command, "()")) ? -1 : index.Find(command);
   // A prefix is followed by a '.': commands without one (most) take none.
   if (!std::strchr(command, '.')) return row;
   for (int prefix_row : index.prefix_rows) {

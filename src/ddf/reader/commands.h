@@ -78,6 +78,7 @@ using NameKeyMap = std::unordered_map<std::string, V, NameKeyHash, std::equal_to
 struct TableIndex {
   NameKeyMap<int> first_row;
   std::vector<int> prefix_rows;
+  bool brackets = false;  // some name holds '(' or ')'; without, no name equals one that does
   // The first row whose keyword equals `name` by DDF_NameCompare, or -1.
   int Find(const char* name) const;
 };
