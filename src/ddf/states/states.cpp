@@ -87,7 +87,7 @@ int FindAction(Kiln& run, const ActionEntry* actions, const char* keyword) {
   auto& index = run.states->action_index;
   auto found = index.find(actions);
   if (found == index.end()) {
-    std::unordered_map<std::string, int> rows;
+    NameKeyMap<int> rows;
     for (const ActionEntry* row = actions; row->keyword; ++row) {
       const char* name = row->keyword[0] == '!' ? row->keyword + 1 : row->keyword;
       NameKey k = DDF_NameKey(name);
@@ -95,9 +95,11 @@ int FindAction(Kiln& run, const ActionEntry* actions, const char* keyword) {
     }
     found = index.emplace(actions, std::move(rows)).first;
   }
-  NameKey k = DDF_NameKey(keyword);
-  if (!k.matchable) return -1;
-  auto it = found->second.find(k.key);
+  NameKeyBuffer buffer;
+  bool matchable;
+  std::string_view key = buffer.Make(keyword, &matchable);
+  if (!matchable) return -1;
+  auto it = found->second.find(key);
   return it == found->second.end() ? -1 : it->second;
 }
 

@@ -117,7 +117,7 @@ struct StateTable {
   // Per range of states (first << 32 | last): label key -> first state.
   std::unordered_map<uint64_t, std::unordered_map<std::string, int32_t>> range_labels;
   // Per action table: keyword key -> first row with that keyword.
-  std::unordered_map<const ActionEntry*, std::unordered_map<std::string, int>> action_index;
+  std::unordered_map<const ActionEntry*, NameKeyMap<int>> action_index;
 };
 
 // A pending reference to a label: (index + 1) * 65536 + offset.
