@@ -374,7 +374,11 @@ void FileReader::Read() {
         break;
       case EV_ENTRY_END:
         UpperCase(buffer_);
-        DDF_SetEntryContext(run_, "[%s]", buffer_.text);
+        {
+          // "[%s]", made without formatting: one per entry.
+          std::string& entry = run_.context.entry.emplace(1, '[');
+          entry.append(buffer_.text).push_back(']');
+        }
         info_.on_entry_start(run_, buffer_.text);
         entry_named_ = true;
         buffer_.Clear();
