@@ -68,9 +68,9 @@ void Language(const std::string& dir, int first, int count) {
   }
 }
 
-void Colmaps(const std::string& dir, int count) {
+void Colmaps(const std::string& dir, int first, int count) {
   File file(dir + "/colmap.ddf", "COLOURMAPS");
-  for (int i = 0; i < count; ++i)
+  for (int i = first; i < first + count; ++i)
     std::fprintf(file.get(), "[CMAP%d]\nLUMP=\"COLORMAP\";\nSTART=%d;\nLENGTH=1;\n\n", i, i % 32);
 }
 
@@ -146,7 +146,7 @@ void Things(const std::string& dir, int first, int count, int attacks, int sound
                  "STATES(SPAWN)=TFOG:A:6:BRIGHT:NOTHING,TFOG:B:6:BRIGHT:NOTHING,#REMOVE;\n\n"
                  "[PLAYER:1]\nPLAYER=1;\nSPAWNHEALTH=100;\nRADIUS=16;\nHEIGHT=56;\nSPEED=1;\n"
                  "SPECIAL=SOLID,SHOOTABLE,DROPOFF,PICKUP,NOTELEPORT;\n"
-                 "INITIAL_BENEFIT=BULLETS.LIMIT(200),BULLETS(50),HEALTH(100);\n"
+                 "INITIAL_BENEFIT=BULLETS.LIMIT(200),BULLETS(50),SHELLS.LIMIT(50);\n"
                  "STATES(SPAWN)=PLAY:A:-1:NORMAL:NOTHING;\n"
                  "STATES(CHASE)=PLAY:A:4:NORMAL:NOTHING,PLAY:B:4:NORMAL:NOTHING;\n"
                  "STATES(PAIN)=PLAY:G:4:NORMAL:MAKEPAINSOUND;\n"
@@ -221,39 +221,40 @@ void Sectors(const std::string& dir, int first, int count) {
                  i + 1, 5 + i % 50, i % 4 == 0 ? "SECRET=TRUE;\nDAMAGE.VAL=5;\nDAMAGE.DELAY=32T;\n" : "");
 }
 
-void Levels(const std::string& dir, int count) {
+void Levels(const std::string& dir, int first, int count) {
   File file(dir + "/levels.ddf", "LEVELS");
-  for (int i = 0; i < count; ++i)
+  for (int i = first; i < first + count; ++i)
     std::fprintf(file.get(),
                  "[MAP%02d]\nLUMPNAME=MAP%02d;\nNAME_GRAPHIC=CWILV%02d;\nDESCRIPTION=Map%02dDesc;\nSKY_TEXTURE=SKY1;\n"
                  "MUSIC_ENTRY=%d;\nNEXT_MAP=MAP%02d;\nPARTIME=%d;\nEPISODE=BENCH_EPISODE;\n\n",
                  i + 1, i + 1, i % 100, i + 1, i % 30, i + 2, 30 + i % 300);
 }
 
-void Games(const std::string& dir) {
+void Games(const std::string& dir, int music) {
   File file(dir + "/games.ddf", "GAMES");
   std::fprintf(file.get(),
-               "[BENCH_EPISODE]\nINTERMISSION_GRAPHIC=\"WIMAP0\";\nINTERMISSION_MUSIC=63;\nFIRSTMAP=MAP01;\n"
+               "[BENCH_EPISODE]\nINTERMISSION_GRAPHIC=\"WIMAP0\";\nINTERMISSION_MUSIC=%d;\nFIRSTMAP=MAP01;\n"
                "PERCENT_SOUND=PISTOL;\nTITLE_GRAPHIC=\"TITLEPIC\",\"HELP2\";\nTITLE_TIME=170T;\n"
-               "MAP=MAP01:185:164,MAP02:148:143;\nANIM=WIA00000:3:224:104,WIA00001:3:224:104,#END;\n\n");
+               "MAP=MAP01:185:164,MAP02:148:143;\nANIM=WIA00000:3:224:104,WIA00001:3:224:104,#END;\n\n",
+               music);
 }
 
-void Small(const std::string& dir, int count) {
+void Small(const std::string& dir, int first, int count) {
   {
     File file(dir + "/anims.ddf", "ANIMATIONS");
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < first + count; ++i)
       std::fprintf(file.get(), "[ANIM%d]\nTYPE=FLAT;\nFIRST=NUK%dA;\nLAST=NUK%dC;\nSPEED=8T;\n\n", i, i % 1000,
                    i % 1000);
   }
   {
     File file(dir + "/switch.ddf", "SWITCHES");
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < first + count; ++i)
       std::fprintf(file.get(), "[SWITCH%d]\nON_TEXTURE=SW1T%d;\nOFF_TEXTURE=SW2T%d;\nON_SOUND=SWTCHN;\n\n", i, i % 1000,
                    i % 1000);
   }
   {
     File file(dir + "/playlist.ddf", "PLAYLISTS");
-    for (int i = 0; i < count; ++i) std::fprintf(file.get(), "[%d]\nMUSICINFO=MUS:LUMP:\"D_M%d\";\n\n", i + 1, i);
+    for (int i = first; i < first + count; ++i) std::fprintf(file.get(), "[%d]\nMUSICINFO=MUS:LUMP:\"D_M%d\";\n\n", i + 1, i);
   }
 }
 
@@ -278,15 +279,16 @@ int main(int argc, char** argv) {
   int sounds = 2 * units, attacks = units, things = units, lines = units;
   Language(base, 0, things);
   Sounds(base, 0, sounds, true);
-  Colmaps(base, 8 + units / 64);
+  int colmaps = 8 + units / 64, smalls = 4 + units / 32, levels = 4 + units / 16;
+  Colmaps(base, 0, colmaps);
   Attacks(base, 0, attacks, sounds);
   Weapons(base, 0, 4 + units / 16, attacks, sounds);
   Things(base, 0, things, attacks, sounds, true, rng);
   Lines(base, 0, lines, sounds);
   Sectors(base, 0, units / 2);
-  Small(base, 4 + units / 32);
-  Games(base);
-  Levels(base, 4 + units / 16);
+  Small(base, 0, smalls);
+  Games(base, 63);
+  Levels(base, 0, levels);
 
   // The modification: a quarter of the base entries again (each moves to
   // the end of its list), plus an eighth of new ones.
@@ -298,5 +300,9 @@ int main(int argc, char** argv) {
   Things(mod, things - again, again + extra, attacks + extra, sounds + extra, false, rng);
   Lines(mod, lines - again, again + extra, sounds);
   Sectors(mod, units / 2 - again / 2, again / 2 + extra);
+  Colmaps(mod, colmaps - colmaps / 4, colmaps / 4 + colmaps / 8);
+  Small(mod, smalls - smalls / 4, smalls / 4 + smalls / 8);
+  Games(mod, 64);
+  Levels(mod, levels - levels / 4, levels / 4 + levels / 8);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "driver/driver.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -119,7 +120,7 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
   OutputCommitAll(run);
 }
 
-int KilnMain(int argc, const char* const argv[], ConsoleSink& sink) {
+int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end) {
   if (argc == 2 && argv[1]) {
     if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
       sink.Write(Stream::Out, kUsage, sizeof kUsage - 1);
@@ -136,6 +137,10 @@ int KilnMain(int argc, const char* const argv[], ConsoleSink& sink) {
   try {
     Kiln run(sink);
     RunConversion(run, argc, argv);
+    if (end == RunEnd::ExitProcess) {
+      sink.Flush();
+      std::exit(0);
+    }
   } catch (const FatalError&) {
     code = 1;
   } catch (const std::bad_alloc&) {

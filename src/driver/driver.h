@@ -8,7 +8,14 @@ struct Kiln;
 // Runs a whole conversion with the given arguments (argv[0] is the program
 // name), printing through `sink`. Returns the exit code: 0 after a complete
 // run, 1 after a fatal error.
-int KilnMain(int argc, const char* const argv[], ConsoleSink& sink);
+// How a complete conversion ends: in-process callers (tests) get everything
+// the run made released; the program ends the process at once instead, as
+// giving back hundreds of thousands of records one by one costs more than
+// some conversion steps. A fatal error always releases (it also removes the
+// temporary output files).
+enum class RunEnd { Release, ExitProcess };
+
+int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end = RunEnd::Release);
 
 // Creates the state table and every registry, empty, in start-up order.
 void InitRegistries(Kiln& run);

@@ -2,6 +2,7 @@
 // file sees them all so that it can destroy them.
 #include "support/kiln.h"
 
+#include "ddf/reader/commands.h"
 #include "ddf/states/states.h"
 #include "ddf/types/anims.h"
 #include "ddf/types/attacks.h"

@@ -2,5 +2,5 @@
 
 int main(int argc, char** argv) {
   StdioSink sink;
-  return KilnMain(argc, argv, sink);
+  return KilnMain(argc, argv, sink, RunEnd::ExitProcess);
 }

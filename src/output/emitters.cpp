@@ -85,7 +85,7 @@ void WriteStateLine(ScriptWriter& out, int32_t number) {
   const StateFrame& frame = out.run.states->frames[static_cast<std::size_t>(number)];
   Kiln& run = out.run;
   if (frame.label) OutPrintf(run, "\t// %s\n", CommentText(*frame.label).c_str());
-  OutPrintf(run, "\tS_%d('%s', %d", number, LiteralText(frame.sprite, '\'').c_str(), frame.frame);
+  OutPrintf(run, "\tS_%d('%s', %d", number, LiteralText(frame.sprite.c_str(), '\'').c_str(), frame.frame);
   if (frame.bright) OutWrite(run, " | FF_FULLBRIGHT");
   if (frame.tics < 0)
     OutWrite(run, ", -1.0, ");

@@ -88,18 +88,28 @@ const char* PowerName(int32_t powerup) { return Indexed(PowerNames, powerup); }
 const char* DLightTypeName(int32_t type) { return Indexed(DLightTypeNames, type); }
 const char* AttackStyleName(int32_t attack_type) { return Indexed(AttackStyleNames, attack_type); }
 
-ThingClassNames::ThingClassNames(Kiln& run) {
-  const ThingsModule& things = *run.things;
-  count_ = things.registry.Count();
-  DDF_ThingsForEachLive(things, [&](const ThingDef* thing, int index) { index_.emplace(thing, index); });
-}
+namespace {
 
-std::string ThingClassNames::Name(const ThingDef& thing) const {
+std::string MakeClassName(const ThingDef& thing, int index) {
   if (thing.playernum == 1) return "DoomPlayer";
   for (const FixedClass& row : kFixedClasses)
     if (strcasecmp(thing.name.c_str(), row.thing) == 0) return row.class_name;
-  auto found = index_.find(&thing);
-  return StringPrintf("Thing%d", found == index_.end() ? count_ : found->second);
+  return StringPrintf("Thing%d", index);
+}
+
+}  // namespace
+
+ThingClassNames::ThingClassNames(Kiln& run) {
+  const ThingsModule& things = *run.things;
+  count_ = things.registry.Count();
+  DDF_ThingsForEachLive(things, [&](const ThingDef* thing, int index) {
+    names_.emplace(thing, MakeClassName(*thing, index));
+  });
+}
+
+std::string ThingClassNames::Name(const ThingDef& thing) const {
+  auto found = names_.find(&thing);
+  return found == names_.end() ? MakeClassName(thing, count_) : found->second;
 }
 
 ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}

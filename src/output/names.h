@@ -30,8 +30,9 @@ class ThingClassNames {
   std::string Name(const ThingDef& thing) const;
 
  private:
-  std::unordered_map<const ThingDef*, int> index_;  // live things only
-  int count_ = 0;                                    // for things not among them
+  // The class name of every live thing, made once.
+  std::unordered_map<const ThingDef*, std::string> names_;
+  int count_ = 0;  // the index of things not among them
 };
 
 // Everything a writer passes down to the helpers that print into the

@@ -12,84 +12,110 @@
 
 namespace {
 
+// Room for the text of one output file between writes to the system.
+constexpr std::size_t kStreamBuffer = 1 << 20;
+
 OutputSet& Set(Kiln& run) {
   if (!run.output) run.output = std::make_unique<OutputSet>();
   return *run.output;
 }
 
-// Writes one file's text to a new temporary file in the target's directory.
-// Returns the temporary path, or an empty string on failure.
-std::string WriteTemporary(const OutputFile& file) {
+// Makes the temporary file beside the target. On failure the file's text is
+// dropped and the commit reports it.
+void OpenTemporary(OutputFile& file) {
   // A target that is a directory could not be replaced later: refuse now,
   // before any file is renamed.
   struct stat st;
-  if (stat(file.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::string();
+  if (stat(file.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
   std::string pattern = file.path + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
-  if (fd < 0) return std::string();
-  std::string temp(name.data());
+  if (fd < 0) return;
   std::FILE* out = fdopen(fd, "wb");
   if (!out) {
     close(fd);
-    unlink(temp.c_str());
-    return std::string();
+    unlink(name.data());
+    return;
   }
-  bool ok = std::fwrite(file.text.data(), 1, file.text.size(), out) == file.text.size();
+  // The C library would choose a buffer of one disk block.
+  file.buffer = std::make_unique<char[]>(kStreamBuffer);
+  std::setvbuf(out, file.buffer.get(), _IOFBF, kStreamBuffer);
+  file.temp = name.data();
+  file.stream = out;
+}
+
+// Completes a temporary file; false when any of its text did not reach it.
+bool CloseTemporary(OutputFile& file) {
+  if (!file.stream) return false;
+  std::FILE* out = file.stream;
+  file.stream = nullptr;
+  bool ok = std::ferror(out) == 0;
   ok = std::fflush(out) == 0 && ok;
   ok = fsync(fileno(out)) == 0 && ok;
   ok = std::fclose(out) == 0 && ok;
   // Created files get the usual permissions (mkstemp makes them private).
   mode_t mask = umask(0);
   umask(mask);
-  chmod(temp.c_str(), 0666 & ~mask);
-  if (!ok) {
-    unlink(temp.c_str());
-    return std::string();
+  chmod(file.temp.c_str(), 0666 & ~mask);
+  return ok;
+}
+
+void RemoveTemporaries(std::vector<OutputFile>& files, std::size_t first) {
+  for (std::size_t i = first; i < files.size(); ++i) {
+    OutputFile& file = files[i];
+    if (file.stream) std::fclose(file.stream);
+    file.stream = nullptr;
+    if (!file.temp.empty()) unlink(file.temp.c_str());
+    file.temp.clear();
   }
-  return temp;
 }
 
 }  // namespace
 
+OutputSet::~OutputSet() { RemoveTemporaries(files, 0); }
+
 void OutputOpen(Kiln& run, const std::string& path) {
   OutputSet& set = Set(run);
-  set.files.push_back(OutputFile{path, std::string()});
+  set.files.push_back(OutputFile{path, std::string(), nullptr, nullptr});
   set.current = &set.files.back();
+  OpenTemporary(*set.current);
 }
 
-void OutWrite(Kiln& run, const char* text) { Set(run).current->text.append(text); }
+void OutWrite(Kiln& run, const char* text) {
+  if (std::FILE* out = Set(run).current->stream) std::fputs(text, out);
+}
 
 void OutPrintf(Kiln& run, const char* format, ...) {
-  std::string& text = Set(run).current->text;
-  char small[256];
+  std::FILE* out = Set(run).current->stream;
+  if (!out) return;
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(small, sizeof small, format, args);
+  std::vfprintf(out, format, args);
   va_end(args);
-  if (n < 0) return;
-  if (static_cast<std::size_t>(n) < sizeof small) {
-    text.append(small, static_cast<std::size_t>(n));
-    return;
-  }
-  std::size_t old = text.size();
-  text.resize(old + static_cast<std::size_t>(n));
-  va_start(args, format);
-  std::vsnprintf(&text[old], static_cast<std::size_t>(n) + 1, format, args);
-  va_end(args);
+}
+
+std::string OutputText(OutputFile& file) {
+  std::string text;
+  if (!file.stream) return text;
+  std::fflush(file.stream);
+  std::FILE* in = std::fopen(file.temp.c_str(), "rb");
+  if (!in) return text;
+  char chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, n);
+  std::fclose(in);
+  return text;
 }
 
 void OutputCommitAll(Kiln& run) {
   OutputSet& set = Set(run);
-  std::vector<std::string> temps;
-  for (const OutputFile& file : set.files) {
-    std::string temp = WriteTemporary(file);
-    if (temp.empty()) {
-      for (const std::string& t : temps) unlink(t.c_str());
-      LogFatal(run, "Unable to write output file '%s'\n", file.path.c_str());
+  for (std::size_t i = 0; i < set.files.size(); ++i) {
+    if (!CloseTemporary(set.files[i])) {
+      std::string path = set.files[i].path;
+      RemoveTemporaries(set.files, 0);
+      LogFatal(run, "Unable to write output file '%s'\n", path.c_str());
     }
-    temps.push_back(temp);
   }
   // Replacing a target can still fail (e.g. it is a mount point) after
   // earlier ones were replaced. Each existing target keeps a second name
@@ -105,21 +131,22 @@ void OutputCommitAll(Kiln& run) {
       else if (!existed[j])
         unlink(set.files[j].path.c_str());
     }
-    for (std::size_t j = failed; j < temps.size(); ++j) {
-      unlink(temps[j].c_str());
+    for (std::size_t j = failed; j < set.files.size(); ++j)
       if (!backups[j].empty()) unlink(backups[j].c_str());
-    }
-    LogFatal(run, "Unable to write output file '%s'\n", set.files[failed].path.c_str());
+    std::string path = set.files[failed].path;
+    RemoveTemporaries(set.files, failed);
+    LogFatal(run, "Unable to write output file '%s'\n", path.c_str());
   };
   for (std::size_t i = 0; i < set.files.size(); ++i) {
-    const std::string& target = set.files[i].path;
+    OutputFile& file = set.files[i];
     struct stat st;
-    existed[i] = lstat(target.c_str(), &st) == 0;
+    existed[i] = lstat(file.path.c_str(), &st) == 0;
     if (existed[i]) {
-      std::string backup = temps[i] + ".old";
-      if (link(target.c_str(), backup.c_str()) == 0) backups[i] = backup;
+      std::string backup = file.temp + ".old";
+      if (link(file.path.c_str(), backup.c_str()) == 0) backups[i] = backup;
     }
-    if (std::rename(temps[i].c_str(), target.c_str()) != 0) roll_back(i);
+    if (std::rename(file.temp.c_str(), file.path.c_str()) != 0) roll_back(i);
+    file.temp.clear();
   }
   for (const std::string& backup : backups)
     if (!backup.empty()) unlink(backup.c_str());

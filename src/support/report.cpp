@@ -11,6 +11,7 @@ void DDF_ReportError(Kiln& run, const char* format, ...) {
   va_start(args, format);
   std::string text = VStringPrintf(format, args);
   va_end(args);
+  DDF_KeepLineContext(run);
   const MessageContext& ctx = run.context;
   if (ctx.file)
     text += StringPrintf("Error occurred near line %d of %s\n", ctx.line_number, ctx.file->c_str());
@@ -25,6 +26,7 @@ void DDF_ReportWarning(Kiln& run, const char* format, ...) {
   va_start(args, format);
   std::string text = VStringPrintf(format, args);
   va_end(args);
+  DDF_KeepLineContext(run);
   const MessageContext& ctx = run.context;
   LogWarning(run, "\n");
   if (ctx.file) LogWarning(run, "Found problem near line %d of %s\n", ctx.line_number, ctx.file->c_str());
@@ -50,6 +52,7 @@ void DDF_SetEntryContext(Kiln& run, const char* format, ...) {
 void DDF_ClearEntryContext(Kiln& run) { run.context.entry.reset(); }
 
 void DDF_SetLineContext(Kiln& run, const char* text, std::size_t length) {
+  run.context.pending_line = nullptr;
   if (!text) {
     run.context.line.reset();
     return;
@@ -59,4 +62,14 @@ void DDF_SetLineContext(Kiln& run, const char* text, std::size_t length) {
     run.context.line->assign(text, length);
   else
     run.context.line.emplace(text, length);
+}
+
+void DDF_SetLineContextLater(Kiln& run, const char* text) { run.context.pending_line = text; }
+
+void DDF_KeepLineContext(Kiln& run) {
+  const char* text = run.context.pending_line;
+  if (!text) return;
+  std::size_t length = 0;
+  while (length < kLineContextLimit && text[length] && text[length] != '\r' && text[length] != '\n') ++length;
+  DDF_SetLineContext(run, text, length);
 }

@@ -16,6 +16,8 @@ struct MessageContext {
   int line_number = 1;
   std::optional<std::string> entry;
   std::optional<std::string> line;
+  // A line not copied into `line` yet (DDF_SetLineContextLater).
+  const char* pending_line = nullptr;
 };
 
 // Fatal: the message and the context lines, then exit code 1.
@@ -28,5 +30,10 @@ void DDF_SetEntryContext(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
 void DDF_ClearEntryContext(Kiln& run);
 // The text is cut to 500 characters; nullptr clears.
 void DDF_SetLineContext(Kiln& run, const char* text, std::size_t length);
+// The same for a zero-terminated text whose line ends at the first '\r',
+// '\n' or zero byte; the line is copied only when a message shows it or
+// DDF_KeepLineContext is called, so the text must stay unchanged until then.
+void DDF_SetLineContextLater(Kiln& run, const char* text);
+void DDF_KeepLineContext(Kiln& run);
 
 constexpr std::size_t kLineContextLimit = 500;

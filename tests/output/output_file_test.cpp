@@ -54,6 +54,22 @@ TEST(OutputFiles, AllFilesAreWrittenWhole) {
   EXPECT_EQ(t.sink.out, "");
 }
 
+// Text goes to a temporary file as it is written; a run that ends before the
+// commit (a fatal error in a writer) leaves neither targets nor temporaries.
+TEST(OutputFiles, ARunWithoutCommitLeavesNoFile) {
+  kiln_test::TempDir dir;
+  dir.Write("progs/things.tgs", "earlier things\n");
+  {
+    kiln_test::TestRun t;
+    OutputOpen(t.run, dir.path() + "/progs/things.tgs");
+    OutPrintf(t.run, "class %s %d\n", "Imp", 3);
+    EXPECT_EQ(OutputText(*t.run.output->current), "class Imp 3\n");
+    EXPECT_EQ(FilesIn(dir.path() + "/progs").size(), 2u) << "the temporary beside the target";
+  }
+  EXPECT_EQ(FilesIn(dir.path() + "/progs"), (std::vector<std::string>{"things.tgs"}));
+  EXPECT_EQ(dir.Read("progs/things.tgs"), "earlier things\n");
+}
+
 // A file that cannot be written stops the run and leaves every target as it
 // was, also the ones that could have been written.
 TEST(OutputFiles, AnUnwritableFileTouchesNoTarget) {

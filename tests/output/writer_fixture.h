@@ -43,14 +43,14 @@ class WriterTest : public ::testing::Test {
     OutputOpen(t.run, t.dir.path() + "/scratch.tgs");
     ScriptWriter out(t.run);
     write(out);
-    return t.run.output->current->text;
+    return OutputText(*t.run.output->current);
   }
 
   // The text of the output file that ends with `name`.
   std::string File(const std::string& name) {
-    for (const OutputFile& f : t.run.output->files)
+    for (OutputFile& f : t.run.output->files)
       if (f.path.size() >= name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0)
-        return f.text;
+        return OutputText(f);
     ADD_FAILURE() << "no output file " << name;
     return std::string();
   }

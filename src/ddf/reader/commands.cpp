@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <strings.h>
 
@@ -79,40 +80,107 @@ NameKey DDF_NameKey(const char* name) {
   return k;
 }
 
-bool DDF_MainParseCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value, void* record) {
-  for (const CommandEntry* row = table; row->keyword; ++row) {
-    bool obsolete;
-    const char* keyword = StripObsolete(row->keyword, &obsolete);
-    if (keyword[0] == '*') {
-      const char* prefix = keyword + 1;
-      if (MatchesPrefix(command, prefix))
-        return DDF_MainParseSubField(run, row->sub_table, command + std::strlen(prefix) + 1, value,
-                                     row->field(record), prefix);
-      continue;
-    }
-    if (DDF_NameCompare(command, keyword) != 0) continue;
-    if (obsolete) DDF_ReportWarning(run, "The ddf %s command is obsolete !\n", keyword);
-    row->parser(run, value, row->field(record));
-    return true;
+std::string_view NameKeyBuffer::Make(const char* name, bool* matchable) {
+  std::size_t n = std::strlen(name);
+  *matchable = !(n > 0 && IsBlank(name[n - 1]));
+  char* out = small_;
+  if (n > sizeof small_) {
+    large_.resize(n);
+    out = large_.data();
   }
-  return false;
+  std::size_t length = 0;
+  for (const char* p = name; *p; ++p)
+    if (!IsBlank(*p)) out[length++] = Upper(*p);
+  return std::string_view(out, length);
+}
+
+int TableIndex::Find(const char* name) const {
+  NameKeyBuffer buffer;
+  bool matchable;
+  std::string_view key = buffer.Make(name, &matchable);
+  if (!matchable) return -1;
+  auto it = first_row.find(key);
+  return it == first_row.end() ? -1 : it->second;
+}
+
+namespace {
+
+// The index of a table whose rows are `Row`s ending with a null `keyword`:
+// `name_of` gives the name a row is found by (nullptr for prefix rows).
+template <class Row, class NameOf>
+const TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
+  if (!run.table_indexes) run.table_indexes = std::make_unique<TableIndexes>();
+  auto [it, inserted] = run.table_indexes->tables.try_emplace(table);
+  if (inserted) {
+    TableIndex& index = it->second;
+    for (const Row* row = table; row->keyword; ++row) {
+      int position = static_cast<int>(row - table);
+      const char* name = name_of(*row);
+      if (!name) {
+        index.prefix_rows.push_back(position);
+        continue;
+      }
+      if (std::strpbrk(name, "()")) index.brackets = true;
+      NameKey k = DDF_NameKey(name);
+      if (k.matchable) index.first_row.try_emplace(std::move(k.key), position);  // the first row wins
+    }
+  }
+  return it->second;
+}
+
+const TableIndex& CommandIndex(Kiln& run, const CommandEntry* table) {
+  return IndexOf(run, table, [](const CommandEntry& row) -> const char* {
+    bool obsolete;
+    const char* keyword = StripObsolete(row.keyword, &obsolete);
+    return keyword[0] == '*' ? nullptr : keyword;
+  });
+}
+
+// The first row of a command table that takes `command`: a keyword equal to
+// it, or a sub-table prefix it starts with (see MatchesPrefix); -1 for none.
+int FindCommandRow(Kiln& run, const CommandEntry* table, const char* command) {
+  const TableIndex& index = CommandIndex(run, table);
+  // STATES(label) commands go past the command tables of things and weapons.
+  int row = (!index.brackets && std::strpbrk(command, "()")) ? -1 : index.Find(command);
+  // A prefix is followed by a '.': commands without one (most) take none.
+  if (!std::strchr(command, '.')) return row;
+  for (int prefix_row : index.prefix_rows) {
+    if (row >= 0 && prefix_row > row) break;
+    bool obsolete;
+    if (MatchesPrefix(command, StripObsolete(table[prefix_row].keyword, &obsolete) + 1)) return prefix_row;
+  }
+  return row;
+}
+
+}  // namespace
+
+bool DDF_MainParseCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value, void* record) {
+  int found = FindCommandRow(run, table, command);
+  if (found < 0) return false;
+  const CommandEntry* row = table + found;
+  bool obsolete;
+  const char* keyword = StripObsolete(row->keyword, &obsolete);
+  if (keyword[0] == '*') {
+    const char* prefix = keyword + 1;
+    return DDF_MainParseSubField(run, row->sub_table, command + std::strlen(prefix) + 1, value, row->field(record),
+                                 prefix);
+  }
+  if (obsolete) DDF_ReportWarning(run, "The ddf %s command is obsolete !\n", keyword);
+  row->parser(run, value, row->field(record));
+  return true;
 }
 
 bool DDF_MainParseSubField(Kiln& run, const CommandEntry* table, const char* field, const char* value, void* base,
                            const char* prefix) {
-  for (const CommandEntry* row = table; row->keyword; ++row) {
-    bool obsolete;
-    const char* keyword = StripObsolete(row->keyword, &obsolete);
-    if (keyword[0] == '*') {
-      if (MatchesPrefix(field, keyword + 1)) LogFatal(run, "DDF_MainParseSubField: can't recurse !\n");
-      continue;
-    }
-    if (DDF_NameCompare(field, keyword) != 0) continue;
-    if (obsolete) DDF_ReportWarning(run, "The ddf %s.%s command is obsolete !\n", prefix, keyword);
-    row->parser(run, value, row->field(base));
-    return true;
-  }
-  return false;
+  int found = FindCommandRow(run, table, field);
+  if (found < 0) return false;
+  const CommandEntry* row = table + found;
+  bool obsolete;
+  const char* keyword = StripObsolete(row->keyword, &obsolete);
+  if (keyword[0] == '*') LogFatal(run, "DDF_MainParseSubField: can't recurse !\n");
+  if (obsolete) DDF_ReportWarning(run, "The ddf %s.%s command is obsolete !\n", prefix, keyword);
+  row->parser(run, value, row->field(base));
+  return true;
 }
 
 int32_t DDF_SaturateToInt(double value) {
@@ -276,17 +344,26 @@ void DDF_ParseBitSet(Kiln&, const char* value, void* destination) {
 }
 
 int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagEntry* table) {
-  std::string formed;
-  for (const FlagEntry* row = table; row->keyword; ++row) {
+  const TableIndex& index = IndexOf(run, table, [](const FlagEntry& row) {
     bool obsolete;
-    const char* name = StripObsolete(row->keyword, &obsolete);
-    formed.assign(prefix);
-    formed.append(name);
-    if (DDF_NameCompare(formed.c_str(), keyword) != 0) continue;
-    if (obsolete) DDF_ReportWarning(run, "The ddf flag `%s' is obsolete !\n", formed.c_str());
-    return static_cast<int>(row - table);
-  }
-  return -1;
+    return StripObsolete(row.keyword, &obsolete);
+  });
+  // prefix + name equals the keyword when the keyword's key is the prefix's
+  // key followed by the name's; with an empty name, prefix + name ends as
+  // the prefix does.
+  NameKeyBuffer keyword_buffer, prefix_buffer;
+  bool matchable, prefix_matchable;
+  std::string_view key = keyword_buffer.Make(keyword, &matchable);
+  std::string_view prefix_key = prefix_buffer.Make(prefix, &prefix_matchable);
+  if (!matchable || key.substr(0, prefix_key.size()) != prefix_key) return -1;
+  auto it = index.first_row.find(key.substr(prefix_key.size()));
+  if (it == index.first_row.end()) return -1;
+  const FlagEntry* row = table + it->second;
+  bool obsolete;
+  const char* name = StripObsolete(row->keyword, &obsolete);
+  if (!*name && !prefix_matchable) return -1;
+  if (obsolete) DDF_ReportWarning(run, "The ddf flag `%s%s' is obsolete !\n", prefix, name);
+  return it->second;
 }
 
 FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagEntry* table, uint32_t* bits,

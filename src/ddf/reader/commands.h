@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 struct Kiln;
 
@@ -48,6 +52,41 @@ struct NameKey {
   bool matchable;
 };
 NameKey DDF_NameKey(const char* name);
+
+// The key of a name (as DDF_NameKey) built in a buffer that lookups reuse,
+// so that looking a name up allocates nothing for usual lengths.
+class NameKeyBuffer {
+ public:
+  // The key, valid until the next call; `matchable` as in NameKey.
+  std::string_view Make(const char* name, bool* matchable);
+
+ private:
+  char small_[64];
+  std::string large_;
+};
+
+// Hashing of std::string keys that also accepts std::string_view lookups.
+struct NameKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+template <class V>
+using NameKeyMap = std::unordered_map<std::string, V, NameKeyHash, std::equal_to<>>;
+
+// The rows of one static table by name: the first row of every keyword key,
+// and (for command tables) the rows of sub-table prefixes in table order.
+struct TableIndex {
+  NameKeyMap<int> first_row;
+  std::vector<int> prefix_rows;
+  bool brackets = false;  // some name holds '(' or ')'; without, no name equals one that does
+  // The first row whose keyword equals `name` by DDF_NameCompare, or -1.
+  int Find(const char* name) const;
+};
+
+// The indexes of the run's static tables, built on first use and kept.
+struct TableIndexes {
+  std::unordered_map<const void*, TableIndex> tables;
+};
 
 bool DDF_MainParseCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value, void* record);
 bool DDF_MainParseSubField(Kiln& run, const CommandEntry* table, const char* field, const char* value, void* base,

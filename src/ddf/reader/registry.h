@@ -84,12 +84,15 @@ class Registry {
   // name can equal a name from the file), the first in list order wins.
   T* Find(const char* name) const {
     if (!name || !*name) return nullptr;
-    NameKey k = DDF_NameKey(name);
-    if (!k.matchable) return nullptr;
-    auto [it, end] = by_name_.equal_range(k.key);
-    T* first = nullptr;
-    for (; it != end; ++it)
-      if (!first || it->second->order_slot < first->order_slot) first = it->second;
+    NameKeyBuffer buffer;
+    bool matchable;
+    std::string_view key = buffer.Make(name, &matchable);
+    if (!matchable) return nullptr;
+    auto [it, end] = by_name_.equal_range(key);
+    if (it == end) return nullptr;
+    T* first = it->second;
+    for (++it; it != end; ++it)
+      if (it->second->order_slot < first->order_slot) first = it->second;
     return first;
   }
 
@@ -205,6 +208,6 @@ class Registry {
   std::size_t tombstones_ = 0;
   int32_t first_live_ = 0;
   int live_count_ = 0;
-  std::unordered_multimap<std::string, T*> by_name_;
+  std::unordered_multimap<std::string, T*, NameKeyHash, std::equal_to<>> by_name_;
   std::unordered_map<int32_t, T*> by_number_;
 };

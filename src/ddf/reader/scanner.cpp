@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,11 +15,15 @@
 
 namespace {
 
-bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool IsAlnum(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool IsSpace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+constexpr bool IsAlnum(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool IsValueChar(char c) {
+constexpr bool IsValueChar(char c) {
   if (IsAlnum(static_cast<unsigned char>(c))) return true;
   switch (c) {
     case ' ': case '-': case ':': case '.': case '[': case ']': case '\\': case '!':
@@ -28,6 +33,61 @@ bool IsValueChar(char c) {
       return false;
   }
 }
+
+// The fast-path class of a character in a state, following the rules of
+// DDF_MainProcessChar: characters it turns into an event or a message, and
+// those the reader itself looks at, are Slow.
+constexpr ScanClass Classify(ScanState state, unsigned char c) {
+  constexpr ScanClass kSlow{ScanAction::Slow, 0}, kSkip{ScanAction::Skip, 0};
+  const char ch = static_cast<char>(c);
+  if (c == '\n' || c == '#') return kSlow;
+  if (state == IN_STRING) {
+    if (c == '\\' || c == '"') return kSlow;
+    return ScanClass{ScanAction::Append, ch};
+  }
+  if (IsSpace(c)) return kSkip;
+  if (c == '{' || c == '}' || c == '/') return kSlow;
+  const char m = c == '_' ? ' ' : ch;
+  const ScanClass append{ScanAction::Append, m};
+  switch (state) {
+    case BEFORE_TAG:
+      return kSlow;
+    case IN_TAG:
+      return c == '>' ? kSlow : append;
+    case BEFORE_ENTRY:
+      return c == '[' ? kSlow : kSkip;
+    case IN_ENTRY_NAME:
+      if (c == ']') return kSlow;
+      return (IsAlnum(static_cast<unsigned char>(m)) || m == ' ' || m == ':') ? append : kSkip;
+    case IN_COMMAND:
+      if (c == '=' || c == ';' || c == '[') return kSlow;
+      return (IsAlnum(static_cast<unsigned char>(m)) || m == ' ' || m == '(' || m == ')' || m == '.') ? append : kSkip;
+    case IN_VALUE:
+      if (c == '"' || c == ';' || c == ',' || c == '(' || c == ')') return kSlow;
+      if (IsValueChar(m)) return ScanClass{ScanAction::Append, Upper(m)};
+      return (m >= ' ' && m <= '~') ? kSlow : kSkip;
+    case IN_COMMENT:
+      return kSkip;
+    default:
+      return kSlow;
+  }
+}
+
+constexpr int kScanStates = IN_STRING + 1;
+
+struct ScanTable {
+  ScanClass rows[kScanStates][256];
+};
+
+constexpr ScanTable MakeScanTable() {
+  ScanTable table{};
+  for (int state = 0; state < kScanStates; ++state)
+    for (int c = 0; c < 256; ++c)
+      table.rows[state][c] = Classify(static_cast<ScanState>(state), static_cast<unsigned char>(c));
+  return table;
+}
+
+constexpr ScanTable kScanTable = MakeScanTable();
 
 bool StartsWithNoCase(const char* p, const char* end, const char* word) {
   for (; *word; ++p, ++word) {
@@ -127,25 +187,31 @@ ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, Sc
   LogFatal(run, "DDF_MainProcessChar: INTERNAL ERROR: Bad status value %d !\n", static_cast<int>(state));
 }
 
+ScanClass DDF_ScanClass(ScanState state, unsigned char character) {
+  if (state < 0 || state >= kScanStates) return ScanClass{ScanAction::Slow, 0};
+  return kScanTable.rows[state][character];
+}
+
 namespace {
 
 // The per-file reading state of DDF_MainReadText.
 class FileReader {
  public:
-  FileReader(Kiln& run, const ReadInfo& info, char* text, std::size_t length)
-      : run_(run), info_(info), pos_(text), end_(text + length) {}
+  FileReader(Kiln& run, const ReadInfo& info, char* text, std::size_t length, bool fast)
+      : run_(run), info_(info), pos_(text), end_(text + length), fast_(fast) {}
 
   void Read();
 
  private:
+  void SkipAndAppend();
   void ReadDefine();
   void Deliver(bool last);
-  void SetLineContextAt(const char* p);
 
   Kiln& run_;
   const ReadInfo& info_;
   char* pos_;
   char* const end_;
+  const bool fast_;
   TokenBuffer buffer_;
   ScanState state_ = BEFORE_TAG;
   ScanState saved_state_ = BEFORE_TAG;
@@ -164,14 +230,35 @@ class FileReader {
   std::unordered_map<std::string_view, const char*> define_index_;
 };
 
-void FileReader::SetLineContextAt(const char* p) {
-  const char* stop = p;
-  const char* limit = (end_ - p > static_cast<std::ptrdiff_t>(kLineContextLimit)) ? p + kLineContextLimit : end_;
-  while (stop < limit && *stop != '\r' && *stop != '\n') ++stop;
-  DDF_SetLineContext(run_, p, static_cast<std::size_t>(stop - p));
+// The fast path: skips and appends the characters that need nothing else,
+// up to the next one that does (or a full token, whose next character is the
+// fatal one).
+void FileReader::SkipAndAppend() {
+  if (buffer_.length >= TokenBuffer::kSize || (state_ == IN_STRING && run_.escape_pending)) return;
+  const ScanClass* classes = kScanTable.rows[state_];
+  char* p = pos_;
+  std::size_t n = buffer_.length;
+  while (p < end_) {
+    const ScanClass k = classes[static_cast<unsigned char>(*p)];
+    if (k.action == ScanAction::Skip) {
+      ++p;
+    } else if (k.action == ScanAction::Append) {
+      buffer_.text[n++] = k.out;
+      ++p;
+      if (n >= TokenBuffer::kSize) break;
+    } else {
+      break;
+    }
+  }
+  buffer_.length = n;
+  buffer_.text[n] = '\0';
+  pos_ = p;
 }
 
 void FileReader::ReadDefine() {
+  // The define is cut out of the text in place: the line shown in messages
+  // is the text as it was.
+  DDF_KeepLineContext(run_);
   // Skip the seven letters and the one character after them.
   char* p = pos_ + 7;
   if (p < end_) ++p;
@@ -226,6 +313,10 @@ void FileReader::Deliver(bool last) {
 
 void FileReader::Read() {
   while (pos_ < end_) {
+    if (fast_) {
+      SkipAndAppend();
+      if (pos_ >= end_) break;
+    }
     if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#DEFINE")) {
       ReadDefine();
       continue;
@@ -239,13 +330,17 @@ void FileReader::Read() {
     char c = *pos_++;
     if (c == '\n') {
       run_.context.line_number++;
-      SetLineContextAt(pos_);
+      // The text ends in a zero byte, so the line ends at the latest there.
+      DDF_SetLineContextLater(run_, pos_);
       if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#CLEARALL")) {
         if (!no_entry_yet_) DDF_ReportError(run_, "#CLEARALL cannot be used inside an entry !\n");
         info_.on_clear_all(run_);
         while (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') ++pos_;
         continue;
       }
+      // Outside strings a line feed is white space (DDF_MainProcessChar
+      // only checks that the token has room for it).
+      if (fast_ && state_ != IN_STRING && buffer_.length < TokenBuffer::kSize) continue;
     }
 
     switch (DDF_MainProcessChar(run_, c, buffer_, state_)) {
@@ -279,7 +374,11 @@ void FileReader::Read() {
         break;
       case EV_ENTRY_END:
         UpperCase(buffer_);
-        DDF_SetEntryContext(run_, "[%s]", buffer_.text);
+        {
+          // "[%s]", made without formatting: one per entry.
+          std::string& entry = run_.context.entry.emplace(1, '[');
+          entry.append(buffer_.text).push_back(']');
+        }
         info_.on_entry_start(run_, buffer_.text);
         entry_named_ = true;
         buffer_.Clear();
@@ -346,12 +445,30 @@ void FileReader::Read() {
 
 }  // namespace
 
-void DDF_MainReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length) {
+namespace {
+
+void ReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length, bool fast) {
   run.context.line_number = 1;
   DDF_SetLineContext(run, nullptr, 0);
   DDF_SetFileContext(run, info.file_name);
-  FileReader reader(run, info, text, length);
-  reader.Read();
+  FileReader reader(run, info, text, length, fast);
+  try {
+    reader.Read();
+  } catch (...) {
+    // The context outlives the text.
+    DDF_KeepLineContext(run);
+    throw;
+  }
+}
+
+}  // namespace
+
+void DDF_MainReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length) {
+  ReadText(run, info, text, length, true);
+}
+
+void DDF_MainReadTextCharByChar(Kiln& run, const ReadInfo& info, char* text, std::size_t length) {
+  ReadText(run, info, text, length, false);
 }
 
 void DDF_MainReadFile(Kiln& run, const ReadInfo& info) {
@@ -363,6 +480,14 @@ void DDF_MainReadFile(Kiln& run, const ReadInfo& info) {
   std::vector<char> text;
   bool readable = file != nullptr;
   if (file) {
+    // Read at the size the file has now (one allocation, one copy), then on
+    // in chunks should it have grown meanwhile.
+    struct stat st;
+    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      text.reserve(static_cast<std::size_t>(st.st_size) + 1);  // and the terminator
+      text.resize(static_cast<std::size_t>(st.st_size));
+      text.resize(std::fread(text.data(), 1, text.size(), file));
+    }
     char chunk[65536];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.insert(text.end(), chunk, chunk + n);

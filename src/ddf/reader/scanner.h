@@ -67,6 +67,18 @@ struct TokenBuffer {
 
 ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, ScanState state);
 
+// What the reader may do with a character without DDF_MainProcessChar:
+// Skip it (an EV_NONE without effect), Append `out` to the token (an EV_OK),
+// or hand it to the character-by-character path (Slow: events, messages,
+// line feeds, '#', '/' and the escapes of strings). The reader uses it only
+// while the token has room and no escape is pending.
+enum class ScanAction : unsigned char { Slow, Skip, Append };
+struct ScanClass {
+  ScanAction action;
+  char out;
+};
+ScanClass DDF_ScanClass(ScanState state, unsigned char character);
+
 // Reads file_name from run.ddf_dir. A file that cannot be opened is reported
 // and skipped; fatal problems throw FatalError.
 void DDF_MainReadFile(Kiln& run, const ReadInfo& info);
@@ -75,6 +87,9 @@ void DDF_MainReadFile(Kiln& run, const ReadInfo& info);
 // (the text is modified in place and text[length] must be a zero byte).
 // Used by DDF_MainReadFile and by tests.
 void DDF_MainReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length);
+// The same without the fast path: every character goes through
+// DDF_MainProcessChar. Tests compare the two.
+void DDF_MainReadTextCharByChar(Kiln& run, const ReadInfo& info, char* text, std::size_t length);
 
 // A ReadInfo whose callbacks keep nothing: the file is scanned and checked
 // for syntax only.

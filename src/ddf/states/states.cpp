@@ -17,13 +17,14 @@ bool IsRemove(const char* label) { return DDF_NameCompare(label, "REMOVE") == 0;
 
 using LabelMap = std::unordered_map<std::string, int32_t>;
 
+// Ranges up to this many frames (those of a usual object) are searched
+// frame by frame; larger ones get an index.
+constexpr int32_t kScannedRange = 64;
+
 // The first state of every label in a range, by name key. Built once per
-// range and kept: the frames of a range never change their labels, and so
-// every lookup within an object costs the same whatever its frame count.
+// large range and kept: the frames of a range never change their labels, and
+// so every lookup within an object costs the same whatever its frame count.
 const LabelMap& RangeLabels(StateTable& table, int32_t first, int32_t last) {
-  const int32_t top = static_cast<int32_t>(table.frames.size()) - 1;
-  if (last > top) last = top;
-  if (first < 0) first = 0;
   uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(last);
   auto [it, inserted] = table.range_labels.try_emplace(key);
   if (inserted) {
@@ -37,7 +38,19 @@ const LabelMap& RangeLabels(StateTable& table, int32_t first, int32_t last) {
   return it->second;
 }
 
-int32_t FindLabel(const LabelMap& labels, const char* name) {
+// The lowest state of the range whose label equals `name`, or -1.
+int32_t FindLabel(StateTable& table, int32_t first, int32_t last, const char* name) {
+  const int32_t top = static_cast<int32_t>(table.frames.size()) - 1;
+  if (last > top) last = top;
+  if (first < 0) first = 0;
+  if (last - first < kScannedRange) {
+    for (int32_t i = first; i <= last; ++i) {
+      const auto& label = table.frames[static_cast<std::size_t>(i)].label;
+      if (label && DDF_NameCompare(label->c_str(), name) == 0) return i;
+    }
+    return -1;
+  }
+  const LabelMap& labels = RangeLabels(table, first, last);
   NameKey k = DDF_NameKey(name);
   if (!k.matchable) return -1;
   auto it = labels.find(k.key);
@@ -45,18 +58,19 @@ int32_t FindLabel(const LabelMap& labels, const char* name) {
 }
 
 // The first state with that label; IDLE falls back to SPAWN.
-int32_t LookupLabel(Kiln& run, const LabelMap& labels, const char* name) {
-  int32_t state = FindLabel(labels, name);
+int32_t LookupLabel(Kiln& run, int32_t first, int32_t last, const char* name) {
+  StateTable& table = *run.states;
+  int32_t state = FindLabel(table, first, last, name);
   if (state >= 0) return state;
   if (DDF_NameCompare(name, "IDLE") == 0) {
-    state = FindLabel(labels, "SPAWN");
+    state = FindLabel(table, first, last, "SPAWN");
     if (state >= 0) return state;
     name = "SPAWN";
   }
   DDF_ReportError(run, "Unknown label `%s' (object has no such frames).\n", name);
 }
 
-int32_t ResolveReference(Kiln& run, const LabelMap& labels, int32_t value, int32_t state, int32_t last) {
+int32_t ResolveReference(Kiln& run, int32_t first, int32_t value, int32_t state, int32_t last) {
   if (value == -1) return 0;
   // Pending values are -1, 0 or label references, never other negatives.
   int32_t label_part = value / kStateLabelUnit;
@@ -64,7 +78,7 @@ int32_t ResolveReference(Kiln& run, const LabelMap& labels, int32_t value, int32
   std::size_t k = static_cast<std::size_t>(label_part - 1);
   const auto& names = run.states->redirect_names;
   if (k >= names.size()) LogFatal(run, "DDF_StateResolveRange: bad state reference %d\n", value);
-  return LookupLabel(run, labels, names[k].c_str()) + value % kStateLabelUnit;
+  return LookupLabel(run, first, last, names[k].c_str()) + value % kStateLabelUnit;
 }
 
 // The row of an action table for a keyword: the first row whose keyword
@@ -73,7 +87,7 @@ int FindAction(Kiln& run, const ActionEntry* actions, const char* keyword) {
   auto& index = run.states->action_index;
   auto found = index.find(actions);
   if (found == index.end()) {
-    std::unordered_map<std::string, int> rows;
+    NameKeyMap<int> rows;
     for (const ActionEntry* row = actions; row->keyword; ++row) {
       const char* name = row->keyword[0] == '!' ? row->keyword + 1 : row->keyword;
       NameKey k = DDF_NameKey(name);
@@ -81,9 +95,11 @@ int FindAction(Kiln& run, const ActionEntry* actions, const char* keyword) {
     }
     found = index.emplace(actions, std::move(rows)).first;
   }
-  NameKey k = DDF_NameKey(keyword);
-  if (!k.matchable) return -1;
-  auto it = found->second.find(k.key);
+  NameKeyBuffer buffer;
+  bool matchable;
+  std::string_view key = buffer.Make(keyword, &matchable);
+  if (!matchable) return -1;
+  auto it = found->second.find(key);
   return it == found->second.end() ? -1 : it->second;
 }
 
@@ -150,6 +166,7 @@ int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset) {
 
 StateFields DDF_StateSplitFields(Kiln& run, const char* item) {
   StateFields split;
+  split.fields.reserve(kMaxFields);
   int depth = 0;
   const char* start = item;
   for (const char* p = item;; ++p) {
@@ -204,7 +221,7 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
     DDF_ReportError(run, "Bad state '%s'\n", item);
   }
 
-  std::vector<StateFrame>& frames = run.states->frames;
+  auto& frames = run.states->frames;
   frames.emplace_back();
   const int32_t n = static_cast<int32_t>(frames.size()) - 1;
   StateFrame& frame = frames.back();
@@ -213,7 +230,11 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
 
   if (index == 0) {
     if (label_state) *label_state = n;
-    if (label) frame.label = label;
+    if (label) {
+      auto [it, inserted] = run.states->label_texts.try_emplace(label);
+      if (inserted) it->second = FrameLabel(std::make_shared<const std::string>(label));
+      frame.label = it->second;
+    }
   }
   if (redirect) frame.nextstate = IsRemove(redirect) ? -1 : DDF_StatePendingLabel(run, redirect, 0);
 
@@ -249,16 +270,15 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
 }
 
 void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last) {
-  const LabelMap& labels = RangeLabels(*run.states, first, last);
   for (int32_t i = first; i <= last; ++i) {
     StateFrame& frame = run.states->frames[static_cast<std::size_t>(i)];
-    frame.nextstate = ResolveReference(run, labels, frame.nextstate, i, last);
-    frame.jumpstate = ResolveReference(run, labels, frame.jumpstate, i, last);
+    frame.nextstate = ResolveReference(run, first, frame.nextstate, i, last);
+    frame.jumpstate = ResolveReference(run, first, frame.jumpstate, i, last);
   }
 }
 
 int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char* name) {
-  return LookupLabel(run, RangeLabels(*run.states, first, last), name);
+  return LookupLabel(run, first, last, name);
 }
 
 int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* text) {

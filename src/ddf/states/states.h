@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -34,12 +38,48 @@ struct ActionParam {
   bool present() const { return kind != Kind::None; }
 };
 
+// A frame's sprite name (the reader accepts exactly four characters).
+struct SpriteName {
+  char text[8] = {};
+
+  SpriteName& operator=(std::string_view name) {
+    std::size_t n = name.size() < sizeof text ? name.size() : sizeof text - 1;
+    std::memcpy(text, name.data(), n);
+    text[n] = '\0';
+    return *this;
+  }
+  const char* c_str() const { return text; }
+  bool operator==(std::string_view other) const { return other == text; }
+};
+
+// The label of the first frame of a STATES label. Frames with the same label
+// text share one copy of it.
+class FrameLabel {
+ public:
+  FrameLabel() = default;
+  explicit FrameLabel(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
+  FrameLabel& operator=(const char* text) {
+    text_ = std::make_shared<const std::string>(text);
+    return *this;
+  }
+  bool has_value() const { return text_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const std::string& operator*() const { return *text_; }
+  const std::string* operator->() const { return text_.get(); }
+  bool operator==(const std::optional<std::string>& other) const {
+    return has_value() ? other && *other == *text_ : !other;
+  }
+
+ private:
+  std::shared_ptr<const std::string> text_;
+};
+
 struct StateFrame {
-  std::string sprite;
+  SpriteName sprite;
   int16_t frame = 0;
   int16_t bright = 0;
   int32_t tics = -1;
-  std::optional<std::string> label;
+  FrameLabel label;
   Emitter emitter;
   ActionParam action_param;
   int32_t nextstate = 0;
@@ -65,7 +105,11 @@ struct StateStarter {
 };
 
 struct StateTable {
-  std::vector<StateFrame> frames;  // index = state number
+  // Index = state number. Frames never move once made (a deque grows in
+  // blocks without copying), so the table never holds two copies of itself.
+  std::deque<StateFrame> frames;
+  // The one copy of every label text that frames carry.
+  std::unordered_map<std::string, FrameLabel> label_texts;
   // Label names used by redirects and jumps (RedirectNames); pending
   // references point here. Indexed by their DDF_NameKey.
   std::vector<std::string> redirect_names;
@@ -73,7 +117,7 @@ struct StateTable {
   // Per range of states (first << 32 | last): label key -> first state.
   std::unordered_map<uint64_t, std::unordered_map<std::string, int32_t>> range_labels;
   // Per action table: keyword key -> first row with that keyword.
-  std::unordered_map<const ActionEntry*, std::unordered_map<std::string, int>> action_index;
+  std::unordered_map<const ActionEntry*, NameKeyMap<int>> action_index;
 };
 
 // A pending reference to a label: (index + 1) * 65536 + offset.

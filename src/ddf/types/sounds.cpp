@@ -62,7 +62,7 @@ std::vector<const SoundDef*> MatchingSounds(const SoundsModule& m, const char* n
     return found;
   }
   auto it = m.by_key.find(SfxKey(name));
-  if (it != m.by_key.end()) found.assign(it->second.begin(), it->second.end());
+  if (it != m.by_key.end()) found.assign(it->second.sounds.begin(), it->second.sounds.end());
   if (found.size() > 1)
     std::sort(found.begin(), found.end(),
               [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
@@ -75,7 +75,9 @@ void SoundStartEntry(Kiln& run, const char* name) {
   SoundDef* sound = m.registry.StartEntry(name, 0, &created);
   if (created) {
     sound->self_ref.sounds.assign(1, sound);
-    m.by_key[SfxKey(sound->name.c_str())].push_back(sound);
+    SoundsModule::KeyGroup& group = m.by_key[SfxKey(sound->name.c_str())];
+    group.sounds.push_back(sound);
+    group.only = group.sounds.size() == 1 ? sound : nullptr;
   }
   sound->number = 0;
   m.current = sound;
@@ -134,6 +136,11 @@ bool DDF_SfxNameCompare(const char* a, const char* b) {
 const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   if (!name || !*name) return nullptr;
   SoundsModule& m = *run.sounds;
+  if (!HasWildcard(name)) {
+    // The usual case: a name that designates one sound.
+    auto it = m.by_key.find(SfxKey(name));
+    if (it != m.by_key.end() && it->second.only) return &it->second.only->self_ref;
+  }
   std::vector<const SoundDef*> found = MatchingSounds(m, name);
   if (found.empty()) DDF_ReportError(run, "Unknown SFX: '%.8s'\n", name);
   if (found.size() == 1) return &found.front()->self_ref;

@@ -52,7 +52,11 @@ struct SoundsModule {
   // Live sounds by the upper-cased first eight characters of their names,
   // for the resolution of names without '?'. Entry names hold only letters,
   // digits, spaces and colons, so a sound's own name is never a pattern.
-  std::unordered_map<std::string, std::vector<SoundDef*>> by_key;
+  struct KeyGroup {
+    std::vector<SoundDef*> sounds;
+    SoundDef* only = nullptr;  // the one sound of a group of one (the usual case)
+  };
+  std::unordered_map<std::string, KeyGroup> by_key;
   // References to several sounds; kept for the whole run.
   std::vector<std::unique_ptr<SfxRef>> multi_refs;
 };

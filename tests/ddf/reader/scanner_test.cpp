@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,9 @@ std::vector<ScanCase> ScanCases() {
       {"DefineInsideAComment", kTag + "{\n#DEFINE BIG 100\n}[A] X=BIG;", true, "start 'A'; field 'X' '100' 0 last; end",
        ".\n"},
       {"Redefinition", "#DEFINE BIG 100\n#define BIG 200\n" + kTag, false, "", Fatal("Redefinition of 'BIG'\n", 3)},
+      // A define is cut out of the text; messages still show its line as written.
+      {"LineContextAfterADefine", kTag + "#DEFINE A 1\n}", false, "",
+       Fatal("DDF: Encountered '}' without previous '{'.\n", 3, nullptr, "#DEFINE A 1")},
       {"DefineAtEndOfText", kTag + "#DEFINE", false, "", Fatal("#DEFINE '' as what?!\n", 2, nullptr, "#DEFINE")},
       {"DefineNameAtEndOfText", kTag + "#DEFINE BIG", false, "", Fatal("#DEFINE 'BIG' as what?!\n", 2, nullptr, "#DEFINE BIG")},
 
@@ -284,6 +288,72 @@ TEST(ProcessChar, BadStateIsFatalWithoutContext) {
   TokenBuffer buffer;
   EXPECT_THROW(DDF_MainProcessChar(run, 'x', buffer, static_cast<ScanState>(42)), FatalError);
   EXPECT_EQ(sink.out, "ERROR: DDF_MainProcessChar: INTERNAL ERROR: Bad status value 42 !\n");
+}
+
+// The fast path skips and appends exactly what DDF_MainProcessChar would, and
+// leaves to it every character that makes an event or a message.
+TEST(ScanClass, AgreesWithProcessChar) {
+  for (int state = BEFORE_TAG; state <= IN_STRING; ++state) {
+    for (int c = 0; c < 256; ++c) {
+      const ScanClass k = DDF_ScanClass(static_cast<ScanState>(state), static_cast<unsigned char>(c));
+      if (c == '\n' || c == '#' || (c == '/' && state != IN_STRING)) {
+        EXPECT_EQ(k.action, ScanAction::Slow) << "state " << state << " character " << c;
+      }
+      if (k.action == ScanAction::Slow) continue;
+      CaptureSink sink;
+      Kiln run(sink);
+      TokenBuffer buffer;
+      ScanEvent event = DDF_MainProcessChar(run, static_cast<char>(c), buffer, static_cast<ScanState>(state));
+      if (k.action == ScanAction::Skip) {
+        EXPECT_EQ(event, EV_NONE) << "state " << state << " character " << c;
+        EXPECT_EQ(buffer.length, 0u) << "state " << state << " character " << c;
+      } else {
+        EXPECT_EQ(event, EV_OK) << "state " << state << " character " << c;
+        ASSERT_EQ(buffer.length, 1u) << "state " << state << " character " << c;
+        EXPECT_EQ(buffer.text[0], k.out) << "state " << state << " character " << c;
+      }
+      EXPECT_EQ(sink.out, "") << "state " << state << " character " << c;
+      EXPECT_FALSE(run.escape_pending);
+    }
+  }
+}
+
+// Everything one read produced: events, console text, and whether it ended
+// in a fatal error.
+std::string ReadAll(void (*read)(Kiln&, const ReadInfo&, char*, std::size_t), const std::string& text) {
+  std::string recorded;
+  g_events = &recorded;
+  CaptureSink sink;
+  Kiln run(sink);
+  std::vector<char> copy(text.begin(), text.end());
+  copy.push_back('\0');
+  bool fatal = false;
+  try {
+    read(run, RecordingInfo(2), copy.data(), text.size());
+  } catch (const FatalError&) {
+    fatal = true;
+  }
+  g_events = nullptr;
+  return recorded + "\n--\n" + sink.out + (fatal ? "\n--fatal" : "\n--complete") +
+         (run.escape_pending ? " escape" : "");
+}
+
+// Random texts made of the pieces that steer the scanner read the same with
+// and without the fast path.
+TEST(ScanFastPath, SameResultAsCharacterByCharacter) {
+  const std::vector<std::string> pieces = {
+      "<TEST>", "<", ">", "[A]", "[b_2:7]", "[", "]", "X", "state(a)", "=", ";", ",", "(", ")", "\"", "\\",
+      "{", "}", "//", "/", "\n", "\r\n", " ", "\t", "_", "#DEFINE F 1\n", "#define G \"q\"\n", "#CLEARALL",
+      "#", "F", "G", "a", "Z", "9", ".", ":", "!", "%", "?", "~", "'", "&", "\x01", "\x7f", "\x80", "\xff",
+      std::string(1, '\0'), std::string(700, 'A'), std::string(400, ' '), "n",
+  };
+  std::mt19937 random(20260);
+  for (int round = 0; round < 4000; ++round) {
+    std::string text = round % 8 == 0 ? "" : "<TEST>\n";
+    int count = static_cast<int>(random() % 60);
+    for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+    ASSERT_EQ(ReadAll(DDF_MainReadText, text), ReadAll(DDF_MainReadTextCharByChar, text)) << "text: " << text;
+  }
 }
 
 class ReadFileTest : public ScannerTest {

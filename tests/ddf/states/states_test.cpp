@@ -353,8 +353,9 @@ TEST_F(StatesFixture, ManyLabelsResolveInLinearTime) {
   const int kLabels = 20000;
   ASSERT_TRUE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:NOTHING"}));
   for (int i = 0; i < kLabels; ++i) {
-    std::string label = "L" + std::to_string(i);
-    std::string jump = "ABCD:A:1:NORMAL:JUMP(L" + std::to_string((i + 1) % kLabels) + ")";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "L" + std::string here.
+    std::string label = std::string("L").append(std::to_string(i));
+    std::string jump = std::string("ABCD:A:1:NORMAL:JUMP(L").append(std::to_string((i + 1) % kLabels)).append(")");
     ASSERT_TRUE(Load(obj, label.c_str(), {jump.c_str(), "#SPAWN"}));
   }
   ASSERT_TRUE(Finish(obj));
@@ -363,7 +364,7 @@ TEST_F(StatesFixture, ManyLabelsResolveInLinearTime) {
   EXPECT_EQ(Frame(kLabels + 1).nextstate, 1);
   // Later lookups in the same range, as the attacks clean-up makes them.
   for (int i = 0; i < kLabels; ++i) {
-    std::string text = "L" + std::to_string(i) + ":1";
+    std::string text = std::string("L").append(std::to_string(i)).append(":1");
     ASSERT_EQ(DDF_ResolveDirector(t.run, obj.first_state, obj.last_state, text.c_str()), i + 2);
   }
 }
