@@ -503,13 +503,3 @@ void DDF_MainReadFile(Kiln& run, const ReadInfo& info) {
   text.push_back('\0');
   DDF_MainReadText(run, info, text.data(), length);
 }
-
-namespace {
-void IgnoreEntryStart(Kiln&, const char*) {}
-void IgnoreField(Kiln&, const char*, const char*, int, bool) {}
-void IgnoreRun(Kiln&) {}
-}  // namespace
-
-ReadInfo DDF_IgnoringReadInfo(const char* banner, const char* file_name, const char* start_tag, int entries_per_dot) {
-  return ReadInfo{banner, file_name, start_tag, entries_per_dot, IgnoreEntryStart, IgnoreField, IgnoreRun, IgnoreRun};
-}

@@ -90,7 +90,3 @@ void DDF_MainReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t l
 // The same without the fast path: every character goes through
 // DDF_MainProcessChar. Tests compare the two.
 void DDF_MainReadTextCharByChar(Kiln& run, const ReadInfo& info, char* text, std::size_t length);
-
-// A ReadInfo whose callbacks keep nothing: the file is scanned and checked
-// for syntax only.
-ReadInfo DDF_IgnoringReadInfo(const char* banner, const char* file_name, const char* start_tag, int entries_per_dot);
