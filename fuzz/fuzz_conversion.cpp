@@ -3,6 +3,7 @@
 // the first piece holds extra command-line words (whitespace-separated), the
 // next thirteen the base definition files in reading order, the thirteen
 // after that the modification files. Missing pieces are missing files.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,16 +23,42 @@ const char* const kFiles[] = {"language.ldf", "sounds.ddf", "colmap.ddf",  "atta
                               "things.ddf",   "lines.ddf",  "sectors.ddf", "switch.ddf",  "anims.ddf",
                               "games.ddf",    "levels.ddf", "playlist.ddf"};
 
-std::string& GameDir() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/kiln-fuzz-XXXXXX";
+// The game directory lives in memory where it can (/dev/shm): the writers
+// flush every output file to disk, which would otherwise cost most of the
+// time of a run. It is removed when the process ends normally.
+class GameDirectory {
+ public:
+  GameDirectory() {
+    char pattern[] = "/dev/shm/kiln-fuzz-XXXXXX";
+    char fallback[] = "/tmp/kiln-fuzz-XXXXXX";
     const char* made = mkdtemp(pattern);
+    if (!made) made = mkdtemp(fallback);
     if (!made) std::abort();
-    std::string d = made;
-    for (const char* sub : {"/baseddf", "/ddf", "/progs", "/scripts"}) mkdir((d + sub).c_str(), 0755);
-    return d;
-  }();
-  return dir;
+    path_ = made;
+    for (const char* sub : kSubdirs) mkdir((path_ + sub).c_str(), 0755);
+  }
+  ~GameDirectory() {
+    for (const char* sub : kSubdirs) {
+      std::string dir = path_ + sub;
+      if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d))
+          if (e->d_name[0] != '.') unlink((dir + "/" + e->d_name).c_str());
+        closedir(d);
+      }
+      rmdir(dir.c_str());
+    }
+    rmdir(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  static constexpr const char* kSubdirs[] = {"/baseddf", "/ddf", "/progs", "/scripts"};
+  std::string path_;
+};
+
+const std::string& GameDir() {
+  static GameDirectory dir;
+  return dir.path();
 }
 
 void WriteFile(const std::string& path, std::string_view text) {
