@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include <cstring>
+#include <new>
 
 #include "ddf/states/states.h"
 #include "ddf/types/anims.h"
@@ -43,7 +44,7 @@ void (*const kInitialisers[])(Kiln&) = {
 };
 
 void (*const kCleanUps[])(Kiln&) = {
-    DDF_LanguageCleanUp, DDF_ThingsCleanUp, DDF_AttacksCleanUp, DDF_LinesCleanUp,
+    DDF_LanguageCleanUp, DDF_ThingCleanUp, DDF_AttackCleanUp, DDF_LinesCleanUp,
     DDF_SoundsCleanUp,   DDF_GamesCleanUp,  DDF_LevelsCleanUp,
 };
 
@@ -136,6 +137,12 @@ int KilnMain(int argc, const char* const argv[], ConsoleSink& sink) {
     Kiln run(sink);
     RunConversion(run, argc, argv);
   } catch (const FatalError&) {
+    code = 1;
+  } catch (const std::bad_alloc&) {
+    // Memory for the standard containers ran out (checked allocations end
+    // in their own fatal message). Still a fatal error: no output changes.
+    static const char kMessage[] = "ERROR: Out of memory\n";
+    sink.Write(Stream::Out, kMessage, sizeof kMessage - 1);
     code = 1;
   }
   sink.Flush();

@@ -27,13 +27,13 @@ const char* const kAmmoNames[] = {
 };
 
 // Indexed by powerup number; the automap (4) is written as an item instead.
-const char* const kPowerNames[] = {
+const char* const PowerNames[] = {
     "pw_invulnerability", "pw_strength", "pw_invisibility", "pw_ironfeet", "0", "pw_infrared", "0", "0", "0",
 };
 
-const char* const kDLightTypeNames[] = {"DLITE_None", "DLITE_Constant", "DLITE_Linear", "DLITE_Quadratic"};
+const char* const DLightTypeNames[] = {"DLITE_None", "DLITE_Constant", "DLITE_Linear", "DLITE_Quadratic"};
 
-const char* const kAttackStyleNames[] = {
+const char* const AttackStyleNames[] = {
     "ATK_Projectile", "ATK_Spawner",      "ATK_TripleSpawner", "ATK_Spreader",
     "ATK_RandomSpread", "ATK_Shot",       "ATK_Tracker",       "ATK_CloseCombat",
     "ATK_ShootToSpot",  "ATK_SkullFly",   "ATK_SmartProjectile", "ATK_Spray",
@@ -84,9 +84,9 @@ const char* AmmoName(int32_t ammo_type) {
   return Indexed(kAmmoNames, ammo_type + 1);
 }
 
-const char* PowerName(int32_t powerup) { return Indexed(kPowerNames, powerup); }
-const char* DLightTypeName(int32_t type) { return Indexed(kDLightTypeNames, type); }
-const char* AttackStyleName(int32_t attack_type) { return Indexed(kAttackStyleNames, attack_type); }
+const char* PowerName(int32_t powerup) { return Indexed(PowerNames, powerup); }
+const char* DLightTypeName(int32_t type) { return Indexed(DLightTypeNames, type); }
+const char* AttackStyleName(int32_t attack_type) { return Indexed(AttackStyleNames, attack_type); }
 
 ThingClassNames::ThingClassNames(Kiln& run) {
   const ThingsModule& things = *run.things;
@@ -104,7 +104,7 @@ std::string ThingClassNames::Name(const ThingDef& thing) const {
 
 ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}
 
-std::string ScriptWriter::ClassName(const ThingDef& thing) const { return classes.Name(thing); }
+std::string ScriptWriter::ThingClassName(const ThingDef& thing) const { return classes.Name(thing); }
 
 std::string ScriptWriter::SoundName(const SfxRef* sound) const { return LiteralText(SfxRefName(sound), '\''); }
 

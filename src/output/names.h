@@ -41,7 +41,7 @@ struct ScriptWriter {
   Kiln& run;
   ThingClassNames classes;
 
-  std::string ClassName(const ThingDef& thing) const;  // ThingClassName
+  std::string ThingClassName(const ThingDef& thing) const;
   // The name of the first sound of a reference, made safe for a '...' literal.
   std::string SoundName(const SfxRef* sound) const;
 };

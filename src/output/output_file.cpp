@@ -91,12 +91,38 @@ void OutputCommitAll(Kiln& run) {
     }
     temps.push_back(temp);
   }
-  for (std::size_t i = 0; i < set.files.size(); ++i) {
-    if (std::rename(temps[i].c_str(), set.files[i].path.c_str()) != 0) {
-      for (std::size_t j = i; j < temps.size(); ++j) unlink(temps[j].c_str());
-      LogFatal(run, "Unable to write output file '%s'\n", set.files[i].path.c_str());
+  // Replacing a target can still fail (e.g. it is a mount point) after
+  // earlier ones were replaced. Each existing target keeps a second name
+  // (a hard link) until all are in place, so a failure puts the earlier
+  // files back and removes the ones that did not exist before. Where the
+  // file system has no hard links a replaced file cannot be put back.
+  std::vector<std::string> backups(set.files.size());
+  std::vector<bool> existed(set.files.size(), false);
+  auto roll_back = [&](std::size_t failed) {
+    for (std::size_t j = 0; j < failed; ++j) {
+      if (!backups[j].empty())
+        std::rename(backups[j].c_str(), set.files[j].path.c_str());
+      else if (!existed[j])
+        unlink(set.files[j].path.c_str());
     }
+    for (std::size_t j = failed; j < temps.size(); ++j) {
+      unlink(temps[j].c_str());
+      if (!backups[j].empty()) unlink(backups[j].c_str());
+    }
+    LogFatal(run, "Unable to write output file '%s'\n", set.files[failed].path.c_str());
+  };
+  for (std::size_t i = 0; i < set.files.size(); ++i) {
+    const std::string& target = set.files[i].path;
+    struct stat st;
+    existed[i] = lstat(target.c_str(), &st) == 0;
+    if (existed[i]) {
+      std::string backup = temps[i] + ".old";
+      if (link(target.c_str(), backup.c_str()) == 0) backups[i] = backup;
+    }
+    if (std::rename(temps[i].c_str(), target.c_str()) != 0) roll_back(i);
   }
+  for (const std::string& backup : backups)
+    if (!backup.empty()) unlink(backup.c_str());
   set.files.clear();
   set.current = nullptr;
 }

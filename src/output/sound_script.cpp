@@ -2,23 +2,11 @@
 #include <string>
 
 #include "ddf/types/sounds.h"
+#include "output/names.h"
 #include "output/output_file.h"
 #include "output/writers.h"
 #include "support/console.h"
 #include "support/kiln.h"
-
-namespace {
-
-// A line feed or carriage return would split the sound's line in two; such
-// characters are written as spaces.
-std::string OnOneLine(const char* text) {
-  std::string line(text);
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  return line;
-}
-
-}  // namespace
 
 void WriteSoundScript(Kiln& run) {
   std::string path = run.scripts_dir + "/sndinfo.txt";
@@ -26,6 +14,8 @@ void WriteSoundScript(Kiln& run) {
   OutputOpen(run, path);
   run.sounds->registry.ForEachLive([&](const SoundDef* sound) {
     if (sound->name.empty()) return;  // the placeholder
-    OutPrintf(run, "\"%s\" %s\n", OnOneLine(sound->name.c_str()).c_str(), OnOneLine(sound->lump_name).c_str());
+    // The name is a "..." literal like any other; the lump name is a bare
+    // word that, like the text of a comment, only has to stay on its line.
+    OutPrintf(run, "\"%s\" %s\n", LiteralText(sound->name, '"').c_str(), CommentText(sound->lump_name).c_str());
   });
 }

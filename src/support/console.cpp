@@ -7,6 +7,9 @@
 #include "support/kiln.h"
 
 void StdioSink::Write(Stream stream, const char* text, std::size_t length) {
+  // What was printed to standard output so far comes first when both
+  // streams go to one place.
+  if (stream == Stream::Err) std::fflush(stdout);
   std::fwrite(text, 1, length, stream == Stream::Out ? stdout : stderr);
 }
 

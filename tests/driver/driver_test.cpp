@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,31 @@ TEST(Driver, RunsAreIndependent) {
   EXPECT_NE(first.out.find("Error occurred near line 2 of sounds.ddf\n"), std::string::npos) << first.out;
   EXPECT_EQ(second.out.find("of sounds.ddf"), std::string::npos) << second.out;
   EXPECT_EQ(second.out.find("'a/"), std::string::npos) << second.out;
+}
+
+// Memory that runs out outside the checked allocator still ends the run as a
+// fatal error, not an abort.
+TEST(Driver, ExhaustedMemoryGivesExitCodeOne) {
+  class ExhaustedSink : public ConsoleSink {
+   public:
+    void Write(Stream, const char* text, std::size_t length) override {
+      if (!failed_) {
+        failed_ = true;
+        throw std::bad_alloc();
+      }
+      out.append(text, length);
+    }
+    std::string out;
+
+   private:
+    bool failed_ = false;
+  };
+  kiln_test::TempDir dir;
+  kiln_test::ScopedChdir cwd(dir.path());
+  ExhaustedSink sink;
+  const char* argv[] = {"kiln"};
+  EXPECT_EQ(KilnMain(1, argv, sink), 1);
+  EXPECT_EQ(sink.out, "ERROR: Out of memory\n");
 }
 
 }  // namespace

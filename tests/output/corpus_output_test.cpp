@@ -11,7 +11,8 @@
 namespace kiln_test {
 namespace {
 
-const char kCorpus[] = KILN_SOURCE_DIR "/../shared/corpus";
+// Beside the main checkout, or two levels up from a worktree of it.
+const char* const kCorpusPlaces[] = {KILN_SOURCE_DIR "/../shared/corpus", KILN_SOURCE_DIR "/../../shared/corpus"};
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
@@ -25,8 +26,11 @@ struct CorpusCase {
 };
 
 TEST(CorpusOutput, PublicSetsConvertWhole) {
-  std::string corpus = std::filesystem::weakly_canonical(kCorpus).string();
-  if (!std::filesystem::exists(corpus + "/port-1-29/ddf")) GTEST_SKIP() << "no corpus at " << corpus;
+  std::string corpus;
+  for (const char* place : kCorpusPlaces)
+    if (corpus.empty() && std::filesystem::exists(std::string(place) + "/port-1-29/ddf"))
+      corpus = std::filesystem::weakly_canonical(place).string();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus beside the source directory";
   const CorpusCase cases[] = {
       {"port-1-29/ddf", nullptr},
       {"port-1-29/ddf", "port-1-29/ddf"},

@@ -49,13 +49,16 @@ TEST_F(SoundScriptTest, ClearAllWritesOnlyTheLaterSounds) {
 
 TEST_F(SoundScriptTest, NoSoundsGiveAnEmptyFile) { EXPECT_EQ(Write(), ""); }
 
-// One sound is always one line: line breaks inside a name or lump name are
-// written as spaces.
-TEST_F(SoundScriptTest, LineBreaksBecomeSpaces) {
+// One sound is always one line, and its name cannot end the quoted text
+// early: inside the quotes a quote, a backslash, a tab and line breaks are
+// escaped; in the bare lump name line breaks are written as spaces.
+TEST_F(SoundScriptTest, NamesStayInsideTheirQuotesAndOnTheirLine) {
   ReadSounds("[A] LUMP_NAME=DSA;\n");
   SoundDef* odd = t.run.sounds->registry.StartEntry("TWO\nLINES\r", 0);
   std::strcpy(odd->lump_name, "DS\r\nX");
-  EXPECT_EQ(Write(), "\"A\" DSA\n\"TWO LINES \" DS  X\n");
+  SoundDef* quoted = t.run.sounds->registry.StartEntry("SAY \"HI\"\\\t", 0);
+  std::strcpy(quoted->lump_name, "DSQ");
+  EXPECT_EQ(Write(), "\"A\" DSA\n\"TWO\\nLINES\\r\" DS  X\n\"SAY \\\"HI\\\"\\\\\\t\" DSQ\n");
 }
 
 }  // namespace

@@ -122,13 +122,9 @@ void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
   if (label_part.empty()) DDF_ReportError(run, "DDF_StateGetJump: missing label !\n");
   if (label_part.size() > kMaxJumpLabel) DDF_ReportError(run, "DDF_StateGetJump: label name too long !\n");
 
-  std::size_t colon = label_part.find(':');
-  int64_t offset = 0;
-  if (colon != std::string::npos) {
-    offset = int64_t{DDF_StateLeadingDecimal(label_part.c_str() + colon + 1)} - 1;
-    label_part.resize(colon);
-  }
-  frame.jumpstate = DDF_StatePendingLabel(run, label_part.c_str(), offset);
+  std::string label;
+  int32_t offset = DDF_StateLabelOffset(label_part.c_str(), &label);
+  frame.jumpstate = DDF_StatePendingLabel(run, label.c_str(), offset);
   StoreFloat(frame, chance);
 }
 

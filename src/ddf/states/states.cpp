@@ -110,6 +110,17 @@ int32_t DDF_StateLeadingDecimal(const char* text) {
   return static_cast<int32_t>(v);
 }
 
+int32_t DDF_StateLabelOffset(const char* text, std::string* label) {
+  const char* colon = std::strchr(text, ':');
+  if (!colon) {
+    label->assign(text);
+    return 0;
+  }
+  label->assign(text, colon);
+  int32_t n = DDF_StateLeadingDecimal(colon + 1);
+  return n >= 1 ? n - 1 : 0;
+}
+
 void DDF_StateInitTable(Kiln& run) {
   run.states = std::make_unique<StateTable>();
   run.states->frames.emplace_back();
@@ -251,15 +262,11 @@ int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char*
 }
 
 int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* text) {
-  const char* colon = std::strchr(text, ':');
-  std::string label = colon ? std::string(text, colon) : std::string(text);
+  std::string label;
+  int32_t offset = DDF_StateLabelOffset(text, &label);
   if (label.empty()) DDF_ReportError(run, "Bad Director `%s' : Nothing after divide\n", text);
   int32_t state = DDF_StateLabelLookup(run, first, last, label.c_str());
-  if (colon) {
-    int64_t n = DDF_StateLeadingDecimal(colon + 1);
-    if (n >= 1) return static_cast<int32_t>(state + n - 1);
-  }
-  return state;
+  return static_cast<int32_t>(int64_t{state} + offset);
 }
 
 bool DDF_StateCommandLabel(const char* command, std::string* label) {

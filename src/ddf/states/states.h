@@ -83,6 +83,10 @@ constexpr int32_t kStateMaxOffset = 65535;
 void DDF_StateInitTable(Kiln& run);
 // The leading decimal integer of a text (0 when there is none), held to 32 bits.
 int32_t DDF_StateLeadingDecimal(const char* text);
+// Splits LABEL or LABEL:N into the label (the text before the first colon)
+// and the returned offset of frame N counted from 0: N - 1, or 0 when N is
+// missing, not a number or below 1.
+int32_t DDF_StateLabelOffset(const char* text, std::string* label);
 int DDF_StateRedirectIndex(Kiln& run, const char* name);
 // The pending reference to frame `offset` (from 0) of the label; the offset
 // is held to the 0..65535 the reference has room for.

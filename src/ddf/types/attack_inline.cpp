@@ -24,7 +24,7 @@ ThingDef* DDF_AttackInlineFinish(Kiln& run, const char* attack_name) {
   return DDF_ThingMakeInlineObject(run, attack_name);
 }
 
-void DDF_AttacksCleanUp(Kiln& run) {
+void DDF_AttackCleanUp(Kiln& run) {
   run.attacks->registry.ForEachLive([&](AttackDef* atk) {
     DDF_SetEntryContext(run, "[%s]  (attacks.ddf)", atk->name.c_str());
     atk->puff = atk->puff_name.empty() ? nullptr : DDF_ThingByName(run, atk->puff_name.c_str());

@@ -1,10 +1,10 @@
 #include "ddf/types/attacks.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "ddf/reader/scanner.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/states/states.h"
 #include "ddf/types/attack_inline.h"
 #include "ddf/types/sounds.h"
@@ -156,16 +156,15 @@ void DDF_AtkGetType(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_AtkGetSpecials(Kiln& run, const char* value, void* destination) {
-  if (!DDF_ApplyFlagKeyword(run, value, AttackSpecialTable, static_cast<uint32_t*>(destination)))
-    DDF_ReportWarning(run, "DDF_AtkGetSpecials: Unknown Attack Special: %s", value);
+  DDF_FlagKeyword(run, value, AttackSpecialTable, static_cast<uint32_t*>(destination),
+                  "DDF_AtkGetSpecials: Unknown Attack Special: %s", false);
 }
 
 void DDF_ParseStateRef(Kiln& run, const char* value, void* destination) {
   StateRef* ref = static_cast<StateRef*>(destination);
-  const char* colon = std::strchr(value, ':');
-  std::size_t length = colon ? static_cast<std::size_t>(colon - value) : std::strlen(value);
-  if (length == 0) DDF_ReportError(run, "Bad State `%s'.\n", value);
-  ref->label.assign(value, length);
-  int32_t n = colon ? DDF_StateLeadingDecimal(colon + 1) : 0;
-  ref->offset = n >= 1 ? n - 1 : 0;
+  std::string label;
+  int32_t offset = DDF_StateLabelOffset(value, &label);
+  if (label.empty()) DDF_ReportError(run, "Bad State `%s'.\n", value);
+  ref->label = std::move(label);
+  ref->offset = offset;
 }

@@ -112,7 +112,7 @@ struct AttacksModule {
 void DDF_AttacksInit(Kiln& run);
 void DDF_AttacksRead(Kiln& run);
 // Resolves puffs, spawned objects and spawn object states (attack_inline.cpp).
-void DDF_AttacksCleanUp(Kiln& run);
+void DDF_AttackCleanUp(Kiln& run);
 
 // The live attack of that name, or nullptr after a warning; empty names are fatal.
 AttackDef* DDF_AttackLookup(Kiln& run, const char* name);

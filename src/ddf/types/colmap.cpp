@@ -26,14 +26,10 @@ const CommandEntry kColmapCommands[] = {
 void ColmapStartEntry(Kiln& run, const char* name) { run.colmaps->StartEntry(name); }
 
 void ColmapParseField(Kiln& run, const char* command, const char* value, int index, bool) {
-  ColmapModule& m = *run.colmaps;
-  if (DDF_MainParseCommand(run, kColmapCommands, command, value, &m.working)) return;
   // A flag may be written as a command of its own: FLASH = TRUE;
-  if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
-    DDF_ColmapGetSpecial(run, command, &m.working.special);
-    return;
-  }
-  DDF_ReportWarning(run, "Unknown colmap.ddf command: %s\n", command);
+  ColourmapBody& w = run.colmaps->working;
+  DDF_ParseEntryCommandOrFlag(run, kColmapCommands, command, value, index, &w, DDF_ColmapGetSpecial, &w.special,
+                              "colmap.ddf");
 }
 
 void ColmapFinishEntry(Kiln& run) {
@@ -76,17 +72,6 @@ void DDF_ParseColourmapRef(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_ColmapGetSpecial(Kiln& run, const char* value, void* destination) {
-  uint32_t* special = static_cast<uint32_t*>(destination);
-  uint32_t bits = 0;
-  switch (DDF_ParseFlagKeyword(run, value, kColourmapSpecials, &bits, true, false)) {
-    case FLAG_SET:
-      *special |= bits;
-      break;
-    case FLAG_CLEAR:
-      *special &= ~bits;
-      break;
-    default:
-      DDF_ReportWarning(run, "DDF_ColmapGetSpecial: Unknown Special: %s", value);
-      break;
-  }
+  if (!DDF_ApplyFlagKeyword(run, value, kColourmapSpecials, static_cast<uint32_t*>(destination)))
+    DDF_ReportWarning(run, "DDF_ColmapGetSpecial: Unknown Special: %s", value);
 }

@@ -2,6 +2,8 @@
 // a registry, the entry being read, and a working record that starts from the
 // template (the body's default values) at every entry start and is stored
 // into the entry, whose header keeps its name and number, at entry end.
+// Also the pieces that several of these types share: the dispatch of one
+// command, numbered entries, and the keyword lookups of their tables.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
+#include "ddf/states/states.h"
 #include "support/report.h"
 
 template <class Def, class Body>
@@ -28,8 +31,39 @@ struct EntryModule {
 
 // Dispatches one command into `record`; a command that no row knows gives the
 // warning "Unknown <file_name> command: <command>" and is skipped.
-inline void DDF_ParseEntryCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value,
-                                  void* record, const char* file_name) {
-  if (!DDF_MainParseCommand(run, table, command, value, record))
-    DDF_ReportWarning(run, "Unknown %s command: %s\n", file_name, command);
+void DDF_ParseEntryCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value,
+                           void* record, const char* file_name);
+
+// The same, for the types whose flags may also be written as commands of
+// their own: a command that no row knows, given the value TRUE as its first
+// item (index 0), names a flag (MUST_REACH = TRUE;) and goes to `flag_parser`
+// with `flag_field`; only any other unknown command gives the warning.
+void DDF_ParseEntryCommandOrFlag(Kiln& run, const CommandEntry* table, const char* command, const char* value,
+                                 int index, void* record, ValueParser flag_parser, void* flag_field,
+                                 const char* file_name);
+
+// Starts a numbered entry: its number is the leading decimal integer of the
+// name (white space and a sign allowed before it, 0 without digits), and
+// fatal `bad_number` (one %s, the name) unless it is above 0; finds the entry
+// of that number and moves it to the end, or appends a new one.
+template <class Def>
+Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name, const char* bad_number) {
+  int32_t number = DDF_StateLeadingDecimal(name);
+  if (number <= 0) DDF_ReportError(run, bad_number, name);
+  Def* entry = registry.StartEntry(nullptr, number);
+  entry->name.clear();
+  entry->number = number;
+  return entry;
 }
+
+// Keyword lookups in the types' FlagEntry tables.
+//
+// Single: a flag keyword without prefixes; the row's value replaces the
+// field. Unknown: `warning` (one %s, the value) and the field is kept.
+void DDF_SingleKeyword(Kiln& run, const char* value, const FlagEntry* table, int32_t* field, const char* warning);
+// Flag: a flag keyword with the ENABLE_/NO_/NOT_/DISABLE_ prefixes; set ORs
+// the row's bits in, clear removes them; unknown gives `warning` (one %s, the
+// value). With `none_clears` the value NONE empties the field and nothing is
+// looked up.
+void DDF_FlagKeyword(Kiln& run, const char* value, const FlagEntry* table, uint32_t* field, const char* warning,
+                     bool none_clears);

@@ -63,17 +63,6 @@ void ParseFinalePicture(Kiln&, const char* value, void* destination) {
   static_cast<std::vector<std::string>*>(destination)->emplace_back(value, strnlen(value, kFinalePictureLength));
 }
 
-// A keyword without prefixes whose row value is stored; anything else warns
-// (with `warning`, which takes the value) and keeps the previous value.
-void ParseKeywordValue(Kiln& run, const char* value, const FlagEntry* table, void* destination, const char* warning) {
-  uint32_t bits = 0;
-  if (DDF_ParseFlagKeyword(run, value, table, &bits, false, false) == FLAG_UNKNOWN) {
-    DDF_ReportWarning(run, warning, value);
-    return;
-  }
-  *static_cast<int32_t*>(destination) = static_cast<int32_t>(bits);
-}
-
 const CommandEntry kFinaleCommands[] = {
     {"TEXT", DDF_ParseString, DDF_FIELD(FinaleDef, text), nullptr},
     {"TEXT GRAPHIC", DDF_ParseLumpName, DDF_FIELD(FinaleDef, text_graphic), nullptr},
@@ -162,9 +151,11 @@ void DDF_LevelGetSpecials(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_LevelGetLighting(Kiln& run, const char* value, void* destination) {
-  ParseKeywordValue(run, value, kLightingModels, destination, "DDF_LevelGetLighting: Unknown model: %s");
+  DDF_SingleKeyword(run, value, kLightingModels, static_cast<int32_t*>(destination),
+                    "DDF_LevelGetLighting: Unknown model: %s");
 }
 
 void DDF_LevelGetWistyle(Kiln& run, const char* value, void* destination) {
-  ParseKeywordValue(run, value, kStatsStyles, destination, "DDF_LevelGetWistyle: Unknown stats: %s");
+  DDF_SingleKeyword(run, value, kStatsStyles, static_cast<int32_t*>(destination),
+                    "DDF_LevelGetWistyle: Unknown stats: %s");
 }

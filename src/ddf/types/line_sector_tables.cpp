@@ -1,8 +1,5 @@
 #include "ddf/types/line_sector_tables.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <strings.h>
 
 #include "ddf/types/sounds.h"
@@ -77,35 +74,6 @@ const FlagEntry* DDF_PlainKeyword(const char* value, const FlagEntry* table) {
   return nullptr;
 }
 
-void DDF_SingleKeyword(Kiln& run, const char* value, const FlagEntry* table, int32_t* field, const char* warning) {
-  uint32_t bits = 0;
-  if (DDF_ParseFlagKeyword(run, value, table, &bits, false, false) == FLAG_UNKNOWN) {
-    DDF_ReportWarning(run, warning, value);
-    return;
-  }
-  *field = static_cast<int32_t>(bits);
-}
-
-void DDF_FlagKeyword(Kiln& run, const char* value, const FlagEntry* table, uint32_t* field, const char* warning,
-                     bool none_clears) {
-  if (none_clears && DDF_NameCompare(value, "NONE") == 0) {
-    *field = 0;
-    return;
-  }
-  uint32_t bits = 0;
-  switch (DDF_ParseFlagKeyword(run, value, table, &bits, true, false)) {
-    case FLAG_SET:
-      *field |= bits;
-      break;
-    case FLAG_CLEAR:
-      *field &= ~bits;
-      break;
-    default:
-      DDF_ReportWarning(run, warning, value);
-      break;
-  }
-}
-
 void DDF_SectGetMType(Kiln& run, const char* value, void* destination) {
   DDF_SingleKeyword(run, value, kMovementTypes, static_cast<int32_t*>(destination), "Unknown Movement type: %s\n");
 }
@@ -131,22 +99,4 @@ void DDF_SectGetLighttype(Kiln& run, const char* value, void* destination) {
 
 void DDF_SectGetExit(Kiln& run, const char* value, void* destination) {
   DDF_SingleKeyword(run, value, kExitTypes, static_cast<int32_t*>(destination), "Unknown Exit type: %s\n");
-}
-
-int32_t DDF_ReadEntryNumber(const char* name) {
-  errno = 0;
-  long long number = std::strtoll(name, nullptr, 10);
-  if (number > INT32_MAX) return INT32_MAX;
-  if (number < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(number);
-}
-
-void DDF_LineSectorField(Kiln& run, const CommandEntry* table, void* record, const char* command, const char* value,
-                         int index, ValueParser special_parser, void* special_field, const char* unknown_command) {
-  if (DDF_MainParseCommand(run, table, command, value, record)) return;
-  if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
-    special_parser(run, command, special_field);
-    return;
-  }
-  DDF_ReportWarning(run, unknown_command, command);
 }

@@ -1,14 +1,12 @@
 // What lines.ddf and sectors.ddf share: the moving-plane and elevator
 // sub-records with their sub-tables, the movement, reference point, light and
-// exit keyword tables, the three kinds of keyword lookup, and the numbered
-// entry life cycle of both types.
+// exit keyword tables, and the plain keyword lookup.
 #pragma once
 
 #include <cstdint>
 
 #include "ddf/reader/commands.h"
-#include "ddf/reader/registry.h"
-#include "support/report.h"
+#include "ddf/types/entry_module.h"
 
 struct Kiln;
 struct SfxRef;
@@ -73,46 +71,13 @@ extern const FlagEntry kReferencePoints[];
 extern const FlagEntry kLightTypes[];
 extern const FlagEntry kExitTypes[];
 
-// The three kinds of keyword lookup in these tables.
-//
-// Plain: the row whose keyword equals `value` ignoring letter case only, or
-// nullptr.
+// The plain keyword lookup of these tables (the single and flag lookups are
+// those of entry_module.h): the row whose keyword equals `value` ignoring
+// letter case only, or nullptr.
 const FlagEntry* DDF_PlainKeyword(const char* value, const FlagEntry* table);
-// Single: a flag keyword without prefixes; the row's value replaces the field.
-// Unknown: `warning` (one %s, the value) and the field is kept.
-void DDF_SingleKeyword(Kiln& run, const char* value, const FlagEntry* table, int32_t* field, const char* warning);
-// Flag: a flag keyword with the ENABLE_/NO_/NOT_/DISABLE_ prefixes; set ORs
-// the row's bits in, clear removes them. With `none_clears` the value NONE
-// empties the field first and nothing is looked up.
-void DDF_FlagKeyword(Kiln& run, const char* value, const FlagEntry* table, uint32_t* field, const char* warning,
-                     bool none_clears);
 
 // Value parsers of the shared tables (int32_t destinations).
 void DDF_SectGetMType(Kiln& run, const char* value, void* destination);
 void DDF_SectGetDestRef(Kiln& run, const char* value, void* destination);
 void DDF_SectGetLighttype(Kiln& run, const char* value, void* destination);
 void DDF_SectGetExit(Kiln& run, const char* value, void* destination);
-
-// The number of a numbered entry: the leading decimal integer of the name
-// (white space and a sign allowed before it), 0 when there are no digits.
-int32_t DDF_ReadEntryNumber(const char* name);
-
-// Starts a numbered entry: fatal `bad_number` (one %s, the name) unless the
-// number is above 0; finds the entry of that number and moves it to the end,
-// or appends a new one.
-template <class Def>
-Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name, const char* bad_number) {
-  int32_t number = DDF_ReadEntryNumber(name);
-  if (number <= 0) DDF_ReportError(run, bad_number, name);
-  Def* entry = registry.StartEntry(nullptr, number);
-  entry->name.clear();
-  entry->number = number;
-  return entry;
-}
-
-// One command of a line or sector entry. A command that no row knows, given
-// the value TRUE as its first item, names a special flag (MUST_REACH = TRUE;)
-// and goes to `special_parser` with `special_field`; any other unknown
-// command gives `unknown_command` (one %s, the command).
-void DDF_LineSectorField(Kiln& run, const CommandEntry* table, void* record, const char* command, const char* value,
-                         int index, ValueParser special_parser, void* special_field, const char* unknown_command);

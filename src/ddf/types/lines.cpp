@@ -301,8 +301,8 @@ void LineStartEntry(Kiln& run, const char* name) {
 
 void LineParseField(Kiln& run, const char* command, const char* value, int index, bool) {
   LineWorking& w = run.lines->working;
-  DDF_LineSectorField(run, kLineCommands, &w, command, value, index, DDF_LineGetSpecialFlags, &w.special,
-                      "Unknown lines.ddf command: %s\n");
+  DDF_ParseEntryCommandOrFlag(run, kLineCommands, command, value, index, &w, DDF_LineGetSpecialFlags, &w.special,
+                              "lines.ddf");
 }
 
 // SCROLL and SCROLLING SPEED become the scroll speeds on the axes whose

@@ -24,26 +24,6 @@ const CommandEntry kPlaylistCommands[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-// The leading decimal integer of the text: white space and a sign may lead,
-// reading stops at the first non-digit, no digits give 0. Values beyond the
-// 32-bit range saturate.
-int32_t LeadingNumber(const char* text) {
-  const char* p = text;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  int64_t n = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    n = n * 10 + (*p - '0');
-    if (n > INT32_MAX) {
-      n = static_cast<int64_t>(INT32_MAX) + 1;
-      if (!negative) n = INT32_MAX;
-      break;
-    }
-  }
-  return static_cast<int32_t>(negative ? -n : n);
-}
-
 // Takes the word up to the next ':' and moves `p` behind that colon.
 std::string TakeMusicWord(Kiln& run, const char*& p) {
   std::string word;
@@ -64,9 +44,9 @@ int32_t MatchMusicWord(const std::string& word, const char* const* words) {
 }
 
 void PlaylistStartEntry(Kiln& run, const char* name) {
-  int32_t number = LeadingNumber(name);
-  if (number <= 0) DDF_ReportError(run, "Bad music number in playlist.ddf: %s\n", name);
-  run.playlists->StartEntry(nullptr, number);
+  PlaylistModule& m = *run.playlists;
+  m.current = DDF_StartNumberedEntry(run, m.registry, name, "Bad music number in playlist.ddf: %s\n");
+  m.working = MusicInfo{};
 }
 
 void PlaylistParseField(Kiln& run, const char* command, const char* value, int, bool) {

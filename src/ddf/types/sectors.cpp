@@ -68,8 +68,8 @@ void SectorStartEntry(Kiln& run, const char* name) {
 
 void SectorParseField(Kiln& run, const char* command, const char* value, int index, bool) {
   SectorBody& w = run.sectors->working;
-  DDF_LineSectorField(run, kSectorCommands, &w, command, value, index, DDF_SectGetSpecialFlags, &w.special,
-                      "Unknown sectors.ddf command: %s\n");
+  DDF_ParseEntryCommandOrFlag(run, kSectorCommands, command, value, index, &w, DDF_SectGetSpecialFlags, &w.special,
+                              "sectors.ddf");
 }
 
 void SectorFinishEntry(Kiln& run) {

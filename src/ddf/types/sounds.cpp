@@ -28,7 +28,7 @@ const CommandEntry kSoundCommands[] = {
 };
 
 // The sounds that must exist once everything has been read.
-const char* const kBuiltinSoundNames[] = {
+const char* const BuiltinSoundNames[] = {
     "swtchn", "tink", "radio", "oof", "pstop", "stnmov", "pistol",
     "swtchx", "jpmove", "jpidle", "jprise", "jpdown", "jpflow",
 };
@@ -189,7 +189,7 @@ void DDF_SoundsRead(Kiln& run) {
 }
 
 void DDF_SoundsCleanUp(Kiln& run) {
-  for (std::size_t i = std::size(kBuiltinSoundNames); i-- > 0;) DDF_SfxResolve(run, kBuiltinSoundNames[i]);
+  for (std::size_t i = std::size(BuiltinSoundNames); i-- > 0;) DDF_SfxResolve(run, BuiltinSoundNames[i]);
 }
 
 bool DDF_SfxNameCompare(const char* a, const char* b) {

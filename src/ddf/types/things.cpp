@@ -1,13 +1,11 @@
 #include "ddf/types/things.h"
 
-#include <climits>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string>
-#include <strings.h>
 
 #include "ddf/reader/scanner.h"
+#include "ddf/types/entry_module.h"
 #include "support/kiln.h"
 
 DamageInfo DDF_ChokeDamageDefaults() {
@@ -31,20 +29,11 @@ ThingsModule::ThingsModule(Kiln& run)
 namespace {
 
 constexpr int kMaxPlayers = 32;
-constexpr std::size_t kMaxStateLabel = 64;
 
 // The entry just started or appended is the newest of its name.
 void NoteNewest(ThingsModule& things, ThingDef* entry) {
   NameKey k = DDF_NameKey(entry->name.c_str());
   if (k.matchable) things.newest[std::move(k.key)] = entry;
-}
-
-// The number after the colon of an entry name: its leading decimal integer,
-// 0 when negative or missing, at most the largest 32-bit integer.
-int32_t EntryNumber(const char* text) {
-  long long n = std::strtoll(text, nullptr, 10);
-  if (n < 0) return 0;
-  return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
 void ThingStartEntry(Kiln& run, const char* text) {
@@ -53,7 +42,8 @@ void ThingStartEntry(Kiln& run, const char* text) {
   int32_t number = 0;
   std::size_t colon = name.find(':');
   if (colon != std::string::npos) {
-    number = EntryNumber(name.c_str() + colon + 1);
+    // The leading decimal integer after the colon; a negative one gives 0.
+    number = std::max<int32_t>(0, DDF_StateLeadingDecimal(name.c_str() + colon + 1));
     name.resize(colon);
   }
   ThingDef* entry = things.registry.StartEntry(name.c_str(), number);
@@ -118,23 +108,12 @@ void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int 
 }
 
 int DDF_ThingParseStates(Kiln& run, const char* command, const char* item, int index, bool last) {
-  if (strncasecmp(command, "STATES(", 7) != 0) return 0;
-  const char* start = command + 7;
-  const char* close = std::strchr(start, ')');
-  if (!close) return 0;
-  std::size_t length = static_cast<std::size_t>(close - start);
-  if (length < 1 || length > kMaxStateLabel) return 0;
-  std::string label(start, length);
-
-  const StateStarter* row = ThingStarterTable;
-  while (row->label && DDF_NameCompare(row->label, label.c_str()) != 0) ++row;
-  bool known = row->label != nullptr;
-
+  std::string label;
+  if (!DDF_StateCommandLabel(command, &label)) return 0;
+  // A label of the thing's own ends in IDLE.
   ThingBody& t = run.things->buffer;
-  int32_t* destination = known ? static_cast<int32_t*>(row->field(&t)) : nullptr;
-  const char* redirect = last ? (known ? row->redirect : "IDLE") : nullptr;
-  DDF_MainLoadStates(run, item, label.c_str(), &t.first_state, &t.last_state, destination, index, redirect,
-                     ThingActionTable);
+  DDF_StateLoadCommandItem(run, label.c_str(), item, index, last, ThingStarterTable, "IDLE", ThingActionTable, &t,
+                           &t.first_state, &t.last_state);
   return 1;
 }
 
@@ -153,23 +132,8 @@ void DDF_MobjGetSpecial(Kiln& run, const char* keyword, void* destination) {
     t.extended_flags |= EF_CROSSLINES | EF_NOFRICTION;
     return;
   }
-  struct {
-    const FlagEntry* table;
-    uint32_t* field;
-  } const sets[] = {{ThingFlagTable, &t.flags}, {ThingExtFlagTable, &t.extended_flags}};
-  for (const auto& set : sets) {
-    uint32_t bits = 0;
-    switch (DDF_ParseFlagKeyword(run, keyword, set.table, &bits, true, false)) {
-      case FLAG_SET:
-        *set.field |= bits;
-        return;
-      case FLAG_CLEAR:
-        *set.field &= ~bits;
-        return;
-      default:
-        break;
-    }
-  }
+  if (DDF_ApplyFlagKeyword(run, keyword, ThingFlagTable, &t.flags)) return;
+  if (DDF_ApplyFlagKeyword(run, keyword, ThingExtFlagTable, &t.extended_flags)) return;
   DDF_ReportWarning(run, "DDF_MobjGetSpecial: Unknown special '%s'", keyword);
 }
 
@@ -188,11 +152,7 @@ void DDF_ThingParsePlayer(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_ThingParseDLightType(Kiln& run, const char* value, void* destination) {
-  uint32_t type = 0;
-  if (DDF_ParseFlagKeyword(run, value, DLightTypeTable, &type, false, false) == FLAG_SET)
-    *static_cast<int32_t*>(destination) = static_cast<int32_t>(type);
-  else
-    DDF_ReportWarning(run, "Unknown dlight type '%s'", value);
+  DDF_SingleKeyword(run, value, DLightTypeTable, static_cast<int32_t*>(destination), "Unknown dlight type '%s'");
 }
 
 void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame) {
@@ -229,7 +189,7 @@ void DDF_ThingsRead(Kiln& run) {
                                  ThingEndEntry, ThingClearAll});
 }
 
-void DDF_ThingsCleanUp(Kiln& run) {
+void DDF_ThingCleanUp(Kiln& run) {
   ThingsModule& things = *run.things;
   things.registry.ForEachLive([&](ThingDef* t) {
     DDF_SetEntryContext(run, "[%s]  (things.ddf)", t->name.c_str());

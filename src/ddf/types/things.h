@@ -230,7 +230,7 @@ struct ThingsModule {
 
 void DDF_ThingsInit(Kiln& run);
 void DDF_ThingsRead(Kiln& run);
-void DDF_ThingsCleanUp(Kiln& run);
+void DDF_ThingCleanUp(Kiln& run);
 
 // Visits the live things in registry order with their registry index,
 // counted from the start of the registry (hidden entries included).

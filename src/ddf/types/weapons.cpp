@@ -1,12 +1,10 @@
 #include "ddf/types/weapons.h"
 
-#include <strings.h>
-
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "ddf/reader/scanner.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/sounds.h"
@@ -135,9 +133,6 @@ namespace {
 // Every entry starts from these values.
 const WeaponBody kWeaponTemplate{};
 
-// The longest label a STATES(label) command may carry.
-constexpr std::size_t kMaxStateLabel = 64;
-
 void WeaponStartEntry(Kiln& run, const char* name) {
   WeaponsModule& m = *run.weapons;
   m.current = m.registry.StartEntry(name, 0);
@@ -212,12 +207,7 @@ const WeaponDef* DDF_WeaponByIndex(Kiln& run, int index) {
 }
 
 void DDF_WGetAmmo(Kiln& run, const char* value, void* destination) {
-  uint32_t bits = 0;
-  if (DDF_ParseFlagKeyword(run, value, AmmoTypeTable, &bits, false, false) == FLAG_UNKNOWN) {
-    DDF_ReportWarning(run, "Unknown Ammo type '%s'\n", value);
-    return;
-  }
-  *static_cast<int32_t*>(destination) = static_cast<int32_t>(bits);
+  DDF_SingleKeyword(run, value, AmmoTypeTable, static_cast<int32_t*>(destination), "Unknown Ammo type '%s'\n");
 }
 
 void DDF_WGetUpgrade(Kiln& run, const char* value, void* destination) {
@@ -227,38 +217,16 @@ void DDF_WGetUpgrade(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_WGetSpecialFlags(Kiln& run, const char* value, void* destination) {
-  uint32_t* specials = static_cast<uint32_t*>(destination);
-  uint32_t bits = 0;
-  switch (DDF_ParseFlagKeyword(run, value, WeaponSpecialTable, &bits, true, false)) {
-    case FLAG_SET:
-      *specials |= bits;
-      break;
-    case FLAG_CLEAR:
-      *specials &= ~bits;
-      break;
-    default:
-      DDF_ReportWarning(run, "DDF_WGetSpecialFlags: Unknown Special: %s", value);
-      break;
-  }
+  DDF_FlagKeyword(run, value, WeaponSpecialTable, static_cast<uint32_t*>(destination),
+                  "DDF_WGetSpecialFlags: Unknown Special: %s", false);
 }
 
 bool DDF_WeaponParseStates(Kiln& run, const char* command, const char* value, int index, bool last) {
-  static constexpr char kStates[] = "STATES(";
-  constexpr std::size_t kStatesLength = sizeof(kStates) - 1;
-  if (strncasecmp(command, kStates, kStatesLength) != 0) return false;
-  const char* start = command + kStatesLength;
-  const char* close = std::strchr(start, ')');
-  if (!close || close == start || static_cast<std::size_t>(close - start) > kMaxStateLabel) return false;
-  std::string label(start, close);
-
-  WeaponsModule& m = *run.weapons;
-  const StateStarter* starter = WeaponStarterTable;
-  while (starter->label && DDF_NameCompare(starter->label, label.c_str()) != 0) ++starter;
-
-  int32_t* label_state = starter->label ? static_cast<int32_t*>(starter->field(&m.working)) : nullptr;
-  const char* redirect = nullptr;
-  if (last) redirect = starter->label ? starter->redirect : "READY";
-  DDF_MainLoadStates(run, value, label.c_str(), &m.working.first_state, &m.working.last_state, label_state, index,
-                     redirect, WeaponActionTable);
+  std::string label;
+  if (!DDF_StateCommandLabel(command, &label)) return false;
+  // A label of the weapon's own ends in READY.
+  WeaponBody& w = run.weapons->working;
+  DDF_StateLoadCommandItem(run, label.c_str(), value, index, last, WeaponStarterTable, "READY", WeaponActionTable, &w,
+                           &w.first_state, &w.last_state);
   return true;
 }

@@ -21,8 +21,8 @@ class AttackInlineTest : public ::testing::Test {
   // The clean-up steps of attacks and things, in run order.
   bool CleanUp() {
     try {
-      DDF_ThingsCleanUp(t.run);
-      DDF_AttacksCleanUp(t.run);
+      DDF_ThingCleanUp(t.run);
+      DDF_AttackCleanUp(t.run);
     } catch (const FatalError&) {
       return false;
     }
@@ -172,8 +172,8 @@ TEST_F(AttackInlineTest, CleanUpStopsOnUnknownThingsAndLabels) {
     ASSERT_TRUE(run.Read(DDF_AttacksRead, "attacks.ddf", std::string("<ATTACKS>\n") + c.attack + "\n"));
     ASSERT_TRUE(run.Read(DDF_ThingsRead, "things.ddf",
                          std::string("<THINGS>\n") + kFallbacks + "[IMP] STATES(SPAWN) = TROO:A:10:NORMAL:LOOKOUT;\n"));
-    DDF_ThingsCleanUp(run.run);
-    EXPECT_THROW(DDF_AttacksCleanUp(run.run), FatalError) << c.attack;
+    DDF_ThingCleanUp(run.run);
+    EXPECT_THROW(DDF_AttackCleanUp(run.run), FatalError) << c.attack;
     EXPECT_NE(run.sink.out.find(std::string("ERROR: ") + c.fatal), std::string::npos) << run.sink.out;
     EXPECT_NE(run.sink.out.find("[GUN]  (attacks.ddf)"), std::string::npos) << run.sink.out;
   }

@@ -25,7 +25,7 @@ class ThingsTest : public ::testing::Test {
   ThingDef* Thing(const char* name) { return t.run.things->registry.Find(name); }
   bool CleanUp() {
     try {
-      DDF_ThingsCleanUp(t.run);
+      DDF_ThingCleanUp(t.run);
     } catch (const FatalError&) {
       return false;
     }
