@@ -3,12 +3,17 @@
 // the first piece holds extra command-line words (whitespace-separated), the
 // next thirteen the base definition files in reading order, the thirteen
 // after that the modification files. Missing pieces are missing files.
+// Besides the sanitizers it checks the run's promises: exit code 0 or 1,
+// all four outputs after a complete run, the earlier outputs unchanged after
+// a failed one, and no temporary file left in the output directories.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,16 +27,77 @@ const char* const kFiles[] = {"language.ldf", "sounds.ddf", "colmap.ddf",  "atta
                               "things.ddf",   "lines.ddf",  "sectors.ddf", "switch.ddf",  "anims.ddf",
                               "games.ddf",    "levels.ddf", "playlist.ddf"};
 
-std::string& GameDir() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/kiln-fuzz-XXXXXX";
+// The game directory lives in memory where it can (/dev/shm): the writers
+// flush every output file to disk, which would otherwise cost most of the
+// time of a run. It is removed when the process ends normally.
+class GameDirectory {
+ public:
+  GameDirectory() {
+    char pattern[] = "/dev/shm/kiln-fuzz-XXXXXX";
+    char fallback[] = "/tmp/kiln-fuzz-XXXXXX";
     const char* made = mkdtemp(pattern);
+    if (!made) made = mkdtemp(fallback);
     if (!made) std::abort();
-    std::string d = made;
-    for (const char* sub : {"/baseddf", "/ddf", "/progs", "/scripts"}) mkdir((d + sub).c_str(), 0755);
-    return d;
-  }();
-  return dir;
+    path_ = made;
+    for (const char* sub : kSubdirs) mkdir((path_ + sub).c_str(), 0755);
+  }
+  ~GameDirectory() {
+    for (const char* sub : kSubdirs) {
+      std::string dir = path_ + sub;
+      if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d))
+          if (e->d_name[0] != '.') unlink((dir + "/" + e->d_name).c_str());
+        closedir(d);
+      }
+      rmdir(dir.c_str());
+    }
+    rmdir(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  static constexpr const char* kSubdirs[] = {"/baseddf", "/ddf", "/progs", "/scripts"};
+  std::string path_;
+};
+
+const std::string& GameDir() {
+  static GameDirectory dir;
+  return dir.path();
+}
+
+[[noreturn]] void Fail(const char* why) {
+  std::fprintf(stderr, "fuzz_conversion: %s\n", why);
+  std::abort();
+}
+
+const char* const kOutputs[] = {"progs/things.tgs", "progs/wpninfo.tgs", "progs/weapons.tgs", "scripts/sndinfo.txt"};
+
+// The whole text of a file; "\1missing" (which no writer makes) when there is none.
+std::string ReadWhole(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "\1missing";
+  std::string text;
+  char chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+  std::fclose(f);
+  return text;
+}
+
+// The names in an output directory other than the four outputs (a temporary
+// file left behind).
+bool HoldsOthers(const std::string& dir) {
+  bool others = false;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != ".." && name != "things.tgs" && name != "wpninfo.tgs" && name != "weapons.tgs" &&
+          name != "sndinfo.txt")
+        others = true;
+    }
+    closedir(d);
+  }
+  return others;
 }
 
 void WriteFile(const std::string& path, std::string_view text) {
@@ -93,8 +159,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
 
+  // A failed run leaves the outputs of the run before it as they were; a
+  // complete one writes all four; neither leaves a temporary file.
+  std::vector<std::string> before;
+  for (const char* out : kOutputs) before.push_back(ReadWhole(game + "/" + out));
   CaptureSink sink;
   int code = KilnMain(static_cast<int>(argv.size()), argv.data(), sink);
-  if (code != 0 && code != 1) std::abort();
+  if (code != 0 && code != 1) Fail("exit code other than 0 or 1");
+  for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
+    std::string after = ReadWhole(game + "/" + kOutputs[i]);
+    if (code == 1 && after != before[i]) Fail("a failed run changed an output file");
+    if (code == 0 && after == "\1missing") Fail("a complete run left out an output file");
+  }
+  if (HoldsOthers(game + "/progs") || HoldsOthers(game + "/scripts")) Fail("a temporary file was left behind");
   return 0;
 }

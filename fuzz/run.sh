@@ -15,12 +15,15 @@ mkdir -p "$work/corpus/conversion" "$work/corpus/scanner"
 artifacts=${KILN_FUZZ_ARTIFACTS:-$top/build-fuzz/artifacts}
 mkdir -p "$artifacts"
 for target in conversion scanner; do
+  status=0
   echo "== fuzz_$target for $seconds s"
   "$bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
-    "$work/corpus/$target" "$work/seeds/$target" 2>&1 | tail -n 12
-  status=${PIPESTATUS[0]}
+    -dict="$top/fuzz/ddf.dict" -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
+    "$work/corpus/$target" "$work/seeds/$target" > "$artifacts/$target.log" 2>&1 || status=$?
+  tail -n 12 "$artifacts/$target.log"
   if [ "$status" -ne 0 ]; then
+    # The report from its first line on: sanitizer, leak, time-out or memory.
+    sed -n '/==ERROR\|ERROR: libFuzzer\|deadly signal/,$p' "$artifacts/$target.log" | head -n 80 >&2
     echo "fuzz_$target failed (status $status); input kept in $artifacts" >&2
     exit 1
   fi

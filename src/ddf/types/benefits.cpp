@@ -218,12 +218,19 @@ void DDF_ThingParseBenefit(Kiln& run, const char* text, void* destination) {
     DDF_ReportWarning(run, "Unknown/Malformed benefit type: %s\n", item.name.c_str());
     return;
   }
-  for (Benefit& existing : list) {
-    if (existing.kind == benefit.kind && existing.sub_type == benefit.sub_type) {
-      existing.amount = benefit.amount;
-      existing.limit = benefit.limit;
-      return;
-    }
+  auto key = [](const Benefit& b) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(b.kind)) << 32 | static_cast<uint32_t>(b.sub_type);
+  };
+  if (list.positions.size() != list.size()) {
+    list.positions.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) list.positions.emplace(key(list[i]), i);
+  }
+  auto [it, inserted] = list.positions.try_emplace(key(benefit), list.size());
+  if (!inserted) {
+    Benefit& existing = list[it->second];
+    existing.amount = benefit.amount;
+    existing.limit = benefit.limit;
+    return;
   }
   list.push_back(benefit);
 }

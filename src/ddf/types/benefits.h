@@ -2,7 +2,9 @@
 // the start (player things).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "ddf/reader/commands.h"
@@ -26,8 +28,12 @@ struct Benefit {
   float limit = 0.0f;
 };
 
-// In order of first appearance.
-using BenefitList = std::vector<Benefit>;
+// In order of first appearance. A list may name every weapon, so the items
+// are also indexed by kind and sub-type (DDF_ThingParseBenefit keeps the
+// index; it is rebuilt when it no longer covers the list).
+struct BenefitList : std::vector<Benefit> {
+  std::unordered_map<uint64_t, std::size_t> positions;
+};
 
 // Keys (value = key bit), armour (value = armour class) and powerups (value =
 // powerup number); ammunition types come from AmmoTypeTable (weapons.h).

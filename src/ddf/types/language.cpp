@@ -14,6 +14,7 @@ void LanguageStartEntry(Kiln& run, const char* name) {
   LanguageModule& m = *run.language;
   bool created = false;
   LanguageDef* language = m.registry.StartEntry(name, 0, &created);
+  m.generation++;
   if (created) {
     // Storage freed by #CLEARALL is reused: start without strings.
     language->strings.clear();
@@ -47,6 +48,7 @@ void LanguageParseField(Kiln& run, const char* command, const char* contents, in
     return;
   }
   StoreString(*run.language->current, command, contents);
+  run.language->generation++;
 }
 
 void LanguageFinishEntry(Kiln&) {}
@@ -55,6 +57,7 @@ void LanguageClearAll(Kiln& run) {
   LanguageModule& m = *run.language;
   m.registry.ClearAll();
   m.list.clear();
+  m.generation++;
   m.current = nullptr;
   // The chosen language is gone with the list; it is chosen again when an
   // entry of its name follows.
@@ -79,16 +82,20 @@ void DDF_LanguageCleanUp(Kiln& run) {
 }
 
 const char* DDF_LanguageLookup(Kiln& run, const char* reference) {
-  const LanguageModule& m = *run.language;
+  LanguageModule& m = *run.language;
   int count = static_cast<int>(m.list.size());
   if (m.chosen_index < 0 || count == 0) return reference;
+  if (m.lookup_generation != m.generation || m.lookup_chosen != m.chosen_index) {
+    m.lookup.clear();
+    for (int i = m.chosen_index; i < m.chosen_index + count; ++i)
+      for (const auto& [key, string] : m.list[static_cast<std::size_t>(i % count)]->by_exact_key)
+        m.lookup.emplace(key, string);  // an earlier language in the order keeps the key
+    m.lookup_generation = m.generation;
+    m.lookup_chosen = m.chosen_index;
+  }
   std::string upper(reference);
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  for (int i = m.chosen_index; i < m.chosen_index + count; ++i) {
-    const LanguageDef& language = *m.list[static_cast<std::size_t>(i % count)];
-    auto it = language.by_exact_key.find(upper);
-    if (it != language.by_exact_key.end()) return it->second->value.c_str();
-  }
-  return reference;
+  auto it = m.lookup.find(upper);
+  return it == m.lookup.end() ? reference : it->second->value.c_str();
 }

@@ -2,6 +2,7 @@
 // a text reference in the language chosen with -lang.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -33,6 +34,16 @@ struct LanguageModule {
   LanguageDef* current = nullptr;
   // The position of the language named by -lang, -1 while none is defined.
   int chosen_index = -1;
+
+  // Bumped whenever a language or a text is added, replaced or cleared.
+  uint64_t generation = 0;
+  // Every key with the text a lookup finds for it (the first language in
+  // the search order that holds the key), so that a lookup costs one hash
+  // search rather than one per language. Built on first use; rebuilt when
+  // `generation` or the chosen language changed since.
+  std::unordered_map<std::string, const LanguageString*> lookup;
+  uint64_t lookup_generation = UINT64_MAX;
+  int lookup_chosen = -1;
 };
 
 void DDF_LanguageInit(Kiln& run);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/scanner.h"
@@ -52,15 +53,81 @@ std::string SfxKey(const char* name) {
 }
 
 
-// The live sounds that match `name`, later ones in the list first.
-std::vector<const SoundDef*> MatchingSounds(const SoundsModule& m, const char* name) {
-  std::vector<const SoundDef*> found;
-  if (HasWildcard(name)) {
-    m.registry.ForEachLiveReverse([&](const SoundDef* s) {
-      if (DDF_SfxNameCompare(s->name.c_str(), name)) found.push_back(s);
-    });
-    return found;
+// The first eight characters of a name, upper case, one per byte from the
+// lowest; '?' and the bytes past the end are 0.
+uint64_t PackedKey(const char* name, std::size_t length) {
+  uint64_t key = 0;
+  for (std::size_t i = 0; i < length; ++i)
+    if (name[i] != '?') key |= static_cast<uint64_t>(static_cast<unsigned char>(Upper(name[i]))) << (8 * i);
+  return key;
+}
+
+// The bytes of a packed key that take part at the positions of `mask`.
+uint64_t ByteMask(uint32_t mask) {
+  uint64_t bytes = 0;
+  for (int i = 0; i < 8; ++i)
+    if (mask & (1u << i)) bytes |= uint64_t{0xFF} << (8 * i);
+  return bytes;
+}
+
+void RebuildWildcardIndex(SoundsModule& m) {
+  SoundsModule::WildcardIndex& w = m.wildcard;
+  w = SoundsModule::WildcardIndex{};
+  w.generation = m.generation;
+  w.by_length.resize(kSfxCompared + 1);
+  m.registry.ForEachLive([&](const SoundDef* s) {
+    std::size_t length = std::min(s->name.size(), kSfxCompared);
+    w.by_length[length].push_back(static_cast<uint32_t>(w.live.size()));
+    w.live.push_back(s);
+    w.keys.push_back(PackedKey(s->name.c_str(), length));
+  });
+}
+
+// The positions in `live` of the sounds of `length` whose letters equal
+// `key` at the positions of `fixed` (a subset of 0 .. length-1).
+void CollectMatches(SoundsModule::WildcardIndex& w, std::size_t length, uint32_t fixed, uint64_t key,
+                    std::vector<uint32_t>* out) {
+  const uint64_t bytes = ByteMask(fixed);
+  auto [it, inserted] = w.by_mask.try_emplace(static_cast<uint32_t>(length << 8 | fixed));
+  std::vector<uint32_t>& sorted = it->second;
+  auto less = [&](uint32_t a, uint32_t b) {
+    uint64_t ka = w.keys[a] & bytes, kb = w.keys[b] & bytes;
+    return ka != kb ? ka < kb : a < b;
+  };
+  if (inserted) {
+    sorted = w.by_length[length];
+    std::sort(sorted.begin(), sorted.end(), less);
   }
+  auto first = std::partition_point(sorted.begin(), sorted.end(), [&](uint32_t i) { return (w.keys[i] & bytes) < key; });
+  for (auto i = first; i != sorted.end() && (w.keys[*i] & bytes) == key; ++i) out->push_back(*i);
+}
+
+// The live sounds that match a name with '?', later ones in the list first:
+// those of the name's own length, and those of each shorter length at which
+// the name has a '?' (DDF_SfxNameCompare).
+std::vector<const SoundDef*> WildcardMatches(SoundsModule& m, const char* name) {
+  SoundsModule::WildcardIndex& w = m.wildcard;
+  if (w.generation != m.generation) RebuildWildcardIndex(m);
+  std::size_t length = 0;
+  while (length < kSfxCompared && name[length]) ++length;
+  const uint64_t key = PackedKey(name, length);
+  std::vector<uint32_t> positions;
+  uint32_t fixed = 0;  // the positions below `k` that hold a letter
+  for (std::size_t k = 0; k <= length; ++k) {
+    if (k == length || name[k] == '?') CollectMatches(w, k, fixed, key & ByteMask(fixed), &positions);
+    if (k < length && name[k] != '?') fixed |= 1u << k;
+  }
+  std::sort(positions.begin(), positions.end(), std::greater<>());
+  std::vector<const SoundDef*> found;
+  found.reserve(positions.size());
+  for (uint32_t i : positions) found.push_back(w.live[i]);
+  return found;
+}
+
+// The live sounds that match `name`, later ones in the list first.
+std::vector<const SoundDef*> MatchingSounds(SoundsModule& m, const char* name) {
+  std::vector<const SoundDef*> found;
+  if (HasWildcard(name)) return WildcardMatches(m, name);
   auto it = m.by_key.find(SfxKey(name));
   if (it != m.by_key.end()) found.assign(it->second.sounds.begin(), it->second.sounds.end());
   if (found.size() > 1)
@@ -73,6 +140,7 @@ void SoundStartEntry(Kiln& run, const char* name) {
   SoundsModule& m = *run.sounds;
   bool created = false;
   SoundDef* sound = m.registry.StartEntry(name, 0, &created);
+  m.generation++;
   if (created) {
     sound->self_ref.sounds.assign(1, sound);
     SoundsModule::KeyGroup& group = m.by_key[SfxKey(sound->name.c_str())];
@@ -99,6 +167,7 @@ void SoundClearAll(Kiln& run) {
   SoundsModule& m = *run.sounds;
   m.registry.ClearAll();
   m.by_key.clear();
+  m.generation++;
 }
 
 }  // namespace
@@ -136,18 +205,30 @@ bool DDF_SfxNameCompare(const char* a, const char* b) {
 const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   if (!name || !*name) return nullptr;
   SoundsModule& m = *run.sounds;
-  if (!HasWildcard(name)) {
+  const bool wildcard = HasWildcard(name);
+  if (!wildcard) {
     // The usual case: a name that designates one sound.
     auto it = m.by_key.find(SfxKey(name));
     if (it != m.by_key.end() && it->second.only) return &it->second.only->self_ref;
+  } else if (m.wildcard.generation == m.generation) {
+    // A name with '?' that was resolved before against the same live list
+    // designates the same sounds; the reference is shared.
+    auto it = m.wildcard.resolved.find(SfxKey(name));
+    if (it != m.wildcard.resolved.end()) return it->second;
   }
   std::vector<const SoundDef*> found = MatchingSounds(m, name);
   if (found.empty()) DDF_ReportError(run, "Unknown SFX: '%.8s'\n", name);
-  if (found.size() == 1) return &found.front()->self_ref;
-  auto ref = std::make_unique<SfxRef>();
-  ref->sounds = std::move(found);
-  m.multi_refs.push_back(std::move(ref));
-  return m.multi_refs.back().get();
+  const SfxRef* result;
+  if (found.size() == 1) {
+    result = &found.front()->self_ref;
+  } else {
+    auto ref = std::make_unique<SfxRef>();
+    ref->sounds = std::move(found);
+    m.multi_refs.push_back(std::move(ref));
+    result = m.multi_refs.back().get();
+  }
+  if (wildcard) m.wildcard.resolved.emplace(SfxKey(name), result);
+  return result;
 }
 
 void DDF_ParseSoundRef(Kiln& run, const char* value, void* destination) {

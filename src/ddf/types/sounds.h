@@ -59,6 +59,26 @@ struct SoundsModule {
   std::unordered_map<std::string, KeyGroup> by_key;
   // References to several sounds; kept for the whole run.
   std::vector<std::unique_ptr<SfxRef>> multi_refs;
+
+  // Names with '?' are resolved through indexes rather than a walk over
+  // every live sound (a walk per reference grows with sounds × references).
+  // A name of length L (at most 8 counted) matches the sounds of length L
+  // that agree on its other letters, and also those of a shorter length K
+  // where it has '?' at position K; so per (length, '?' positions) the live
+  // sounds of that length are kept sorted by their letters at the other
+  // positions. Built on first use and rebuilt after the live list changed.
+  struct WildcardIndex {
+    uint64_t generation = UINT64_MAX;            // of the live list it was built from
+    std::vector<const SoundDef*> live;           // the live sounds in list order
+    std::vector<uint64_t> keys;                  // their first eight letters, upper case, packed
+    std::vector<std::vector<uint32_t>> by_length;  // positions in `live` per name length 0..8
+    // (length << 8 | '?' positions) -> positions of that length, sorted by masked key.
+    std::unordered_map<uint32_t, std::vector<uint32_t>> by_mask;
+    // Names resolved since the build, by their upper-cased first eight characters.
+    std::unordered_map<std::string, const SfxRef*> resolved;
+  };
+  uint64_t generation = 0;  // bumped whenever an entry starts or #CLEARALL hides the list
+  WildcardIndex wildcard;
 };
 
 void DDF_SoundsInit(Kiln& run);

@@ -155,4 +155,29 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A list that names every one of many weapons, some twice and others after
+// them: repeated items replace the first in place, and each item costs the
+// same however long the list (a scan per item took minutes here).
+TEST(BenefitList, EveryWeaponOfMany) {
+  constexpr int kWeapons = 200000;
+  kiln_test::TestRun t;
+  for (int i = 0; i < kWeapons; ++i) t.run.weapons->registry.StartEntry(StringPrintf("W%d", i).c_str(), 0);
+  BenefitList list;
+  for (int i = 0; i < kWeapons; ++i) DDF_ThingParseBenefit(t.run, StringPrintf("W%d", i).c_str(), &list);
+  DDF_ThingParseBenefit(t.run, "BULLETS(5)", &list);
+  for (int i = 0; i < kWeapons; i += 1000) DDF_ThingParseBenefit(t.run, StringPrintf("W%d", i).c_str(), &list);
+  DDF_ThingParseBenefit(t.run, "BULLETS(7)", &list);
+  BenefitList copy = list;  // as a thing's template is copied
+  DDF_ThingParseBenefit(t.run, "W5", &copy);
+  DDF_ThingParseBenefit(t.run, "SHELLS(2)", &copy);
+
+  ASSERT_EQ(list.size(), kWeapons + 1u);
+  for (int i = 0; i < kWeapons; i += 999) ASSERT_EQ(list[static_cast<std::size_t>(i)].sub_type, i);
+  EXPECT_EQ(list.back().kind, BENEFIT_AMMO);
+  EXPECT_FLOAT_EQ(list.back().amount, 7);
+  ASSERT_EQ(copy.size(), kWeapons + 2u);
+  EXPECT_EQ(copy[5].sub_type, 5);
+  EXPECT_EQ(copy.back().sub_type, 1);
+}
+
 }  // namespace

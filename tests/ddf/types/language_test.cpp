@@ -93,6 +93,24 @@ TEST(Language, LookupSearchesFromTheChosenLanguageAndWrapsAround) {
   }
 }
 
+// Many languages and many lookups, most of them of keys no language has:
+// a lookup costs one search, not one per language (that took minutes here).
+TEST(Language, ManyLanguagesAndManyLookups) {
+  constexpr int kLanguages = 50000;
+  LanguageRun l("L7");
+  std::string text = "<LANGUAGES>\n";
+  for (int i = 0; i < kLanguages; ++i) text += StringPrintf("[L%d] K%d=\"%d\"; SHARED=\"%d\";\n", i, i, i, i);
+  ASSERT_TRUE(l.Read(text));
+  ASSERT_TRUE(l.Check());
+  for (int i = 0; i < kLanguages; ++i) {
+    std::string missing = StringPrintf("M%d", i);
+    ASSERT_EQ(l.Lookup(missing.c_str()), missing);
+  }
+  EXPECT_EQ(l.Lookup("K3"), "3");
+  EXPECT_EQ(l.Lookup("k49999"), "49999");
+  EXPECT_EQ(l.Lookup("SHARED"), "7");
+}
+
 TEST(Language, KeysAreStoredAsTheScannerDeliversThem) {
   LanguageRun l;
   ASSERT_TRUE(l.Read(kTwoLanguages));

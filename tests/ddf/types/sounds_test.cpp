@@ -302,31 +302,61 @@ TEST_F(SoundsTest, HashedResolutionAgreesWithTheWalk) {
     text += "[" + names.back() + "] LUMP_NAME=X;\n";
   }
   for (int i = 0; i < 100; ++i) text += "[" + names[random() % names.size()] + "] LUMP_NAME=Y;\n";
-  ASSERT_TRUE(Read(text));
-  int resolved = 0, several = 0;
-  for (int i = 0; i < 2000; ++i) {
-    std::string reference = pick("Aab1 ?", 11);
-    SCOPED_TRACE("'" + reference + "'");
-    Names walked;
-    t.run.sounds->registry.ForEachLiveReverse([&](const SoundDef* s) {
-      if (DDF_SfxNameCompare(s->name.c_str(), reference.c_str())) walked.push_back(s->name);
-    });
-    const SfxRef* ref = nullptr;
-    try {
-      ref = DDF_SfxResolve(t.run, reference.c_str());
-    } catch (const FatalError&) {
-      EXPECT_TRUE(walked.empty());
-      continue;
-    }
-    // The placeholder alone is designated by its own, empty reference.
-    if (walked == Names{""}) walked.clear();
-    ASSERT_EQ(RefNames(ref), walked);
-    resolved++;
-    if (walked.size() > 1) several++;
+  // Three rounds: the list read above; then after redefinitions and new
+  // sounds (the indexes of wildcard names must follow the changed list);
+  // then after a #CLEARALL.
+  std::string more;
+  for (int i = 0; i < 100; ++i) {
+    more += '[';
+    more += i % 2 ? names[random() % names.size()] : pick("AB1_", 10);
+    more += "] LUMP_NAME=Z;\n";
   }
-  // The names were chosen so that many references match, several of them more than one sound.
-  EXPECT_GT(resolved, 200);
-  EXPECT_GT(several, 50);
+  std::string cleared = "#CLEARALL\n";
+  cleared += more;
+  const std::string rounds[] = {text, more, cleared};
+  for (const std::string& round : rounds) {
+    ASSERT_TRUE(Read(round)) << t.sink.out;
+    int resolved = 0, several = 0;
+    for (int i = 0; i < 2000; ++i) {
+      std::string reference = pick("Aab1 ?", 11);
+      SCOPED_TRACE("'" + reference + "'");
+      Names walked;
+      t.run.sounds->registry.ForEachLiveReverse([&](const SoundDef* s) {
+        if (DDF_SfxNameCompare(s->name.c_str(), reference.c_str())) walked.push_back(s->name);
+      });
+      const SfxRef* ref = nullptr;
+      try {
+        ref = DDF_SfxResolve(t.run, reference.c_str());
+      } catch (const FatalError&) {
+        EXPECT_TRUE(walked.empty());
+        continue;
+      }
+      // The placeholder alone is designated by its own, empty reference.
+      if (walked == Names{""}) walked.clear();
+      ASSERT_EQ(RefNames(ref), walked);
+      resolved++;
+      if (walked.size() > 1) several++;
+    }
+    // The names were chosen so that many references match, several of them more than one sound.
+    EXPECT_GT(resolved, 200);
+    EXPECT_GT(several, 50);
+  }
+}
+
+// Many sounds and many different names with '?': each reference costs the
+// sounds it matches, not a walk over every sound (which took minutes here).
+TEST_F(SoundsTest, HundredThousandWildcardReferencesResolve) {
+  constexpr int kSounds = 100000;
+  std::string text;
+  for (int i = 0; i < kSounds; ++i) text += StringPrintf("[S%07d] LUMP_NAME=L%d;\n", i, i % 1000);
+  ASSERT_TRUE(Read(text));
+  for (int i = 0; i < kSounds; ++i) {
+    std::string name = StringPrintf("S%06d?", i / 10);
+    const SfxRef* ref = DDF_SfxResolve(t.run, name.c_str());
+    ASSERT_EQ(ref->count(), 10) << name;
+    ASSERT_EQ(ref->sounds[0]->name, StringPrintf("S%06d9", i / 10)) << name;
+  }
+  EXPECT_EQ(DDF_SfxResolve(t.run, "S???????")->count(), kSounds);
 }
 
 // A reference parsed for another type resolves like DDF_SfxResolve.
