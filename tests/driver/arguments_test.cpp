@@ -121,7 +121,7 @@ TEST(NormalizeDirectory, Cases) {
   } cases[] = {
       {"", "."},        {"D:", "D:."},        {"z:", "z:."},     {"[:", "[:."},  // '[' lies between 'A' and 'z'
       {"@:", "@:"},     {"D:/", "D:"},        {"mymod/", "mymod"}, {"mymod//", "mymod/"},
-      {"a\\", "a"},     {"/", ""},            {"games/doom", "games/doom"},
+      {"a\\", "a"},     {"/", ""},            {"games/mygame", "games/mygame"},
   };
   for (const auto& c : cases) EXPECT_EQ(NormalizeDirectory(c.text), c.expected) << "'" << c.text << "'";
 }
