@@ -188,8 +188,9 @@ ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, Sc
 }
 
 ScanClass DDF_ScanClass(ScanState state, unsigned char character) {
-  if (state < 0 || state >= kScanStates) return ScanClass{ScanAction::Slow, 0};
-  return kScanTable.rows[state][character];
+  const int row = static_cast<int>(state);
+  if (row < 0 || row >= kScanStates) return ScanClass{ScanAction::Slow, 0};
+  return kScanTable.rows[row][character];
 }
 
 namespace {
