@@ -14,8 +14,10 @@ void WriteSoundScript(Kiln& run) {
   OutputOpen(run, path);
   run.sounds->registry.ForEachLive([&](const SoundDef* sound) {
     if (sound->name.empty()) return;  // the placeholder
-    // The name is a "..." literal like any other; the lump name is a bare
-    // word that, like the text of a comment, only has to stay on its line.
-    OutPrintf(run, "\"%s\" %s\n", LiteralText(sound->name, '"').c_str(), CommentText(sound->lump_name).c_str());
+    // One sound is one line: line breaks in the name or the lump name become
+    // spaces. The name is also a "..." literal, so its quotes and backslashes
+    // are escaped like those of every other literal.
+    OutPrintf(run, "\"%s\" %s\n", LiteralText(CommentText(sound->name), '"').c_str(),
+              CommentText(sound->lump_name).c_str());
   });
 }

@@ -58,7 +58,7 @@ TEST_F(SoundScriptTest, NamesStayInsideTheirQuotesAndOnTheirLine) {
   std::strcpy(odd->lump_name, "DS\r\nX");
   SoundDef* quoted = t.run.sounds->registry.StartEntry("SAY \"HI\"\\\t", 0);
   std::strcpy(quoted->lump_name, "DSQ");
-  EXPECT_EQ(Write(), "\"A\" DSA\n\"TWO\\nLINES\\r\" DS  X\n\"SAY \\\"HI\\\"\\\\\\t\" DSQ\n");
+  EXPECT_EQ(Write(), "\"A\" DSA\n\"TWO LINES \" DS  X\n\"SAY \\\"HI\\\"\\\\\\t\" DSQ\n");
 }
 
 }  // namespace
