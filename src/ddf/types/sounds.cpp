@@ -45,13 +45,12 @@ bool HasWildcard(const char* name) {
   return false;
 }
 
-// The hashed form of a name without wildcards: its compared part in upper case.
+// The hashed form of a name: its compared part in upper case.
 std::string SfxKey(const char* name) {
   std::string key;
   for (std::size_t i = 0; i < kSfxCompared && name[i]; ++i) key.push_back(Upper(name[i]));
   return key;
 }
-
 
 // The first eight characters of a name, upper case, one per byte from the
 // lowest; '?' and the bytes past the end are 0.
@@ -60,6 +59,14 @@ uint64_t PackedKey(const char* name, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i)
     if (name[i] != '?') key |= static_cast<uint64_t>(static_cast<unsigned char>(Upper(name[i]))) << (8 * i);
   return key;
+}
+
+// The key of `by_key` for a name without wildcards: its packed compared part,
+// which is as distinct as SfxKey since names hold no NUL bytes.
+uint64_t SfxKeyCode(const char* name) {
+  std::size_t length = 0;
+  while (length < kSfxCompared && name[length]) ++length;
+  return PackedKey(name, length);
 }
 
 // The bytes of a packed key that take part at the positions of `mask`.
@@ -128,7 +135,7 @@ std::vector<const SoundDef*> WildcardMatches(SoundsModule& m, const char* name) 
 std::vector<const SoundDef*> MatchingSounds(SoundsModule& m, const char* name) {
   std::vector<const SoundDef*> found;
   if (HasWildcard(name)) return WildcardMatches(m, name);
-  auto it = m.by_key.find(SfxKey(name));
+  auto it = m.by_key.find(SfxKeyCode(name));
   if (it != m.by_key.end()) found.assign(it->second.sounds.begin(), it->second.sounds.end());
   if (found.size() > 1)
     std::sort(found.begin(), found.end(),
@@ -143,7 +150,7 @@ void SoundStartEntry(Kiln& run, const char* name) {
   m.generation++;
   if (created) {
     sound->self_ref.sounds.assign(1, sound);
-    SoundsModule::KeyGroup& group = m.by_key[SfxKey(sound->name.c_str())];
+    SoundsModule::KeyGroup& group = m.by_key[SfxKeyCode(sound->name.c_str())];
     group.sounds.push_back(sound);
     group.only = group.sounds.size() == 1 ? sound : nullptr;
   }
@@ -208,7 +215,7 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   const bool wildcard = HasWildcard(name);
   if (!wildcard) {
     // The usual case: a name that designates one sound.
-    auto it = m.by_key.find(SfxKey(name));
+    auto it = m.by_key.find(SfxKeyCode(name));
     if (it != m.by_key.end() && it->second.only) return &it->second.only->self_ref;
   } else if (m.wildcard.generation == m.generation) {
     // A name with '?' that was resolved before against the same live list

@@ -56,7 +56,7 @@ struct SoundsModule {
     std::vector<SoundDef*> sounds;
     SoundDef* only = nullptr;  // the one sound of a group of one (the usual case)
   };
-  std::unordered_map<std::string, KeyGroup> by_key;
+  std::unordered_map<uint64_t, KeyGroup> by_key;  // key: the name's eight letters packed
   // References to several sounds; kept for the whole run.
   std::vector<std::unique_ptr<SfxRef>> multi_refs;
 
