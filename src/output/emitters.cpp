@@ -81,20 +81,50 @@ void EmitAction(ScriptWriter& out, const StateFrame& frame) {
   OutWrite(out.run, " { ");
 }
 
+// Appends `value` in decimal, as "%d" prints it. The state lines are the
+// bulk of the output, so their numbers are formatted here rather than by
+// printf.
+void AppendDecimal(std::string& text, int64_t value) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  text.append(p, static_cast<std::size_t>(end - p));
+}
+
 void WriteStateLine(ScriptWriter& out, int32_t number) {
   const StateFrame& frame = out.run.states->frames[static_cast<std::size_t>(number)];
   Kiln& run = out.run;
   if (frame.label) OutPrintf(run, "\t// %s\n", CommentText(*frame.label).c_str());
-  OutPrintf(run, "\tS_%d('%s', %d", number, LiteralText(frame.sprite.c_str(), '\'').c_str(), frame.frame);
-  if (frame.bright) OutWrite(run, " | FF_FULLBRIGHT");
-  if (frame.tics < 0)
-    OutWrite(run, ", -1.0, ");
-  else
-    OutPrintf(run, ", %d.0 / 35.0, ", frame.tics);
-  if (frame.nextstate != 0)
-    OutPrintf(run, "S_%d)", frame.nextstate);
-  else
-    OutWrite(run, "S_NULL)");
+  // "\tS_%d('%s', %d" [" | FF_FULLBRIGHT"] ", %d.0 / 35.0, " or ", -1.0, " then "S_%d)" or "S_NULL)".
+  std::string& line = out.line;
+  line.assign("\tS_");
+  AppendDecimal(line, number);
+  line.append("('");
+  line.append(LiteralText(frame.sprite.c_str(), '\'').c_str());
+  line.append("', ");
+  AppendDecimal(line, frame.frame);
+  if (frame.bright) line.append(" | FF_FULLBRIGHT");
+  if (frame.tics < 0) {
+    line.append(", -1.0, ");
+  } else {
+    line.append(", ");
+    AppendDecimal(line, frame.tics);
+    line.append(".0 / 35.0, ");
+  }
+  if (frame.nextstate != 0) {
+    line.append("S_");
+    AppendDecimal(line, frame.nextstate);
+    line.append(")");
+  } else {
+    line.append("S_NULL)");
+  }
+  OutWrite(run, line.c_str());
   EmitAction(out, frame);
   OutWrite(run, "}\n");
 }

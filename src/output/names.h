@@ -41,6 +41,7 @@ struct ScriptWriter {
   explicit ScriptWriter(Kiln& r);
   Kiln& run;
   ThingClassNames classes;
+  std::string line;  // a state line being put together, reused from line to line
 
   std::string ThingClassName(const ThingDef& thing) const;
   // The name of the first sound of a reference, made safe for a '...' literal.

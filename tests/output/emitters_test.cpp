@@ -120,6 +120,9 @@ TEST_F(EmitterTest, StateLineHeads) {
       {"TROO", 28, 1, -1, 0, nullptr, "\tS_%d('TROO', 28 | FF_FULLBRIGHT, -1.0, S_NULL) { }\n"},
       {"TROO", 2, 0, -5, 0, nullptr, "\tS_%d('TROO', 2, -1.0, S_NULL) { }\n"},
       {"TROO", 3, 0, 0, 7, "SPAWN", "\t// SPAWN\n\tS_%d('TROO', 3, 0.0 / 35.0, S_7) { }\n"},
+      // Numbers of every size and sign print as "%d" prints them.
+      {"TROO", -32768, 0, 2147483647, 1000000000, nullptr, "\tS_%d('TROO', -32768, 2147483647.0 / 35.0, S_1000000000) { }\n"},
+      {"TROO", -7, 0, 90, -1, nullptr, "\tS_%d('TROO', -7, 90.0 / 35.0, S_-1) { }\n"},
       // Text from the definition cannot end the literal or the comment.
       {"A'B\\", 0, 0, 1, 0, "ONE\nTWO", "\t// ONE TWO\n\tS_%d('A\\'B\\\\', 0, 1.0 / 35.0, S_NULL) { }\n"},
   };
