@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -66,9 +67,28 @@ class NameKeyBuffer {
 };
 
 // Hashing of std::string keys that also accepts std::string_view lookups.
+// Name keys are short, so they are mixed eight bytes at a time inline
+// rather than through the library's general byte hash.
 struct NameKeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  std::size_t operator()(std::string_view key) const {
+    const char* p = key.data();
+    std::size_t n = key.size();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    for (; n >= 8; p += 8, n -= 8) h = Mix(h, Load(p, 8));
+    return static_cast<std::size_t>(Mix(h, Load(p, n)));
+  }
+
+ private:
+  static uint64_t Load(const char* p, std::size_t n) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, n);
+    return word;
+  }
+  static uint64_t Mix(uint64_t h, uint64_t word) {
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 32);
+  }
 };
 template <class V>
 using NameKeyMap = std::unordered_map<std::string, V, NameKeyHash, std::equal_to<>>;
