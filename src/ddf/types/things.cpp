@@ -163,9 +163,11 @@ void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame) {
 
 ThingDef* DDF_ThingByName(Kiln& run, const char* name) {
   const ThingsModule& things = *run.things;
-  NameKey k = DDF_NameKey(name ? name : "");
-  if (k.matchable) {
-    auto it = things.newest.find(k.key);
+  NameKeyBuffer buffer;
+  bool matchable;
+  std::string_view key = buffer.Make(name ? name : "", &matchable);
+  if (matchable) {
+    auto it = things.newest.find(key);
     // Only inline objects (and other names beginning with an underscore)
     // are found behind a #CLEARALL.
     if (it != things.newest.end() && (name[0] == '_' || things.registry.IsLive(it->second))) return it->second;

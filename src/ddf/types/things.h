@@ -225,7 +225,7 @@ struct ThingsModule {
   // Newest entry (hidden ones included) per DDF_NameKey: the things lookup
   // finds inline objects also behind a #CLEARALL, and duplicates of an
   // inline object's name resolve to the newest.
-  std::unordered_map<std::string, ThingDef*> newest;
+  NameKeyMap<ThingDef*> newest;
 };
 
 void DDF_ThingsInit(Kiln& run);
