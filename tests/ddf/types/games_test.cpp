@@ -13,8 +13,8 @@ namespace {
 using kiln_test::TestRun;
 
 const GameDef* ReadGame(TestRun& t, const std::string& body) {
-  if (!t.Read(DDF_GamesRead, "games.ddf", "<GAMES>\n[DOOM2] " + body + "\n")) return nullptr;
-  return t.run.games->registry.Find("DOOM2");
+  if (!t.Read(DDF_GamesRead, "games.ddf", "<GAMES>\n[KILN2] " + body + "\n")) return nullptr;
+  return t.run.games->registry.Find("KILN2");
 }
 
 TEST(Games, ReadsFieldsWithDefaults) {
@@ -22,7 +22,7 @@ TEST(Games, ReadsFieldsWithDefaults) {
   const GameDef* game = ReadGame(t,
                                  "INTERMISSION_GRAPHIC=INTERPIC; INTERMISSION_CAMERA=\"Camera_At_The_Exit\";"
                                  " INTERMISSION_MUSIC=33; SPLAT_GRAPHIC=WISPLAT; YAH1_GRAPHIC=WIURH0;"
-                                 " YAH2_GRAPHIC=WIURH1; FIRSTMAP=MAP01; NAME_GRAPHIC=M_DOOM; TITLE_MUSIC=32;"
+                                 " YAH2_GRAPHIC=WIURH1; FIRSTMAP=MAP01; NAME_GRAPHIC=M_KILN; TITLE_MUSIC=32;"
                                  " TITLE_GRAPHIC=TITLEPIC, CREDIT; TITLE_GRAPHIC=\"help2\";");
   ASSERT_NE(game, nullptr) << t.sink.out;
   EXPECT_STREQ(game->background, "INTERPIC");
@@ -32,7 +32,7 @@ TEST(Games, ReadsFieldsWithDefaults) {
   EXPECT_STREQ(game->yah1, "WIURH0");
   EXPECT_STREQ(game->yah2, "WIURH1");
   EXPECT_STREQ(game->firstmap, "MAP01");
-  EXPECT_STREQ(game->name_graphic, "M DOOM");  // unquoted: underscores become spaces
+  EXPECT_STREQ(game->name_graphic, "M KILN");  // unquoted: underscores become spaces
   EXPECT_EQ(game->title_music, 32);
   EXPECT_EQ(game->title_time, 140);
   EXPECT_EQ(game->titlepics, (std::vector<std::string>{"TITLEPIC", "CREDIT", "help2"}));
