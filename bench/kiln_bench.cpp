@@ -24,8 +24,9 @@
 namespace {
 
 struct Sample {
-  double seconds;
-  long peak_kb;
+  double seconds;      // wall time
+  double cpu_seconds;  // user + system time of the child
+  long peak_kb;        // peak resident set, in KiB
 };
 
 // Runs argv with stdout and stderr sent to /dev/null; exits on failure.
@@ -55,7 +56,8 @@ Sample RunChild(const std::vector<std::string>& args, bool c_locale) {
     std::fprintf(stderr, "kiln_bench: '%s' failed (status %d)\n", args[0].c_str(), status);
     std::exit(1);
   }
-  return Sample{seconds, usage.ru_maxrss};
+  auto time_of = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6; };
+  return Sample{seconds, time_of(usage.ru_utime) + time_of(usage.ru_stime), usage.ru_maxrss};
 }
 
 double Median(std::vector<double> v) {
@@ -100,8 +102,11 @@ int main(int argc, char** argv) {
 
   std::printf("cores online: %ld; every run pinned to one core; median of %d runs\n\n", sysconf(_SC_NPROCESSORS_ONLN),
               runs);
-  std::printf("%8s %9s %10s %9s %10s %10s %8s %8s\n", "units", "input MB", "kiln s", "MB/s", "peak MB", "wc -w s",
-              "kiln/wc", "growth");
+  // Sizes and memory are both in MB of 10^6 bytes; "limit MB" is three times
+  // the input plus 64 MB. "cpu s" (user + system) is shown beside the wall
+  // time because a shared machine's wall times vary with its load.
+  std::printf("%8s %9s %8s %8s %8s %9s %9s %8s %8s %8s\n", "units", "input MB", "kiln s", "cpu s", "MB/s", "peak MB",
+              "limit MB", "wc -w s", "kiln/wc", "growth");
   double previous = 0;
   for (int step = 0; step < 4; ++step) {
     int n = units << step;
@@ -109,11 +114,12 @@ int main(int argc, char** argv) {
     RunChild({make_mod, game, std::to_string(n)}, false);
     long long bytes;
     std::vector<std::string> files = DefinitionFiles(game, &bytes);
-    std::vector<double> kiln_times, wc_times;
+    std::vector<double> kiln_times, kiln_cpu, wc_times;
     long peak_kb = 0;
     for (int r = 0; r < runs; ++r) {
       Sample s = RunChild({kiln, "-game", game}, false);
       kiln_times.push_back(s.seconds);
+      kiln_cpu.push_back(s.cpu_seconds);
       peak_kb = std::max(peak_kb, s.peak_kb);
       std::vector<std::string> wc = {"wc", "-w"};
       wc.insert(wc.end(), files.begin(), files.end());
@@ -122,8 +128,8 @@ int main(int argc, char** argv) {
     double t = Median(kiln_times), w = Median(wc_times), mb = static_cast<double>(bytes) / 1e6;
     char growth[16] = "-";
     if (previous > 0) std::snprintf(growth, sizeof growth, "%.2f", t / previous);
-    std::printf("%8d %9.1f %10.3f %9.1f %10.1f %10.3f %8.2f %8s\n", n, mb, t, mb / t,
-                static_cast<double>(peak_kb) / 1024.0, w, t / w, growth);
+    std::printf("%8d %9.1f %8.3f %8.3f %8.1f %9.1f %9.1f %8.3f %8.2f %8s\n", n, mb, t, Median(kiln_cpu), mb / t,
+                static_cast<double>(peak_kb) * 1024.0 / 1e6, 3 * mb + 64, w, t / w, growth);
     std::fflush(stdout);
     previous = t;
   }
