@@ -1,6 +1,7 @@
 #include "ddf/types/attacks.h"
 
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "ddf/reader/scanner.h"
@@ -115,7 +116,8 @@ void AttackFinishEntry(Kiln& run) {
     if (m.damage_multi > 0.0f) w.damage.maximum = m.damage_range * m.damage_multi;
   }
 
-  static_cast<AttackBody&>(*m.current) = w;
+  // Moved: the next entry starts the working record afresh.
+  static_cast<AttackBody&>(*m.current) = std::move(w);
 }
 
 void AttackClearAll(Kiln& run) { run.attacks->registry.ClearAll(); }

@@ -56,6 +56,13 @@ Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name
   return entry;
 }
 
+// The entry context of a clean-up step's messages, "[<name>]  (<file_name>)"
+// (or "[<number>]  ..." for number-keyed types). A clean-up sets it for every
+// entry, so it is made without formatting and in the same string each time;
+// the clean-up clears it (DDF_ClearEntryContext) once after the last entry.
+void DDF_SetCleanUpContext(Kiln& run, const char* name, const char* file_name);
+void DDF_SetCleanUpContext(Kiln& run, int32_t number, const char* file_name);
+
 // Keyword lookups in the types' FlagEntry tables.
 //
 // Single: a flag keyword without prefixes; the row's value replaces the

@@ -1,6 +1,7 @@
 #include "ddf/types/lines.h"
 
 #include <memory>
+#include <utility>
 
 #include "ddf/reader/scanner.h"
 #include "ddf/types/colmap.h"
@@ -343,7 +344,8 @@ void LineFinishEntry(Kiln& run) {
                       static_cast<double>(w.viscosity));
     w.viscosity = 0.9f;
   }
-  static_cast<LineBody&>(*m.current) = w;
+  // Moved: the next entry starts the working record from the template.
+  static_cast<LineBody&>(*m.current) = std::move(static_cast<LineBody&>(w));
 }
 
 void LineClearAll(Kiln& run) { run.lines->registry.ClearAll(); }
@@ -373,11 +375,11 @@ void DDF_LinesRead(Kiln& run) {
 
 void DDF_LinesCleanUp(Kiln& run) {
   run.lines->registry.ForEachLive([&](LineType* line) {
-    DDF_SetEntryContext(run, "[%d]  (lines.ddf)", line->number);
+    DDF_SetCleanUpContext(run, line->number, "lines.ddf");
     line->telein_effect = ResolveEffectThing(run, line->telein_effectobj);
     line->teleout_effect = ResolveEffectThing(run, line->teleout_effectobj);
-    DDF_ClearEntryContext(run);
   });
+  DDF_ClearEntryContext(run);
 }
 
 const LineType* DDF_LineLookup(Kiln& run, int32_t number) { return run.lines->registry.FindNumber(number); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "ddf/reader/scanner.h"
@@ -78,7 +79,9 @@ void ThingEndEntry(Kiln& run) {
 
   if (t.idle_state == 0 && t.spawn_state != 0) t.idle_state = t.spawn_state;
 
-  static_cast<ThingBody&>(*things.current) = t;
+  // Moved: the next thing or attack entry starts the working record from
+  // the defaults.
+  static_cast<ThingBody&>(*things.current) = std::move(t);
 }
 
 void ThingClearAll(Kiln& run) { run.things->registry.ClearAll(); }
@@ -179,7 +182,7 @@ ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name) {
   ThingsModule& things = *run.things;
   std::string name = std::string("__ATKMOBJ_") + (attack_name ? attack_name : "");
   ThingDef* entry = things.registry.Append(name.c_str(), 0);
-  static_cast<ThingBody&>(*entry) = things.buffer;
+  static_cast<ThingBody&>(*entry) = std::move(things.buffer);  // the attack's next entry starts afresh
   NoteNewest(things, entry);
   return entry;
 }
@@ -194,7 +197,7 @@ void DDF_ThingsRead(Kiln& run) {
 void DDF_ThingCleanUp(Kiln& run) {
   ThingsModule& things = *run.things;
   things.registry.ForEachLive([&](ThingDef* t) {
-    DDF_SetEntryContext(run, "[%s]  (things.ddf)", t->name.c_str());
+    DDF_SetCleanUpContext(run, t->name.c_str(), "things.ddf");
     t->dropitem = t->dropitem_ref.empty() ? nullptr : DDF_ThingByName(run, t->dropitem_ref.c_str());
     t->blood = DDF_ThingByName(run, t->blood_ref.empty() ? "BLOOD" : t->blood_ref.c_str());
     const char* effect = !t->respawneffect_ref.empty() ? t->respawneffect_ref.c_str()
@@ -203,6 +206,6 @@ void DDF_ThingCleanUp(Kiln& run) {
     t->respawneffect = DDF_ThingByName(run, effect);
     t->spitspot = t->spitspot_ref.empty() ? nullptr : DDF_ThingByName(run, t->spitspot_ref.c_str());
     t->sprite_aspect = t->sprite_scale * t->sprite_aspect;
-    DDF_ClearEntryContext(run);
   });
+  DDF_ClearEntryContext(run);
 }

@@ -253,7 +253,7 @@ void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int 
 bool DDF_ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last);
 // 1 when the command is STATES(label) and the item has been loaded, else 0.
 int DDF_ThingParseStates(Kiln& run, const char* command, const char* item, int index, bool last);
-// Appends "__ATKMOBJ_<attack name>", a copy of the working record.
+// Appends "__ATKMOBJ_<attack name>" and moves the working record into it.
 ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name);
 
 // Value parsers of the things command table.
