@@ -80,27 +80,38 @@ NameKey DDF_NameKey(const char* name) {
   return k;
 }
 
-std::string_view NameKeyBuffer::Make(const char* name, bool* matchable) {
-  std::size_t n = std::strlen(name);
-  *matchable = !(n > 0 && IsBlank(name[n - 1]));
+NameKeyScan NameKeyBuffer::Scan(const char* name) {
   char* out = small_;
-  if (n > sizeof small_) {
-    large_.resize(n);
-    out = large_.data();
-  }
+  std::size_t capacity = sizeof small_;
   std::size_t length = 0;
-  for (const char* p = name; *p; ++p)
-    if (!IsBlank(*p)) out[length++] = Upper(*p);
-  return std::string_view(out, length);
+  uint64_t h = NameKeyHash::kSeed;
+  bool last_blank = false, brackets = false, dot = false;
+  for (const char* p = name; *p; ++p) {
+    char c = *p;
+    last_blank = IsBlank(c);
+    if (last_blank) continue;
+    brackets |= c == '(' || c == ')';
+    dot |= c == '.';
+    if (length == capacity) {
+      // A long name: on in large_, which keeps what was made so far.
+      if (out == small_) large_.assign(small_, length);
+      capacity *= 2;
+      large_.resize(capacity);
+      out = large_.data();
+    }
+    out[length++] = Upper(c);
+    if (length % 8 == 0) h = NameKeyHash::Mix(h, NameKeyHash::Load(out + length - 8, 8));
+  }
+  std::size_t hash = NameKeyHash::Finish(h, out + (length - length % 8), length);
+  return NameKeyScan{std::string_view(out, length), hash, !last_blank, brackets, dot};
 }
 
 int TableIndex::Find(const char* name) const {
   NameKeyBuffer buffer;
-  bool matchable;
-  std::string_view key = buffer.Make(name, &matchable);
-  if (!matchable) return -1;
-  auto it = first_row.find(key);
-  return it == first_row.end() ? -1 : it->second;
+  NameKeyScan k = buffer.Scan(name);
+  if (!k.matchable) return -1;
+  const int* row = first_row.Find(k.key, k.hash);
+  return row ? *row : -1;
 }
 
 namespace {
@@ -110,7 +121,9 @@ namespace {
 template <class Row, class NameOf>
 const TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
   if (!run.table_indexes) run.table_indexes = std::make_unique<TableIndexes>();
-  auto [it, inserted] = run.table_indexes->tables.try_emplace(table);
+  TableIndexes& indexes = *run.table_indexes;
+  if (indexes.last_table == table) return *indexes.last_index;
+  auto [it, inserted] = indexes.tables.try_emplace(table);
   if (inserted) {
     TableIndex& index = it->second;
     for (const Row* row = table; row->keyword; ++row) {
@@ -120,11 +133,15 @@ const TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
         index.prefix_rows.push_back(position);
         continue;
       }
-      if (std::strpbrk(name, "()")) index.brackets = true;
-      NameKey k = DDF_NameKey(name);
-      if (k.matchable) index.first_row.try_emplace(std::move(k.key), position);  // the first row wins
+      NameKeyBuffer buffer;
+      NameKeyScan k = buffer.Scan(name);
+      if (k.brackets) index.brackets = true;
+      // The first row wins.
+      if (k.matchable && !index.first_row.Find(k.key, k.hash)) index.first_row.Insert(k.key, k.hash, position);
     }
   }
+  indexes.last_table = table;
+  indexes.last_index = &it->second;
   return it->second;
 }
 
@@ -140,10 +157,16 @@ const TableIndex& CommandIndex(Kiln& run, const CommandEntry* table) {
 // it, or a sub-table prefix it starts with (see MatchesPrefix); -1 for none.
 int FindCommandRow(Kiln& run, const CommandEntry* table, const char* command) {
   const TableIndex& index = CommandIndex(run, table);
+  NameKeyBuffer buffer;
+  NameKeyScan k = buffer.Scan(command);
+  int row = -1;
   // STATES(label) commands go past the command tables of things and weapons.
-  int row = (!index.brackets && std::strpbrk(command, "()")) ? -1 : index.Find(command);
+  if (k.matchable && (index.brackets || !k.brackets)) {
+    const int* found = index.first_row.Find(k.key, k.hash);
+    if (found) row = *found;
+  }
   // A prefix is followed by a '.': commands without one (most) take none.
-  if (!std::strchr(command, '.')) return row;
+  if (!k.dot) return row;
   for (int prefix_row : index.prefix_rows) {
     if (row >= 0 && prefix_row > row) break;
     bool obsolete;
@@ -356,14 +379,14 @@ int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const 
   std::string_view key = keyword_buffer.Make(keyword, &matchable);
   std::string_view prefix_key = prefix_buffer.Make(prefix, &prefix_matchable);
   if (!matchable || key.substr(0, prefix_key.size()) != prefix_key) return -1;
-  auto it = index.first_row.find(key.substr(prefix_key.size()));
-  if (it == index.first_row.end()) return -1;
-  const FlagEntry* row = table + it->second;
+  const int* found = index.first_row.Find(key.substr(prefix_key.size()));
+  if (!found) return -1;
+  const FlagEntry* row = table + *found;
   bool obsolete;
   const char* name = StripObsolete(row->keyword, &obsolete);
   if (!*name && !prefix_matchable) return -1;
   if (obsolete) DDF_ReportWarning(run, "The ddf flag `%s%s' is obsolete !\n", prefix, name);
-  return it->second;
+  return *found;
 }
 
 FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagEntry* table, uint32_t* bits,
