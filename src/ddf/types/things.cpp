@@ -33,8 +33,9 @@ constexpr int kMaxPlayers = 32;
 
 // The entry just started or appended is the newest of its name.
 void NoteNewest(ThingsModule& things, ThingDef* entry) {
-  NameKey k = DDF_NameKey(entry->name.c_str());
-  if (k.matchable) things.newest[std::move(k.key)] = entry;
+  NameKeyBuffer buffer;
+  NameKeyScan k = buffer.Scan(entry->name.c_str());
+  if (k.matchable) things.newest.InsertOrAssign(k.key, k.hash, entry);
 }
 
 void ThingStartEntry(Kiln& run, const char* text) {
@@ -167,13 +168,12 @@ void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame) {
 ThingDef* DDF_ThingByName(Kiln& run, const char* name) {
   const ThingsModule& things = *run.things;
   NameKeyBuffer buffer;
-  bool matchable;
-  std::string_view key = buffer.Make(name ? name : "", &matchable);
-  if (matchable) {
-    auto it = things.newest.find(key);
+  NameKeyScan k = buffer.Scan(name ? name : "");
+  if (k.matchable) {
+    ThingDef* const* found = things.newest.Find(k.key, k.hash);
     // Only inline objects (and other names beginning with an underscore)
     // are found behind a #CLEARALL.
-    if (it != things.newest.end() && (name[0] == '_' || things.registry.IsLive(it->second))) return it->second;
+    if (found && (name[0] == '_' || things.registry.IsLive(*found))) return *found;
   }
   DDF_ReportError(run, "Unknown thing type: %s\n", name ? name : "");
 }

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/name_index.h"
 #include "ddf/reader/registry.h"
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
@@ -224,8 +224,9 @@ struct ThingsModule {
 
   // Newest entry (hidden ones included) per DDF_NameKey: the things lookup
   // finds inline objects also behind a #CLEARALL, and duplicates of an
-  // inline object's name resolve to the newest.
-  NameKeyMap<ThingDef*> newest;
+  // inline object's name resolve to the newest. A flat index: it holds an
+  // entry per thing, and every reference to a thing looks it up.
+  NameIndex<ThingDef*> newest;
 };
 
 void DDF_ThingsInit(Kiln& run);
