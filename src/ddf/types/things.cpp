@@ -194,16 +194,37 @@ void DDF_ThingsRead(Kiln& run) {
                                  ThingEndEntry, ThingClearAll});
 }
 
+namespace {
+
+// A thing that the clean-up gives every thing that names none of its own:
+// looked up at its first use, so that an unknown one is fatal in the context
+// of the first thing that needs it, and then kept (the clean-up adds no
+// things, so the lookup would give the same thing every time).
+struct DefaultThing {
+  const char* name;
+  ThingDef* found = nullptr;
+
+  ThingDef* Get(Kiln& run) {
+    if (!found) found = DDF_ThingByName(run, name);
+    return found;
+  }
+};
+
+// The thing of that name when one is given, else the default.
+ThingDef* NamedOrDefault(Kiln& run, const std::string& name, DefaultThing& fallback) {
+  return name.empty() ? fallback.Get(run) : DDF_ThingByName(run, name.c_str());
+}
+
+}  // namespace
+
 void DDF_ThingCleanUp(Kiln& run) {
   ThingsModule& things = *run.things;
+  DefaultThing blood{"BLOOD"}, item_respawn{"ITEM RESPAWN"}, respawn_flash{"RESPAWN FLASH"};
   things.registry.ForEachLive([&](ThingDef* t) {
     DDF_SetCleanUpContext(run, t->name.c_str(), "things.ddf");
     t->dropitem = t->dropitem_ref.empty() ? nullptr : DDF_ThingByName(run, t->dropitem_ref.c_str());
-    t->blood = DDF_ThingByName(run, t->blood_ref.empty() ? "BLOOD" : t->blood_ref.c_str());
-    const char* effect = !t->respawneffect_ref.empty() ? t->respawneffect_ref.c_str()
-                         : (t->flags & MF_SPECIAL)     ? "ITEM RESPAWN"
-                                                       : "RESPAWN FLASH";
-    t->respawneffect = DDF_ThingByName(run, effect);
+    t->blood = NamedOrDefault(run, t->blood_ref, blood);
+    t->respawneffect = NamedOrDefault(run, t->respawneffect_ref, (t->flags & MF_SPECIAL) ? item_respawn : respawn_flash);
     t->spitspot = t->spitspot_ref.empty() ? nullptr : DDF_ThingByName(run, t->spitspot_ref.c_str());
     t->sprite_aspect = t->sprite_scale * t->sprite_aspect;
   });
