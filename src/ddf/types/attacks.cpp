@@ -1,8 +1,8 @@
 #include "ddf/types/attacks.h"
 
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
@@ -23,12 +23,10 @@ const CommandEntry DamageCommands[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-namespace {
-
 // The commands of an attack entry. The destinations are fields of the
 // module: the working record, and the two obsolete damage values.
 #define ATK_FIELD(member) DDF_FIELD(AttacksModule, member)
-const CommandEntry AttackCommands[] = {
+const CommandEntry AttackCommandTable[] = {
     {"*DAMAGE", nullptr, ATK_FIELD(working.damage), DamageCommands},
     {"ATTACKTYPE", DDF_AtkGetType, ATK_FIELD(working.attack_type), nullptr},
     {"ATTACK SPECIAL", DDF_AtkGetSpecials, ATK_FIELD(working.specials), nullptr},
@@ -57,6 +55,8 @@ const CommandEntry AttackCommands[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 #undef ATK_FIELD
+
+namespace {
 
 // Attack types in the order of their stored values.
 const char* const AttackTypeNames[NUM_ATK_TYPES] = {
@@ -92,7 +92,11 @@ void AttackStartEntry(Kiln& run, const char* name) {
 
 void AttackParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
   AttacksModule& m = *run.attacks;
-  if (DDF_MainParseCommand(run, AttackCommands, command, value, &m)) return;
+  // STATES(label) commands belong to the inline object and go straight to
+  // it: no attack command matches one (see entry_module.h).
+  std::string label;
+  if (!DDF_StateCommandLabel(command, &label) && DDF_MainParseCommand(run, AttackCommandTable, command, value, &m))
+    return;
   if (!DDF_AttackInlineField(run, command, value, index, last))
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }

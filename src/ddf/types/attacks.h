@@ -137,6 +137,9 @@ struct AttackDef : DefHeader, AttackBody {};
 // The damage sub-table (VAL, MAX, ERROR, DELAY and the three state
 // references); things use it for their explosion and choke damage.
 extern const CommandEntry DamageCommands[];
+// The commands of an attack entry; the destinations are fields of the
+// AttacksModule.
+extern const CommandEntry AttackCommandTable[];
 
 struct AttacksModule {
   explicit AttacksModule(Kiln& run);

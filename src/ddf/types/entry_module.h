@@ -42,6 +42,14 @@ void DDF_ParseEntryCommandOrFlag(Kiln& run, const CommandEntry* table, const cha
                                  int index, void* record, ValueParser flag_parser, void* flag_field,
                                  const char* file_name);
 
+// States commands first: things, attacks and weapons give a command of the
+// STATES(label) form (DDF_StateCommandLabel) to their states before their
+// command table, as those commands make up most of their files and a table
+// lookup of each would be wasted: no keyword of those tables (sub-table
+// prefixes included) holds a bracket, so no row can match a command that
+// starts "STATES(". This gives what trying the table first gives while that
+// holds; the things tests check the tables for it.
+
 // Starts a numbered entry: its number is the leading decimal integer of the
 // name (white space and a sign allowed before it, 0 without digits), and
 // fatal `bad_number` (one %s, the name) unless it is above 0; finds the entry

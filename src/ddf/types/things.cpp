@@ -91,8 +91,9 @@ void ThingClearAll(Kiln& run) { run.things->registry.ClearAll(); }
 // command was a things command, a STATES command or the KEYWORD = TRUE form.
 bool ThingParseKnownField(Kiln& run, const char* command, const char* value, int index, bool last) {
   ThingBody& t = run.things->buffer;
-  if (DDF_MainParseCommand(run, ThingCommandTable, command, value, &t)) return true;
+  // STATES(label) commands first (see entry_module.h).
   if (DDF_ThingParseStates(run, command, value, index, last)) return true;
+  if (DDF_MainParseCommand(run, ThingCommandTable, command, value, &t)) return true;
   if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
     DDF_MobjGetSpecial(run, command, &t);
     return true;

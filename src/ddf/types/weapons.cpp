@@ -142,8 +142,9 @@ void WeaponStartEntry(Kiln& run, const char* name) {
 
 void WeaponParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
   WeaponsModule& m = *run.weapons;
-  if (DDF_MainParseCommand(run, WeaponCommandTable, command, value, &m.working)) return;
+  // STATES(label) commands first (see entry_module.h).
   if (DDF_WeaponParseStates(run, command, value, index, last)) return;
+  if (DDF_MainParseCommand(run, WeaponCommandTable, command, value, &m.working)) return;
   if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
     DDF_WGetSpecialFlags(run, command, &m.working.specials);
     return;
