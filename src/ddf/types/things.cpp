@@ -225,7 +225,8 @@ void DDF_ThingCleanUp(Kiln& run) {
     DDF_SetCleanUpContext(run, t->name.c_str(), "things.ddf");
     t->dropitem = t->dropitem_ref.empty() ? nullptr : DDF_ThingByName(run, t->dropitem_ref.c_str());
     t->blood = NamedOrDefault(run, t->blood_ref, blood);
-    t->respawneffect = NamedOrDefault(run, t->respawneffect_ref, (t->flags & MF_SPECIAL) ? item_respawn : respawn_flash);
+    t->respawneffect =
+        NamedOrDefault(run, t->respawneffect_ref, (t->flags & MF_SPECIAL) ? item_respawn : respawn_flash);
     t->spitspot = t->spitspot_ref.empty() ? nullptr : DDF_ThingByName(run, t->spitspot_ref.c_str());
     t->sprite_aspect = t->sprite_scale * t->sprite_aspect;
   });
