@@ -91,6 +91,11 @@ struct TableIndex {
   NameIndex<int> first_row;
   std::vector<int> prefix_rows;
   bool brackets = false;  // some name holds '(' or ')'; without, no name equals one that does
+  // Command texts looked up before, as they were given, with the row found
+  // (-1 for none); at most kAnswerLimit of them, so odd input cannot make it
+  // grow without end.
+  NameIndex<int> answers;
+  static constexpr std::size_t kAnswerLimit = 4096;
   // The first row whose keyword equals `name` by DDF_NameCompare, or -1.
   int Find(const char* name) const;
 };
@@ -100,7 +105,7 @@ struct TableIndexes {
   std::unordered_map<const void*, TableIndex> tables;
   // The table looked up last: commands of one entry mostly use one table.
   const void* last_table = nullptr;
-  const TableIndex* last_index = nullptr;
+  TableIndex* last_index = nullptr;
 };
 
 bool DDF_MainParseCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value, void* record);
