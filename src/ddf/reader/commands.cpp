@@ -1,6 +1,7 @@
 #include "ddf/reader/commands.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsBlank(char c) { return c == ' ' || c == '_'; }
 
 // Splits a table keyword into its obsolete mark and its text.
@@ -239,9 +241,37 @@ int32_t DDF_SaturateToInt(double value) {
   return static_cast<int32_t>(value);
 }
 
+bool DDF_ScanFloat(const char* text, float* out) {
+  // Plain decimal text: an optional minus, digits, an optional point and
+  // digits, at least one digit in all. from_chars reads exactly that and
+  // rounds as sscanf does; everything else (white space, '+', exponents,
+  // hex, inf and nan, values out of range) is left to sscanf.
+  const char* p = text;
+  if (*p == '-') ++p;
+  const char* digits = p;
+  while (IsDigit(*p)) ++p;
+  bool any_digit = p != digits;
+  if (*p == '.') {
+    const char* fraction = ++p;
+    while (IsDigit(*p)) ++p;
+    any_digit |= p != fraction;
+  }
+  // sscanf stops where the number stops only if the next character cannot
+  // carry it on: no letter (an exponent, a hex or nan part) and no point.
+  if (any_digit && !IsAlnum(*p) && *p != '.') {
+    float value;
+    auto [end, error] = std::from_chars(text, p, value);
+    if (error == std::errc() && end == p) {
+      *out = value;
+      return true;
+    }
+  }
+  return std::sscanf(text, "%f", out) == 1;
+}
+
 float DDF_ReadFloat(Kiln& run, const char* value) {
   float f;
-  if (std::sscanf(value, "%f", &f) != 1) DDF_ReportError(run, "Bad floating point value: %s\n", value);
+  if (!DDF_ScanFloat(value, &f)) DDF_ReportError(run, "Bad floating point value: %s\n", value);
   return f;
 }
 
@@ -299,13 +329,13 @@ void DDF_ParseFloat(Kiln& run, const char* value, void* destination) {
 
 void DDF_ParseAngle(Kiln& run, const char* value, void* destination) {
   float degrees;
-  if (std::sscanf(value, "%f", &degrees) != 1) DDF_ReportError(run, "Bad angle value: %s\n", value);
+  if (!DDF_ScanFloat(value, &degrees)) DDF_ReportError(run, "Bad angle value: %s\n", value);
   *static_cast<uint32_t*>(destination) = DDF_DegreesToAngle(degrees);
 }
 
 void DDF_ParseSlope(Kiln& run, const char* value, void* destination) {
   float degrees;
-  if (std::sscanf(value, "%f", &degrees) != 1) DDF_ReportError(run, "Bad slope value: %s\n", value);
+  if (!DDF_ScanFloat(value, &degrees)) DDF_ReportError(run, "Bad slope value: %s\n", value);
   *static_cast<float*>(destination) = DDF_SlopeFromDegrees(degrees);
 }
 
@@ -342,7 +372,7 @@ void DDF_ParseTime(Kiln& run, const char* value, void* destination) {
     return;
   }
   float seconds;
-  if (std::sscanf(value, "%f", &seconds) != 1) DDF_ReportError(run, "Bad time value: %s\n", value);
+  if (!DDF_ScanFloat(value, &seconds)) DDF_ReportError(run, "Bad time value: %s\n", value);
   float tics = seconds * 35.0f;  // single precision, as the format has always computed it
   *out = DDF_SaturateToInt(static_cast<double>(tics));
 }

@@ -128,6 +128,9 @@ void DDF_ParseWhenAppear(Kiln& run, const char* value, void* destination); // ui
 void DDF_ParseBitSet(Kiln& run, const char* value, void* destination);     // uint32_t
 
 // Shared conversions (also used by the action argument parsers).
+// What sscanf(text, "%f", out) == 1 gives, read without sscanf where the
+// text is plain decimal (the usual case).
+bool DDF_ScanFloat(const char* text, float* out);
 float DDF_ReadFloat(Kiln& run, const char* value);  // "%f", fatal "Bad floating point value"
 uint32_t DDF_DegreesToAngle(float degrees);          // 1/360 of 2^32 per degree, low 32 bits
 float DDF_SlopeFromDegrees(float degrees);           // clamped to +-89.5, tangent
