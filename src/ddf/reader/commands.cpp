@@ -1,6 +1,7 @@
 #include "ddf/reader/commands.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -16,9 +17,10 @@
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-bool IsBlank(char c) { return c == ' ' || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsBlank(char c) { return c == ' ' || c == '_'; }
 
 // Splits a table keyword into its obsolete mark and its text.
 const char* StripObsolete(const char* keyword, bool* obsolete) {
@@ -71,39 +73,53 @@ int DDF_NameCompare(const char* a, const char* b) {
 }
 
 NameKey DDF_NameKey(const char* name) {
-  NameKey k;
-  std::size_t n = std::strlen(name);
-  k.matchable = !(n > 0 && IsBlank(name[n - 1]));
-  k.key.reserve(n);
-  for (const char* p = name; *p; ++p)
-    if (!IsBlank(*p)) k.key.push_back(Upper(*p));
-  return k;
+  NameKeyBuffer buffer;
+  NameKeyScan k = buffer.Scan(name);
+  return NameKey{std::string(k.key), k.matchable};
 }
 
-NameKeyScan NameKeyBuffer::Scan(const char* name) {
-  char* out = small_;
-  std::size_t capacity = sizeof small_;
-  std::size_t length = 0;
-  uint64_t h = NameKeyHash::kSeed;
-  bool last_blank = false, brackets = false, dot = false;
-  for (const char* p = name; *p; ++p) {
-    char c = *p;
-    last_blank = IsBlank(c);
-    if (last_blank) continue;
-    brackets |= c == '(' || c == ')';
-    dot |= c == '.';
-    if (length == capacity) {
-      // A long name: on in large_, which keeps what was made so far.
-      if (out == small_) large_.assign(small_, length);
-      capacity *= 2;
-      large_.resize(capacity);
-      out = large_.data();
-    }
-    out[length++] = Upper(c);
-    if (length % 8 == 0) h = NameKeyHash::Mix(h, NameKeyHash::Load(out + length - 8, 8));
+namespace {
+
+// What a name key makes of each byte: its upper-case form, and whether it is
+// left out (a blank), a bracket or a dot.
+enum NameCharKind : unsigned char { kNameBlank = 1, kNameBracket = 2, kNameDot = 4 };
+struct NameChars {
+  char upper[256];
+  unsigned char kind[256];
+};
+constexpr NameChars MakeNameChars() {
+  NameChars t{};
+  for (int c = 0; c < 256; ++c) {
+    char ch = static_cast<char>(c);
+    t.upper[c] = Upper(ch);
+    t.kind[c] = IsBlank(ch) ? kNameBlank : (ch == '(' || ch == ')') ? kNameBracket : ch == '.' ? kNameDot : 0;
   }
-  std::size_t hash = NameKeyHash::Finish(h, out + (length - length % 8), length);
-  return NameKeyScan{std::string_view(out, length), hash, !last_blank, brackets, dot};
+  return t;
+}
+constexpr NameChars kNameChars = MakeNameChars();
+
+}  // namespace
+
+NameKeyScan NameKeyBuffer::Scan(const char* name) {
+  const std::size_t n = std::strlen(name);
+  char* out = small_;
+  if (n > sizeof small_) {
+    large_.resize(n);
+    out = large_.data();
+  }
+  // Every byte is stored; a blank is then written over by the next one.
+  unsigned kinds = 0;
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const unsigned kind = kNameChars.kind[c];
+    kinds |= kind;
+    out[length] = kNameChars.upper[c];
+    length += (kind & kNameBlank) ^ 1;
+  }
+  std::string_view key(out, length);
+  bool matchable = !(n > 0 && IsBlank(name[n - 1]));
+  return NameKeyScan{key, NameKeyHash{}(key), matchable, (kinds & kNameBracket) != 0, (kinds & kNameDot) != 0};
 }
 
 int TableIndex::Find(const char* name) const {
@@ -119,7 +135,7 @@ namespace {
 // The index of a table whose rows are `Row`s ending with a null `keyword`:
 // `name_of` gives the name a row is found by (nullptr for prefix rows).
 template <class Row, class NameOf>
-const TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
+TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
   if (!run.table_indexes) run.table_indexes = std::make_unique<TableIndexes>();
   TableIndexes& indexes = *run.table_indexes;
   if (indexes.last_table == table) return *indexes.last_index;
@@ -145,7 +161,7 @@ const TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
   return it->second;
 }
 
-const TableIndex& CommandIndex(Kiln& run, const CommandEntry* table) {
+TableIndex& CommandIndex(Kiln& run, const CommandEntry* table) {
   return IndexOf(run, table, [](const CommandEntry& row) -> const char* {
     bool obsolete;
     const char* keyword = StripObsolete(row.keyword, &obsolete);
@@ -153,10 +169,8 @@ const TableIndex& CommandIndex(Kiln& run, const CommandEntry* table) {
   });
 }
 
-// The first row of a command table that takes `command`: a keyword equal to
-// it, or a sub-table prefix it starts with (see MatchesPrefix); -1 for none.
-int FindCommandRow(Kiln& run, const CommandEntry* table, const char* command) {
-  const TableIndex& index = CommandIndex(run, table);
+// FindCommandRow by the command's key.
+int FindCommandRowByKey(const TableIndex& index, const CommandEntry* table, const char* command) {
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(command);
   int row = -1;
@@ -172,6 +186,20 @@ int FindCommandRow(Kiln& run, const CommandEntry* table, const char* command) {
     bool obsolete;
     if (MatchesPrefix(command, StripObsolete(table[prefix_row].keyword, &obsolete) + 1)) return prefix_row;
   }
+  return row;
+}
+
+// The first row of a command table that takes `command`: a keyword equal to
+// it, or a sub-table prefix it starts with (see MatchesPrefix); -1 for none.
+int FindCommandRow(Kiln& run, const CommandEntry* table, const char* command) {
+  TableIndex& index = CommandIndex(run, table);
+  // The same few command texts come again and again: hashing the text as it
+  // is costs less than building its key, so answers are kept by the text.
+  std::string_view text(command);
+  std::size_t text_hash = NameKeyHash{}(text);
+  if (const int* known = index.answers.Find(text, text_hash)) return *known;
+  int row = FindCommandRowByKey(index, table, command);
+  if (index.answers.size() < TableIndex::kAnswerLimit) index.answers.Insert(text, text_hash, row);
   return row;
 }
 
@@ -213,9 +241,37 @@ int32_t DDF_SaturateToInt(double value) {
   return static_cast<int32_t>(value);
 }
 
+bool DDF_ScanFloat(const char* text, float* out) {
+  // Plain decimal text: an optional minus, digits, an optional point and
+  // digits, at least one digit in all. from_chars reads exactly that and
+  // rounds as sscanf does; everything else (white space, '+', exponents,
+  // hex, inf and nan, values out of range) is left to sscanf.
+  const char* p = text;
+  if (*p == '-') ++p;
+  const char* digits = p;
+  while (IsDigit(*p)) ++p;
+  bool any_digit = p != digits;
+  if (*p == '.') {
+    const char* fraction = ++p;
+    while (IsDigit(*p)) ++p;
+    any_digit |= p != fraction;
+  }
+  // sscanf stops where the number stops only if the next character cannot
+  // carry it on: no letter (an exponent, a hex or nan part) and no point.
+  if (any_digit && !IsAlnum(*p) && *p != '.') {
+    float value;
+    auto [end, error] = std::from_chars(text, p, value);
+    if (error == std::errc() && end == p) {
+      *out = value;
+      return true;
+    }
+  }
+  return std::sscanf(text, "%f", out) == 1;
+}
+
 float DDF_ReadFloat(Kiln& run, const char* value) {
   float f;
-  if (std::sscanf(value, "%f", &f) != 1) DDF_ReportError(run, "Bad floating point value: %s\n", value);
+  if (!DDF_ScanFloat(value, &f)) DDF_ReportError(run, "Bad floating point value: %s\n", value);
   return f;
 }
 
@@ -273,13 +329,13 @@ void DDF_ParseFloat(Kiln& run, const char* value, void* destination) {
 
 void DDF_ParseAngle(Kiln& run, const char* value, void* destination) {
   float degrees;
-  if (std::sscanf(value, "%f", &degrees) != 1) DDF_ReportError(run, "Bad angle value: %s\n", value);
+  if (!DDF_ScanFloat(value, &degrees)) DDF_ReportError(run, "Bad angle value: %s\n", value);
   *static_cast<uint32_t*>(destination) = DDF_DegreesToAngle(degrees);
 }
 
 void DDF_ParseSlope(Kiln& run, const char* value, void* destination) {
   float degrees;
-  if (std::sscanf(value, "%f", &degrees) != 1) DDF_ReportError(run, "Bad slope value: %s\n", value);
+  if (!DDF_ScanFloat(value, &degrees)) DDF_ReportError(run, "Bad slope value: %s\n", value);
   *static_cast<float*>(destination) = DDF_SlopeFromDegrees(degrees);
 }
 
@@ -316,7 +372,7 @@ void DDF_ParseTime(Kiln& run, const char* value, void* destination) {
     return;
   }
   float seconds;
-  if (std::sscanf(value, "%f", &seconds) != 1) DDF_ReportError(run, "Bad time value: %s\n", value);
+  if (!DDF_ScanFloat(value, &seconds)) DDF_ReportError(run, "Bad time value: %s\n", value);
   float tics = seconds * 35.0f;  // single precision, as the format has always computed it
   *out = DDF_SaturateToInt(static_cast<double>(tics));
 }

@@ -91,6 +91,11 @@ struct TableIndex {
   NameIndex<int> first_row;
   std::vector<int> prefix_rows;
   bool brackets = false;  // some name holds '(' or ')'; without, no name equals one that does
+  // Command texts looked up before, as they were given, with the row found
+  // (-1 for none); at most kAnswerLimit of them, so odd input cannot make it
+  // grow without end.
+  NameIndex<int> answers;
+  static constexpr std::size_t kAnswerLimit = 4096;
   // The first row whose keyword equals `name` by DDF_NameCompare, or -1.
   int Find(const char* name) const;
 };
@@ -100,7 +105,7 @@ struct TableIndexes {
   std::unordered_map<const void*, TableIndex> tables;
   // The table looked up last: commands of one entry mostly use one table.
   const void* last_table = nullptr;
-  const TableIndex* last_index = nullptr;
+  TableIndex* last_index = nullptr;
 };
 
 bool DDF_MainParseCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value, void* record);
@@ -123,6 +128,9 @@ void DDF_ParseWhenAppear(Kiln& run, const char* value, void* destination); // ui
 void DDF_ParseBitSet(Kiln& run, const char* value, void* destination);     // uint32_t
 
 // Shared conversions (also used by the action argument parsers).
+// What sscanf(text, "%f", out) == 1 gives, read without sscanf where the
+// text is plain decimal (the usual case).
+bool DDF_ScanFloat(const char* text, float* out);
 float DDF_ReadFloat(Kiln& run, const char* value);  // "%f", fatal "Bad floating point value"
 uint32_t DDF_DegreesToAngle(float degrees);          // 1/360 of 2^32 per degree, low 32 bits
 float DDF_SlopeFromDegrees(float degrees);           // clamped to +-89.5, tangent

@@ -45,36 +45,56 @@
 #include <utility>
 #include <vector>
 
+// Reads of short byte strings as 64-bit words, without a byte loop or a
+// library call (name keys are short).
+struct NameBytes {
+  static uint64_t Load8(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  // 0..7 bytes as one word: two overlapping four-byte reads, or three single
+  // bytes. Equal for equal bytes, unequal for unequal ones of one length.
+  static uint64_t LoadTail(const char* p, std::size_t n) {
+    if (n >= 4) {
+      uint32_t low, high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + n - 4, 4);
+      return low | (static_cast<uint64_t>(high) << (8 * (n - 4)));
+    }
+    if (n == 0) return 0;
+    const auto byte = [](char c) { return static_cast<uint64_t>(static_cast<unsigned char>(c)); };
+    return byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16;
+  }
+  static bool Equal(const char* a, const char* b, std::size_t n) {
+    if (n < 8) return LoadTail(a, n) == LoadTail(b, n);
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (Load8(a + i) != Load8(b + i)) return false;
+    return Load8(a + n - 8) == Load8(b + n - 8);  // the last eight, overlapping
+  }
+};
+
 // Hashing of name keys, for std::string keys with std::string_view lookups
 // too. Name keys are short, so they are mixed eight bytes at a time inline
-// rather than through the library's general byte hash; the length goes into
-// the last word, so a key can be hashed while it is being built (see
-// NameKeyBuffer::Scan): Mix each full word as it completes, then Finish.
+// rather than through the library's general byte hash. The final step
+// spreads every bit over the low ones, which pick NameIndex's slots.
 struct NameKeyHash {
   using is_transparent = void;
-  static constexpr uint64_t kSeed = 0x9E3779B97F4A7C15ull;
 
   std::size_t operator()(std::string_view key) const {
     const char* p = key.data();
     std::size_t n = key.size();
-    uint64_t h = kSeed;
-    for (; n >= 8; p += 8, n -= 8) h = Mix(h, Load(p, 8));
-    return Finish(h, p, key.size());
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    for (; n >= 8; p += 8, n -= 8) h = Mix(h, NameBytes::Load8(p));
+    h = Mix(h, NameBytes::LoadTail(p, n));
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::size_t>(h ^ (h >> 33));
   }
 
-  static uint64_t Load(const char* p, std::size_t n) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, n);
-    return word;
-  }
+ private:
   static uint64_t Mix(uint64_t h, uint64_t word) {
     h = (h ^ word) * 0xFF51AFD7ED558CCDull;
     return h ^ (h >> 32);
-  }
-  // The hash from the mixed full words, the tail after them (fewer than
-  // eight bytes) and the whole length.
-  static std::size_t Finish(uint64_t h, const char* tail, std::size_t length) {
-    return static_cast<std::size_t>(Mix(h, Load(tail, length % 8) ^ (static_cast<uint64_t>(length) << 56)));
   }
 };
 
@@ -159,7 +179,7 @@ class NameIndex {
 
   bool Matches(const Slot& slot, std::string_view key, std::size_t hash) const {
     return slot.hash == static_cast<uint64_t>(hash) && slot.length == key.size() &&
-           std::memcmp(keys_.data() + slot.offset, key.data(), key.size()) == 0;
+           NameBytes::Equal(keys_.data() + slot.offset, key.data(), key.size());
   }
 
   Slot* FindSlot(std::string_view key, std::size_t hash) {

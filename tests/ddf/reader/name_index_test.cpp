@@ -27,8 +27,11 @@ void CheckAgainstReference(std::size_t (*hash_of)(const std::string&), unsigned 
   NameIndex<int> index;
   std::map<std::string, std::vector<int>> reference;
   for (int step = 0; step < 3000; ++step) {
-    std::string key(random() % 4, ' ');
-    for (char& c : key) c = alphabet[random() % 3];
+    // Short keys over a small alphabet repeat often; the fixed fronts give
+    // lengths that are compared as one, two or three words.
+    const char* fronts[] = {"", "WXYZ", "0123456789"};
+    std::string key = fronts[random() % 3];
+    for (std::size_t n = random() % 4; n > 0; --n) key += alphabet[random() % 3];
     std::size_t hash = hash_of(key);
     int value = step;
     switch (random() % 8) {
