@@ -7,6 +7,7 @@
 
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/sounds.h"
 #include "driver/driver.h"
 #include "ddf/types/things.h"
@@ -280,6 +281,21 @@ TEST(StatesCommandsFirst, NoCommandTableKeywordHoldsABracket) {
     for (const CommandEntry* row = table; row->keyword; ++row, ++rows)
       EXPECT_EQ(std::string(row->keyword).find_first_of("()"), std::string::npos) << file << ": " << row->keyword;
     EXPECT_GT(rows, 10) << file;
+  }
+}
+
+// The quick test in front of DDF_StateCommandLabel rejects no command that
+// it accepts, and gives the same label.
+TEST(StatesCommandsFirst, QuickTestAgreesWithTheFullOne) {
+  const std::string long_label(65, 'L');
+  const std::string commands[] = {"STATES(IDLE)", "states(chase)", "StAtEs(X)", "STATES()", "STATES(A", "STATES",
+                                  "STATES)", "STATE(X)", "STATESS(X)", "SPAWNHEALTH", "S", "", "s(((((((",
+                                  "TATES(X)", "STATES(" + long_label + ")", "STATES(" + long_label.substr(1) + ")"};
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    std::string quick = "unset", full = "unset";
+    EXPECT_EQ(DDF_StatesCommandLabel(command.c_str(), &quick), DDF_StateCommandLabel(command.c_str(), &full));
+    EXPECT_EQ(quick, full);
   }
 }
 
