@@ -40,7 +40,8 @@ void NoteNewest(ThingsModule& things, ThingDef* entry) {
 
 void ThingStartEntry(Kiln& run, const char* text) {
   ThingsModule& things = *run.things;
-  std::string name = text ? text : "";
+  std::string& name = things.name_buffer;
+  name.assign(text ? text : "");
   int32_t number = 0;
   std::size_t colon = name.find(':');
   if (colon != std::string::npos) {
@@ -181,7 +182,8 @@ ThingDef* DDF_ThingByName(Kiln& run, const char* name) {
 
 ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name) {
   ThingsModule& things = *run.things;
-  std::string name = std::string("__ATKMOBJ_") + (attack_name ? attack_name : "");
+  std::string& name = things.name_buffer;
+  name.assign("__ATKMOBJ_").append(attack_name ? attack_name : "");
   ThingDef* entry = things.registry.Append(name.c_str(), 0);
   static_cast<ThingBody&>(*entry) = std::move(things.buffer);  // the attack's next entry starts afresh
   NoteNewest(things, entry);

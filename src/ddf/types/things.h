@@ -227,6 +227,10 @@ struct ThingsModule {
   // inline object's name resolve to the newest. A flat index: it holds an
   // entry per thing, and every reference to a thing looks it up.
   NameIndex<ThingDef*> newest;
+
+  // The name of the entry or inline object being made, in one string reused
+  // for every entry (most names are too long for a string's own buffer).
+  std::string name_buffer;
 };
 
 void DDF_ThingsInit(Kiln& run);
