@@ -162,7 +162,7 @@ void SoundStartEntry(Kiln& run, const char* name) {
   SoundDef* sound = m.registry.StartEntry(name, 0, &created);
   m.generation++;
   if (created) {
-    sound->self_ref.sounds.assign(1, sound);
+    sound->self_ref.Set({sound});
     const uint64_t code = SfxKeyCode(sound->name.c_str());
     SoundsModule::KeySounds* key = m.by_key.Find(KeyBytes(code));
     if (!key) {
@@ -211,7 +211,7 @@ void DDF_SoundsInit(Kiln& run) {
   // empty reference, never found by name and never written.
   SoundDef* placeholder = run.sounds->registry.AddPlaceholder();
   static_cast<SoundBody&>(*placeholder) = kTemplate;
-  placeholder->self_ref.sounds.clear();
+  placeholder->self_ref.Set({});
 }
 
 void DDF_SoundsRead(Kiln& run) {
@@ -254,7 +254,7 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
     result = &found.front()->self_ref;
   } else {
     auto ref = std::make_unique<SfxRef>();
-    ref->sounds = std::move(found);
+    ref->Set(std::move(found));
     m.multi_refs.push_back(std::move(ref));
     result = m.multi_refs.back().get();
   }
@@ -267,6 +267,6 @@ void DDF_ParseSoundRef(Kiln& run, const char* value, void* destination) {
 }
 
 const char* SfxRefName(const SfxRef* ref) {
-  if (!ref || ref->sounds.empty()) return "";
-  return ref->sounds.front()->name.c_str();
+  if (!ref || !ref->first) return "";
+  return ref->first->name.c_str();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ddf/reader/name_index.h"
@@ -21,8 +22,15 @@ struct SoundDef;
 // reference.
 struct SfxRef {
   std::vector<const SoundDef*> sounds;
+  // The first of them (nullptr when none), beside the list: the writers name
+  // a reference by its first sound, and this spares them a read of the list.
+  const SoundDef* first = nullptr;
 
   int count() const { return static_cast<int>(sounds.size()); }
+  void Set(std::vector<const SoundDef*> list) {
+    sounds = std::move(list);
+    first = sounds.empty() ? nullptr : sounds.front();
+  }
 };
 
 // The fields that an entry's commands set (copied from the working record at
