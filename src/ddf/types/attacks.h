@@ -3,54 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <string_view>
-#include <utility>
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
+#include "ddf/types/rare_text.h"
 
 struct Kiln;
 struct SfxRef;
 struct ThingDef;
-
-// A text that is nearly always empty, held out of line: an empty one takes
-// one pointer in the record instead of a whole std::string. Every thing has
-// two damage records and every attack one, each with three state labels
-// that few entries give, and every thing entry copies its template's.
-class RareText {
- public:
-  RareText() = default;
-  RareText(const RareText& other) : text_(Copy(other)) {}
-  RareText(RareText&&) noexcept = default;
-  RareText& operator=(const RareText& other) {
-    if (this != &other) text_ = Copy(other);
-    return *this;
-  }
-  RareText& operator=(RareText&&) noexcept = default;
-  ~RareText() = default;
-
-  RareText& operator=(std::string text) {
-    if (text.empty())
-      text_.reset();
-    else
-      text_ = std::make_unique<std::string>(std::move(text));
-    return *this;
-  }
-  RareText& operator=(const char* text) { return *this = std::string(text); }
-
-  bool empty() const { return !text_; }
-  std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
-  friend bool operator==(const RareText& a, std::string_view b) { return a.view() == b; }
-
- private:
-  static std::unique_ptr<std::string> Copy(const RareText& other) {
-    return other.text_ ? std::make_unique<std::string>(*other.text_) : nullptr;
-  }
-
-  std::unique_ptr<std::string> text_;  // never an empty string
-};
 
 // A reference to a state by label, e.g. DEATH:3 (label DEATH, offset 2).
 // Stored as read; nothing resolves it later.

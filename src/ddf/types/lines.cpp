@@ -227,7 +227,7 @@ const CommandEntry kLineCommands[] = {
     {"ACTIVATORS", DDF_LineGetActivators, LINE_FIELD(activators), nullptr},
     {"TYPE", DDF_LineGetTrigType, LINE_FIELD(type), nullptr},
     {"KEYS", DDF_LineGetSecurity, LINE_FIELD(keys), nullptr},
-    {"FAILED MESSAGE", DDF_ParseString, LINE_FIELD(failed_message), nullptr},
+    {"FAILED MESSAGE", DDF_ParseRareText, LINE_FIELD(failed_message), nullptr},
     {"COUNT", DDF_ParseInteger, LINE_FIELD(count), nullptr},
     {"SECSPECIAL", DDF_ParseInteger, LINE_FIELD(secspecial), nullptr},
     {"CRUSH", DDF_ParseBoolean, LINE_FIELD(crush), nullptr},
@@ -238,8 +238,8 @@ const CommandEntry kLineCommands[] = {
     {"DONUT OUT SFXSTOP", DDF_ParseSoundRef, LINE_FIELD(donut_out_sfxstop), nullptr},
     {"TELEPORT", DDF_ParseBoolean, LINE_FIELD(teleport), nullptr},
     {"TELEPORT DELAY", DDF_ParseTime, LINE_FIELD(teleport_delay), nullptr},
-    {"TELEIN EFFECTOBJ", DDF_ParseString, LINE_FIELD(telein_effectobj), nullptr},
-    {"TELEOUT EFFECTOBJ", DDF_ParseString, LINE_FIELD(teleout_effectobj), nullptr},
+    {"TELEIN EFFECTOBJ", DDF_ParseRareText, LINE_FIELD(telein_effectobj), nullptr},
+    {"TELEOUT EFFECTOBJ", DDF_ParseRareText, LINE_FIELD(teleout_effectobj), nullptr},
     {"TELEPORT SPECIAL", DDF_LineGetTeleportSpecial, LINE_FIELD(teleport_special), nullptr},
     {"LIGHT TYPE", DDF_SectGetLighttype, LINE_FIELD(light.type), nullptr},
     {"LIGHT LEVEL", DDF_ParseInteger, LINE_FIELD(light.level), nullptr},
@@ -351,7 +351,7 @@ void LineFinishEntry(Kiln& run) {
 void LineClearAll(Kiln& run) { run.lines->registry.ClearAll(); }
 
 // A named effect thing, or none when no name was given.
-ThingDef* ResolveEffectThing(Kiln& run, const std::string& name) {
+ThingDef* ResolveEffectThing(Kiln& run, const RareText& name) {
   return name.empty() ? nullptr : DDF_ThingByName(run, name.c_str());
 }
 
