@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
