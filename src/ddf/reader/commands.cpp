@@ -426,11 +426,10 @@ namespace {
 
 // A flag keyword's key, made once for all the prefixes tried on it.
 struct FlagKeyword {
-  const char* text;
   NameKeyBuffer buffer;
   std::string_view key;
   bool matchable;
-  explicit FlagKeyword(const char* keyword) : text(keyword) { key = buffer.Make(keyword, &matchable); }
+  explicit FlagKeyword(const char* keyword) { key = buffer.Make(keyword, &matchable); }
   FlagKeyword(const FlagKeyword&) = delete;  // `key` points into `buffer`
   FlagKeyword& operator=(const FlagKeyword&) = delete;
 };
