@@ -235,6 +235,8 @@ class FileReader {
   void SkipAndAppend();
   void ReadDefine();
   void Deliver(bool last);
+  ScanEvent QuickEvent() const;
+  void Handle(ScanEvent event);
 
   Kiln& run_;
   const ReadInfo& info_;
@@ -357,6 +359,11 @@ void FileReader::Read() {
     if (fast_) {
       SkipAndAppend();
       if (pos_ >= end_) break;
+      if (ScanEvent event = QuickEvent(); event != EV_NONE) {
+        ++pos_;
+        Handle(event);
+        continue;
+      }
     }
     if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#DEFINE")) {
       ReadDefine();
@@ -384,95 +391,7 @@ void FileReader::Read() {
       if (fast_ && state_ != IN_STRING && buffer_.length < TokenBuffer::kSize) continue;
     }
 
-    switch (DDF_MainProcessChar(run_, c, buffer_, state_)) {
-      case EV_NONE:
-      case EV_OK:
-        break;
-      case EV_COMMAND_END:
-        UpperCase(buffer_);
-        command_.assign(buffer_.text, buffer_.length);
-        have_command_ = true;
-        buffer_.Clear();
-        state_ = IN_VALUE;
-        break;
-      case EV_STRAY_SEMICOLON:
-        DDF_ReportWarning(run_, "Badly formed command: Unexpected semicolon `;'\n");
-        break;
-      case EV_ENTRY_START:
-        if (bracket_depth_ > 0) DDF_ReportError(run_, "Unclosed () brackets detected.\n");
-        if (entry_count_ % (info_.entries_per_dot < 1 ? 1 : info_.entries_per_dot) == 0) LogText(run_, ".");
-        entry_count_++;
-        if (no_entry_yet_) {
-          no_entry_yet_ = false;
-        } else {
-          DDF_SetLineContext(run_, nullptr, 0);
-          if (entry_named_) info_.on_entry_end(run_);
-          buffer_.Clear();
-          DDF_ClearEntryContext(run_);
-        }
-        entry_named_ = false;
-        state_ = IN_ENTRY_NAME;
-        break;
-      case EV_ENTRY_END:
-        UpperCase(buffer_);
-        {
-          // "[%s]", made without formatting: one per entry.
-          std::string& entry = run_.context.entry.emplace(1, '[');
-          entry.append(buffer_.text).push_back(']');
-        }
-        info_.on_entry_start(run_, buffer_.text);
-        entry_named_ = true;
-        buffer_.Clear();
-        state_ = IN_COMMAND;
-        break;
-      case EV_COMMENT_START:
-        if (comment_depth_ == 0) {
-          saved_state_ = state_;
-          state_ = IN_COMMENT;
-        }
-        comment_depth_++;
-        break;
-      case EV_COMMENT_END:
-        if (--comment_depth_ == 0) state_ = saved_state_;
-        break;
-      case EV_SEPARATOR:
-        if (bracket_depth_ > 0) {
-          buffer_.Append(',');
-        } else {
-          Deliver(false);
-          value_index_++;
-          buffer_.Clear();
-        }
-        break;
-      case EV_STRING_START:
-        state_ = IN_STRING;
-        break;
-      case EV_STRING_END:
-        state_ = IN_VALUE;
-        break;
-      case EV_OPEN_BRACKET:
-        bracket_depth_++;
-        break;
-      case EV_CLOSE_BRACKET:
-        if (--bracket_depth_ < 0) DDF_ReportError(run_, "Unexpected `)' bracket.\n");
-        break;
-      case EV_TAG_START:
-        state_ = IN_TAG;
-        break;
-      case EV_TAG_END:
-        if (strcasecmp(buffer_.text, info_.start_tag) != 0)
-          DDF_ReportError(run_, "Start tag <%s> expected, found <%s>!\n", info_.start_tag, buffer_.text);
-        buffer_.Clear();
-        state_ = BEFORE_ENTRY;
-        break;
-      case EV_TERMINATOR:
-        if (bracket_depth_ > 0) DDF_ReportError(run_, "Missing ')' bracket in ddf command.\n");
-        Deliver(true);
-        value_index_ = 0;
-        buffer_.Clear();
-        state_ = IN_COMMAND;
-        break;
-    }
+    Handle(DDF_MainProcessChar(run_, c, buffer_, state_));
   }
 
   DDF_SetLineContext(run_, nullptr, 0);
@@ -482,6 +401,109 @@ void FileReader::Read() {
   DDF_ClearEntryContext(run_);
   DDF_SetFileContext(run_, nullptr);
   LogText(run_, "\n");
+}
+
+// The events of the characters that end most commands and values: '=' after
+// a command, ';' and ',' after a value. DDF_MainProcessChar gives the same
+// event for them when the token has room; EV_NONE stands for any other case.
+ScanEvent FileReader::QuickEvent() const {
+  if (buffer_.length >= TokenBuffer::kSize) return EV_NONE;
+  const char c = *pos_;
+  if (state_ == IN_VALUE) return c == ';' ? EV_TERMINATOR : c == ',' ? EV_SEPARATOR : EV_NONE;
+  if (state_ == IN_COMMAND && c == '=') return EV_COMMAND_END;
+  return EV_NONE;
+}
+
+void FileReader::Handle(ScanEvent event) {
+  switch (event) {
+    case EV_NONE:
+    case EV_OK:
+      break;
+    case EV_COMMAND_END:
+      UpperCase(buffer_);
+      command_.assign(buffer_.text, buffer_.length);
+      have_command_ = true;
+      buffer_.Clear();
+      state_ = IN_VALUE;
+      break;
+    case EV_STRAY_SEMICOLON:
+      DDF_ReportWarning(run_, "Badly formed command: Unexpected semicolon `;'\n");
+      break;
+    case EV_ENTRY_START:
+      if (bracket_depth_ > 0) DDF_ReportError(run_, "Unclosed () brackets detected.\n");
+      if (entry_count_ % (info_.entries_per_dot < 1 ? 1 : info_.entries_per_dot) == 0) LogText(run_, ".");
+      entry_count_++;
+      if (no_entry_yet_) {
+        no_entry_yet_ = false;
+      } else {
+        DDF_SetLineContext(run_, nullptr, 0);
+        if (entry_named_) info_.on_entry_end(run_);
+        buffer_.Clear();
+        DDF_ClearEntryContext(run_);
+      }
+      entry_named_ = false;
+      state_ = IN_ENTRY_NAME;
+      break;
+    case EV_ENTRY_END:
+      UpperCase(buffer_);
+      {
+        // "[%s]", made without formatting: one per entry.
+        std::string& entry = run_.context.entry.emplace(1, '[');
+        entry.append(buffer_.text).push_back(']');
+      }
+      info_.on_entry_start(run_, buffer_.text);
+      entry_named_ = true;
+      buffer_.Clear();
+      state_ = IN_COMMAND;
+      break;
+    case EV_COMMENT_START:
+      if (comment_depth_ == 0) {
+        saved_state_ = state_;
+        state_ = IN_COMMENT;
+      }
+      comment_depth_++;
+      break;
+    case EV_COMMENT_END:
+      if (--comment_depth_ == 0) state_ = saved_state_;
+      break;
+    case EV_SEPARATOR:
+      if (bracket_depth_ > 0) {
+        buffer_.Append(',');
+      } else {
+        Deliver(false);
+        value_index_++;
+        buffer_.Clear();
+      }
+      break;
+    case EV_STRING_START:
+      state_ = IN_STRING;
+      break;
+    case EV_STRING_END:
+      state_ = IN_VALUE;
+      break;
+    case EV_OPEN_BRACKET:
+      bracket_depth_++;
+      break;
+    case EV_CLOSE_BRACKET:
+      if (--bracket_depth_ < 0) DDF_ReportError(run_, "Unexpected `)' bracket.\n");
+      break;
+    case EV_TAG_START:
+      state_ = IN_TAG;
+      break;
+    case EV_TAG_END:
+      if (strcasecmp(buffer_.text, info_.start_tag) != 0)
+        DDF_ReportError(run_, "Start tag <%s> expected, found <%s>!\n", info_.start_tag, buffer_.text);
+      buffer_.Clear();
+      state_ = BEFORE_ENTRY;
+      break;
+    case EV_TERMINATOR:
+      if (bracket_depth_ > 0) DDF_ReportError(run_, "Missing ')' bracket in ddf command.\n");
+      Deliver(true);
+      value_index_ = 0;
+      buffer_.Clear();
+      state_ = IN_COMMAND;
+      break;
+  }
 }
 
 }  // namespace
