@@ -422,19 +422,33 @@ void DDF_ParseBitSet(Kiln&, const char* value, void* destination) {
   *out = set;
 }
 
-int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagEntry* table) {
+namespace {
+
+// A flag keyword's key, made once for all the prefixes tried on it.
+struct FlagKeyword {
+  NameKeyBuffer buffer;
+  std::string_view key;
+  bool matchable;
+  explicit FlagKeyword(const char* keyword) { key = buffer.Make(keyword, &matchable); }
+  FlagKeyword(const FlagKeyword&) = delete;  // `key` points into `buffer`
+  FlagKeyword& operator=(const FlagKeyword&) = delete;
+};
+
+// DDF_MatchFlagName for a keyword whose key is made.
+int MatchFlagKey(Kiln& run, const char* prefix, const FlagKeyword& keyword, const FlagEntry* table) {
   const TableIndex& index = IndexOf(run, table, [](const FlagEntry& row) {
     bool obsolete;
     return StripObsolete(row.keyword, &obsolete);
   });
+  if (!keyword.matchable) return -1;
   // prefix + name equals the keyword when the keyword's key is the prefix's
   // key followed by the name's; with an empty name, prefix + name ends as
   // the prefix does.
-  NameKeyBuffer keyword_buffer, prefix_buffer;
-  bool matchable, prefix_matchable;
-  std::string_view key = keyword_buffer.Make(keyword, &matchable);
+  NameKeyBuffer prefix_buffer;
+  bool prefix_matchable;
   std::string_view prefix_key = prefix_buffer.Make(prefix, &prefix_matchable);
-  if (!matchable || key.substr(0, prefix_key.size()) != prefix_key) return -1;
+  std::string_view key = keyword.key;
+  if (key.substr(0, prefix_key.size()) != prefix_key) return -1;
   const int* found = index.first_row.Find(key.substr(prefix_key.size()));
   if (!found) return -1;
   const FlagEntry* row = table + *found;
@@ -445,24 +459,31 @@ int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const 
   return *found;
 }
 
-FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagEntry* table, uint32_t* bits,
+}  // namespace
+
+int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagEntry* table) {
+  return MatchFlagKey(run, prefix, FlagKeyword(keyword), table);
+}
+
+FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword_text, const FlagEntry* table, uint32_t* bits,
                                 bool allow_prefixes, bool allow_user) {
+  const FlagKeyword keyword(keyword_text);
   bool negate = false;
   bool user = false;
-  int index = DDF_MatchFlagName(run, "", keyword, table);
+  int index = MatchFlagKey(run, "", keyword, table);
   if (index < 0 && allow_prefixes) {
-    index = DDF_MatchFlagName(run, "ENABLE_", keyword, table);
+    index = MatchFlagKey(run, "ENABLE_", keyword, table);
     if (index < 0) {
       negate = true;
       for (const char* prefix : {"NO_", "NOT_", "DISABLE_"}) {
-        index = DDF_MatchFlagName(run, prefix, keyword, table);
+        index = MatchFlagKey(run, prefix, keyword, table);
         if (index >= 0) break;
       }
     }
     if (index < 0 && allow_user) {
       negate = false;
       user = true;
-      index = DDF_MatchFlagName(run, "USER_", keyword, table);
+      index = MatchFlagKey(run, "USER_", keyword, table);
     }
   }
   if (index < 0) return FLAG_UNKNOWN;
