@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 #include "support/kiln.h"
 #include "support/report.h"
@@ -81,38 +80,75 @@ int32_t ResolveReference(Kiln& run, int32_t first, int32_t value, int32_t state,
   return LookupLabel(run, first, last, names[k].c_str()) + value % kStateLabelUnit;
 }
 
+// The value stored under the DDF_NameKey of `name`, or nullptr. Most names
+// are written as their own key (upper case, without spaces and underscores),
+// and a name that equals a key exactly has that key; only other spellings
+// need their key built.
+template <class V>
+const V* FindByNameKey(const NameKeyMap<V>& map, const char* name) {
+  auto it = map.find(std::string_view(name));
+  if (it != map.end()) return &it->second;
+  NameKeyBuffer buffer;
+  bool matchable;
+  std::string_view key = buffer.Make(name, &matchable);
+  if (!matchable) return nullptr;
+  it = map.find(key);
+  return it == map.end() ? nullptr : &it->second;
+}
+
+// The first row of every name of a static table (ended by a row whose name
+// is null), by the name's key; built on first use and kept in `indexes`.
+// `name_of` gives a row's name.
+template <class Row, class NameOf>
+const NameKeyMap<int>& RowIndex(std::unordered_map<const Row*, NameKeyMap<int>>& indexes, const Row* table,
+                                NameOf name_of) {
+  auto [it, inserted] = indexes.try_emplace(table);
+  if (inserted) {
+    for (const Row* row = table; name_of(*row); ++row) {
+      NameKey k = DDF_NameKey(name_of(*row));
+      if (k.matchable) it->second.emplace(std::move(k.key), static_cast<int>(row - table));  // keeps the first
+    }
+  }
+  return it->second;
+}
+
 // The row of an action table for a keyword: the first row whose keyword
 // (without its obsolete mark) equals it by DDF_NameCompare, or -1.
 int FindAction(Kiln& run, const ActionEntry* actions, const char* keyword) {
-  auto& index = run.states->action_index;
-  auto found = index.find(actions);
-  if (found == index.end()) {
-    NameKeyMap<int> rows;
-    for (const ActionEntry* row = actions; row->keyword; ++row) {
-      const char* name = row->keyword[0] == '!' ? row->keyword + 1 : row->keyword;
-      NameKey k = DDF_NameKey(name);
-      if (k.matchable) rows.emplace(std::move(k.key), static_cast<int>(row - actions));
-    }
-    found = index.emplace(actions, std::move(rows)).first;
+  const NameKeyMap<int>& rows = RowIndex(run.states->action_index, actions, [](const ActionEntry& row) {
+    return row.keyword && row.keyword[0] == '!' ? row.keyword + 1 : row.keyword;
+  });
+  const int* row = FindByNameKey(rows, keyword);
+  return row ? *row : -1;
+}
+
+// The one shared copy of a label text.
+const FrameLabel& SharedLabel(StateTable& table, const char* text) {
+  auto it = table.label_texts.find(std::string_view(text));
+  if (it == table.label_texts.end()) it = table.label_texts.emplace(text, FrameLabel(text)).first;
+  return it->second;
+}
+
+// Whether `text` begins with `prefix` (upper case) in any letter case, as
+// strncasecmp compares in the C locale.
+bool StartsWithAnyCase(const char* text, const char* prefix) {
+  for (; *prefix; ++text, ++prefix) {
+    char c = (*text >= 'a' && *text <= 'z') ? static_cast<char>(*text - 'a' + 'A') : *text;
+    if (c != *prefix) return false;
   }
-  NameKeyBuffer buffer;
-  bool matchable;
-  std::string_view key = buffer.Make(keyword, &matchable);
-  if (!matchable) return -1;
-  auto it = found->second.find(key);
-  return it == found->second.end() ? -1 : it->second;
+  return true;
 }
 
 void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32_t* first_state,
                     int32_t* last_state) {
   if (*first_state == 0) DDF_ReportError(run, "Redirector used without any states (`%s')\n", item);
-  const std::string& label = split.fields[0];
+  const char* label = split[0];
   int32_t value;
-  if (IsRemove(label.c_str())) {
+  if (IsRemove(label)) {
     value = -1;
   } else {
-    int64_t offset = split.fields.size() > 1 ? int64_t{DDF_StateLeadingDecimal(split.fields[1].c_str())} - 1 : 0;
-    value = DDF_StatePendingLabel(run, label.c_str(), offset);
+    int64_t offset = split.size() > 1 ? int64_t{DDF_StateLeadingDecimal(split[1])} - 1 : 0;
+    value = DDF_StatePendingLabel(run, label, offset);
   }
   run.states->frames[static_cast<std::size_t>(*last_state)].nextstate = value;
 }
@@ -144,14 +180,12 @@ void DDF_StateInitTable(Kiln& run) {
 
 int DDF_StateRedirectIndex(Kiln& run, const char* name) {
   StateTable& table = *run.states;
-  NameKey k = DDF_NameKey(name);
-  int next = static_cast<int>(table.redirect_names.size());
-  if (k.matchable) {
-    auto [it, inserted] = table.redirect_index.emplace(std::move(k.key), next);
-    if (!inserted) return it->second;
-  }
+  if (const int* known = FindByNameKey(table.redirect_index, name)) return *known;
   // A name that equals no name (it ends in a blank) gets an entry of its own
   // every time, as a search of the list would never find it.
+  int next = static_cast<int>(table.redirect_names.size());
+  NameKey k = DDF_NameKey(name);
+  if (k.matchable) table.redirect_index.emplace(std::move(k.key), next);
   table.redirect_names.emplace_back(name);
   return next;
 }
@@ -164,13 +198,21 @@ int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset) {
   return static_cast<int32_t>((k + 1) * kStateLabelUnit + offset);
 }
 
-StateFields DDF_StateSplitFields(Kiln& run, const char* item) {
-  StateFields split;
-  split.fields.reserve(kMaxFields);
+void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split) {
+  split.count = 0;
+  split.redirector = false;
+  auto add_field = [&](const char* from, const char* to) {
+    split.start[split.count] = static_cast<std::size_t>(from - item);
+    split.length[split.count] = static_cast<std::size_t>(to - from);
+    ++split.count;
+  };
   int depth = 0;
   const char* start = item;
-  for (const char* p = item;; ++p) {
+  const char* p = item;  // ends as the end of the last field
+  for (;; ++p) {
     char c = *p;
+    // Only '\0', '(', ')' and ':' matter here, and they all sort at or below ':'.
+    if (static_cast<unsigned char>(c) > ':') continue;
     if (c == '(') {
       ++depth;
     } else if (c == ')') {
@@ -179,49 +221,61 @@ StateFields DDF_StateSplitFields(Kiln& run, const char* item) {
     }
     if ((c == ':' || c == '\0') && depth <= 0) {
       if (*start == '#') {
-        split.fields.clear();
-        split.fields.emplace_back(start + 1, p);
-        if (c == ':') split.fields.emplace_back(p + 1);
+        split.count = 0;
+        add_field(start + 1, p);
+        if (c == ':') {
+          const char* rest = p + 1;
+          p = rest + std::strlen(rest);
+          add_field(rest, p);
+        }
         split.redirector = true;
-        return split;
+        break;
       }
-      split.fields.emplace_back(start, p);
-      if (split.fields.size() == kMaxFields) return split;  // the rest of the item is ignored
+      add_field(start, p);
+      if (split.count == StateFields::kMaxFields) break;  // the rest of the item is ignored
       start = p + 1;
     }
-    if (c == '\0') break;
+    if (c == '\0') {
+      if (depth > 0) DDF_ReportError(run, "Unclosed ( bracket in states: %s\n", item);
+      break;
+    }
   }
-  if (depth > 0) DDF_ReportError(run, "Unclosed ( bracket in states: %s\n", item);
-  return split;
+  // The item up to the end of its last field, with each field closed by a
+  // '\0' in place of the ':' after it.
+  split.text.assign(item, p);
+  for (std::size_t i = 0; i < split.count; ++i) {
+    std::size_t end = split.start[i] + split.length[i];
+    if (end < split.text.size()) split.text[end] = '\0';
+  }
 }
 
-void DDF_StateSplitAction(const char* action, std::string* keyword, std::string* argument) {
-  std::size_t n = std::strlen(action);
-  const char* open = std::strchr(action, '(');
-  if (open && n >= 4 && action[n - 1] == ')') {
-    keyword->assign(action, open);
-    argument->assign(open + 1, action + n - 1);
+void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument) {
+  std::size_t open = action.find('(');
+  if (open != std::string_view::npos && action.size() >= 4 && action.back() == ')') {
+    *keyword = action.substr(0, open);
+    *argument = action.substr(open + 1, action.size() - open - 2);
   } else {
-    keyword->assign(action);
-    argument->clear();
+    *keyword = action;
+    *argument = std::string_view();
   }
 }
 
 void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t* first_state, int32_t* last_state,
                         int32_t* label_state, int index, const char* redirect, const ActionEntry* actions) {
-  StateFields split = DDF_StateSplitFields(run, item);
-  if (split.redirector) {
-    LoadRedirector(run, item, split, first_state, last_state);
+  StateTable& table = *run.states;
+  StateFields& f = table.split;
+  DDF_StateSplitFields(run, item, f);
+  if (f.redirector) {
+    LoadRedirector(run, item, f, first_state, last_state);
     return;
   }
-  const std::vector<std::string>& f = split.fields;
   if (f.size() < 5) {
     if (std::strchr(item, '['))
       DDF_ReportError(run, "DDF_MainLoadStates: Bad state '%s', possibly missing ';'\n", item);
     DDF_ReportError(run, "Bad state '%s'\n", item);
   }
 
-  auto& frames = run.states->frames;
+  auto& frames = table.frames;
   frames.emplace_back();
   const int32_t n = static_cast<int32_t>(frames.size()) - 1;
   StateFrame& frame = frames.back();
@@ -230,40 +284,42 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
 
   if (index == 0) {
     if (label_state) *label_state = n;
-    if (label) {
-      auto [it, inserted] = run.states->label_texts.try_emplace(label);
-      if (inserted) it->second = FrameLabel(std::make_shared<const std::string>(label));
-      frame.label = it->second;
-    }
+    if (label) frame.label = SharedLabel(table, label);
   }
   if (redirect) frame.nextstate = IsRemove(redirect) ? -1 : DDF_StatePendingLabel(run, redirect, 0);
 
-  if (f[0].size() != 4)
-    DDF_ReportError(run, "DDF_MainLoadStates: Sprite names must be 4 characters long '%s'.\n", f[0].c_str());
-  frame.sprite = f[0];
+  if (f.length[0] != 4)
+    DDF_ReportError(run, "DDF_MainLoadStates: Sprite names must be 4 characters long '%s'.\n", f[0]);
+  frame.sprite = f.view(0);
 
-  char letter = f[1].empty() ? '\0' : f[1][0];
-  if (letter < 'A' || letter > ']') DDF_ReportError(run, "DDF_MainLoadStates: Illegal sprite index: %s\n", f[1].c_str());
+  char letter = f[1][0];  // '\0' for an empty field
+  if (letter < 'A' || letter > ']') DDF_ReportError(run, "DDF_MainLoadStates: Illegal sprite index: %s\n", f[1]);
   frame.frame = static_cast<int16_t>(letter - 'A');
 
-  frame.tics = static_cast<int32_t>(DDF_StateLeadingDecimal(f[2].c_str()));
+  frame.tics = DDF_StateLeadingDecimal(f[2]);
 
-  if (f[3] == "BRIGHT")
+  std::string_view lighting = f.view(3);
+  if (lighting == "BRIGHT")
     frame.bright = 1;
-  else if (f[3] != "NORMAL")
+  else if (lighting != "NORMAL")
     DDF_ReportWarning(run, "DDF_MainLoadStates: Lighting is not BRIGHT or NORMAL\n");
 
-  std::string keyword, argument;
-  DDF_StateSplitAction(f[4].c_str(), &keyword, &argument);
-  int row = FindAction(run, actions, keyword.c_str());
+  // The keyword and the argument as two texts, one after the other.
+  std::string_view keyword, argument;
+  DDF_StateSplitAction(f.view(4), &keyword, &argument);
+  std::string& texts = table.action_text;
+  texts.assign(keyword);
+  texts.push_back('\0');
+  texts.append(argument);
+  const char* argument_text = texts.c_str() + keyword.size() + 1;
+  int row = FindAction(run, actions, texts.c_str());
   if (row < 0) {
-    DDF_ReportWarning(run, "Unknown code pointer: %s\n", f[4].c_str());
+    DDF_ReportWarning(run, "Unknown code pointer: %s\n", f[4]);
   } else {
     const ActionEntry& action = actions[row];
     if (action.keyword[0] == '!') DDF_ReportWarning(run, "The ddf %s action is obsolete !\n", action.keyword + 1);
     frame.emitter = action.emitter;
-    frame.action_param = ActionParam{};
-    if (action.param_parser) action.param_parser(run, argument.c_str(), frame);
+    if (action.param_parser) action.param_parser(run, argument_text, frame);
   }
 
   if (f.size() >= 6) DDF_ReportWarning(run, "Misc1 and Misc2 are no longer used.\n");
@@ -290,7 +346,7 @@ int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* 
 }
 
 bool DDF_StateCommandLabel(const char* command, std::string* label) {
-  if (strncasecmp(command, "STATES(", 7) != 0) return false;
+  if (!StartsWithAnyCase(command, "STATES(")) return false;
   const char* open = command + 7;
   const char* close = std::strchr(open, ')');
   if (!close || close == open || close - open > 64) return false;
@@ -298,16 +354,16 @@ bool DDF_StateCommandLabel(const char* command, std::string* label) {
   return true;
 }
 
-const StateStarter* DDF_StateStarterLookup(const StateStarter* table, const char* label) {
-  for (const StateStarter* row = table; row->label; ++row)
-    if (DDF_NameCompare(row->label, label) == 0) return row;
-  return nullptr;
+const StateStarter* DDF_StateStarterLookup(Kiln& run, const StateStarter* table, const char* label) {
+  const NameKeyMap<int>& rows = RowIndex(run.states->starter_index, table, [](const StateStarter& row) { return row.label; });
+  const int* row = FindByNameKey(rows, label);
+  return row ? table + *row : nullptr;
 }
 
 void DDF_StateLoadCommandItem(Kiln& run, const char* label, const char* item, int index, bool last,
                               const StateStarter* starters, const char* own_label_redirect,
                               const ActionEntry* actions, void* record, int32_t* first_state, int32_t* last_state) {
-  const StateStarter* row = DDF_StateStarterLookup(starters, label);
+  const StateStarter* row = DDF_StateStarterLookup(run, starters, label);
   int32_t* destination = row ? static_cast<int32_t*>(row->field(record)) : nullptr;
   const char* redirect = nullptr;
   if (last) redirect = row ? row->redirect : own_label_redirect;

@@ -125,23 +125,42 @@ TEST_F(StatesFixture, FatalItemsCarryTheirContext) {
   EXPECT_NE(t.sink.out.find(std::string("Line contents: ") + line), std::string::npos);
 }
 
-TEST_F(StatesFixture, SplitKeepsBracketedColonsAndCommas) {
-  StateFields s = DDF_StateSplitFields(t.run, "ABCD:A:1:NORMAL:JUMP(MISSILE:2,50%):0");
-  ASSERT_FALSE(s.redirector);
-  ASSERT_EQ(s.fields.size(), 6u);
-  EXPECT_EQ(s.fields[4], "JUMP(MISSILE:2,50%)");
+// The fields of a split, each read both as its text and as its view.
+std::vector<std::string> Fields(const StateFields& split) {
+  std::vector<std::string> fields;
+  for (std::size_t i = 0; i < split.size(); ++i) {
+    EXPECT_EQ(split.view(i), std::string_view(split[i])) << "field " << i;
+    fields.emplace_back(split[i]);
+  }
+  return fields;
+}
 
-  StateFields r = DDF_StateSplitFields(t.run, "#SPAWN:3");
-  ASSERT_TRUE(r.redirector);
-  ASSERT_EQ(r.fields.size(), 2u);
-  EXPECT_EQ(r.fields[0], "SPAWN");
-  EXPECT_EQ(r.fields[1], "3");
-  EXPECT_EQ(DDF_StateSplitFields(t.run, "#IDLE").fields, std::vector<std::string>{"IDLE"});
+TEST_F(StatesFixture, SplitKeepsBracketedColonsAndCommas) {
+  // One StateFields serves every split, as the loader reuses its own.
+  StateFields s;
+  DDF_StateSplitFields(t.run, "ABCD:A:1:NORMAL:JUMP(MISSILE:2,50%):0", s);
+  ASSERT_FALSE(s.redirector);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"ABCD", "A", "1", "NORMAL", "JUMP(MISSILE:2,50%)", "0"}));
+
+  DDF_StateSplitFields(t.run, "#SPAWN:3", s);
+  ASSERT_TRUE(s.redirector);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"SPAWN", "3"}));
+  DDF_StateSplitFields(t.run, "#IDLE", s);
+  EXPECT_TRUE(s.redirector);
+  EXPECT_EQ(Fields(s), std::vector<std::string>{"IDLE"});
+  // A redirector keeps the whole rest of the item as its number field.
+  DDF_StateSplitFields(t.run, "AB:#DEATH:2:X(", s);
+  EXPECT_TRUE(s.redirector);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"DEATH", "2:X("}));
+
+  // Empty fields, and fields around bracketed text of every kind of character.
+  DDF_StateSplitFields(t.run, "::A(:;#~):", s);
+  EXPECT_FALSE(s.redirector);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"", "", "A(:;#~)", ""}));
 
   // Only ten fields are kept; a bad bracket after them is never looked at.
-  StateFields many = DDF_StateSplitFields(t.run, "A:B:C:D:E:F:G:H:I:J:K:L(");
-  EXPECT_EQ(many.fields.size(), 10u);
-  EXPECT_EQ(many.fields[9], "J");
+  DDF_StateSplitFields(t.run, "A:B:C:D:E:F:G:H:I:J:K:L(", s);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}));
 }
 
 TEST(StateSplitAction, KeywordAndArgument) {
@@ -158,7 +177,7 @@ TEST(StateSplitAction, KeywordAndArgument) {
       {"SET(A)X", "SET(A)X", ""},    // does not end with ')'
   };
   for (const Case& c : cases) {
-    std::string keyword, argument;
+    std::string_view keyword, argument;
     DDF_StateSplitAction(c.action, &keyword, &argument);
     EXPECT_EQ(keyword, c.keyword) << c.action;
     EXPECT_EQ(argument, c.argument) << c.action;
