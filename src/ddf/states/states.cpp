@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxFields = 10;
-
 bool IsRemove(const char* label) { return DDF_NameCompare(label, "REMOVE") == 0; }
 
 using LabelMap = std::unordered_map<std::string, int32_t>;
@@ -80,33 +78,17 @@ int32_t ResolveReference(Kiln& run, int32_t first, int32_t value, int32_t state,
   return LookupLabel(run, first, last, names[k].c_str()) + value % kStateLabelUnit;
 }
 
-// The value stored under the DDF_NameKey of `name`, or nullptr. Most names
-// are written as their own key (upper case, without spaces and underscores),
-// and a name that equals a key exactly has that key; only other spellings
-// need their key built.
-template <class V>
-const V* FindByNameKey(const NameKeyMap<V>& map, const char* name) {
-  auto it = map.find(std::string_view(name));
-  if (it != map.end()) return &it->second;
-  NameKeyBuffer buffer;
-  bool matchable;
-  std::string_view key = buffer.Make(name, &matchable);
-  if (!matchable) return nullptr;
-  it = map.find(key);
-  return it == map.end() ? nullptr : &it->second;
-}
-
 // The first row of every name of a static table (ended by a row whose name
 // is null), by the name's key; built on first use and kept in `indexes`.
 // `name_of` gives a row's name.
 template <class Row, class NameOf>
-const NameKeyMap<int>& RowIndex(std::unordered_map<const Row*, NameKeyMap<int>>& indexes, const Row* table,
-                                NameOf name_of) {
+const NameKeyIndex& RowIndex(std::unordered_map<const Row*, NameKeyIndex>& indexes, const Row* table,
+                             NameOf name_of) {
   auto [it, inserted] = indexes.try_emplace(table);
   if (inserted) {
     for (const Row* row = table; name_of(*row); ++row) {
       NameKey k = DDF_NameKey(name_of(*row));
-      if (k.matchable) it->second.emplace(std::move(k.key), static_cast<int>(row - table));  // keeps the first
+      if (k.matchable) it->second.Add(std::move(k.key), static_cast<int>(row - table));  // keeps the first
     }
   }
   return it->second;
@@ -115,11 +97,10 @@ const NameKeyMap<int>& RowIndex(std::unordered_map<const Row*, NameKeyMap<int>>&
 // The row of an action table for a keyword: the first row whose keyword
 // (without its obsolete mark) equals it by DDF_NameCompare, or -1.
 int FindAction(Kiln& run, const ActionEntry* actions, const char* keyword) {
-  const NameKeyMap<int>& rows = RowIndex(run.states->action_index, actions, [](const ActionEntry& row) {
+  const NameKeyIndex& rows = RowIndex(run.states->action_index, actions, [](const ActionEntry& row) {
     return row.keyword && row.keyword[0] == '!' ? row.keyword + 1 : row.keyword;
   });
-  const int* row = FindByNameKey(rows, keyword);
-  return row ? *row : -1;
+  return rows.FindName(keyword);
 }
 
 // The one shared copy of a label text.
@@ -129,14 +110,14 @@ const FrameLabel& SharedLabel(StateTable& table, const char* text) {
   return it->second;
 }
 
-// Whether `text` begins with `prefix` (upper case) in any letter case, as
-// strncasecmp compares in the C locale.
-bool StartsWithAnyCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix) {
-    char c = (*text >= 'a' && *text <= 'z') ? static_cast<char>(*text - 'a' + 'A') : *text;
-    if (c != *prefix) return false;
-  }
-  return true;
+// Whether a command begins with "STATES(" in any letter case. Setting bit
+// 0x20 turns an upper case letter into its lower case form and leaves the
+// lower case one, and only those two bytes give the letter.
+bool IsStatesCommand(const char* command) {
+  static const char kLetters[] = "states";
+  for (std::size_t i = 0; i < sizeof kLetters - 1; ++i)
+    if ((command[i] | 0x20) != kLetters[i]) return false;
+  return command[sizeof kLetters - 1] == '(';
 }
 
 void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32_t* first_state,
@@ -156,7 +137,15 @@ void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32
 }  // namespace
 
 int32_t DDF_StateLeadingDecimal(const char* text) {
-  long long v = std::strtoll(text, nullptr, 10);
+  // As strtoll(text, nullptr, 10) reads it: white space, a sign, digits.
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t magnitude = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (*p - '0');  // past 32 bits it no longer matters
+  int64_t v = negative ? -magnitude : magnitude;
   if (v > INT32_MAX) v = INT32_MAX;
   if (v < INT32_MIN) v = INT32_MIN;
   return static_cast<int32_t>(v);
@@ -178,14 +167,51 @@ void DDF_StateInitTable(Kiln& run) {
   run.states->frames.emplace_back();
 }
 
+int NameKeyIndex::Add(std::string key, int number) {
+  if ((used_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    for (Slot& slot : old)
+      if (slot.number >= 0) slots_[SlotOf(slot.key)] = std::move(slot);
+  }
+  Slot& slot = slots_[SlotOf(key)];
+  if (slot.number < 0) {
+    slot.key = std::move(key);
+    slot.number = number;
+    ++used_;
+  }
+  return slot.number;
+}
+
+std::size_t NameKeyIndex::SlotOf(std::string_view key) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = NameKeyHash{}(key) & mask;
+  while (slots_[i].number >= 0 && slots_[i].key != key) i = (i + 1) & mask;
+  return i;
+}
+
+int NameKeyIndex::Find(std::string_view key) const {
+  return slots_.empty() ? -1 : slots_[SlotOf(key)].number;
+}
+
+int NameKeyIndex::FindName(const char* name) const {
+  int number = Find(name);
+  if (number >= 0) return number;
+  NameKeyBuffer buffer;
+  bool matchable;
+  std::string_view key = buffer.Make(name, &matchable);
+  return matchable ? Find(key) : -1;
+}
+
 int DDF_StateRedirectIndex(Kiln& run, const char* name) {
   StateTable& table = *run.states;
-  if (const int* known = FindByNameKey(table.redirect_index, name)) return *known;
+  int known = table.redirect_index.FindName(name);
+  if (known >= 0) return known;
   // A name that equals no name (it ends in a blank) gets an entry of its own
   // every time, as a search of the list would never find it.
   int next = static_cast<int>(table.redirect_names.size());
   NameKey k = DDF_NameKey(name);
-  if (k.matchable) table.redirect_index.emplace(std::move(k.key), next);
+  if (k.matchable) table.redirect_index.Add(std::move(k.key), next);
   table.redirect_names.emplace_back(name);
   return next;
 }
@@ -199,17 +225,19 @@ int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset) {
 }
 
 void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split) {
+  // The fields are cut in a copy of the item: each field's end becomes a '\0'.
+  split.text.assign(item);
   split.count = 0;
   split.redirector = false;
+  char* const text = split.text.data();
   auto add_field = [&](const char* from, const char* to) {
-    split.start[split.count] = static_cast<std::size_t>(from - item);
+    split.start[split.count] = static_cast<std::size_t>(from - text);
     split.length[split.count] = static_cast<std::size_t>(to - from);
     ++split.count;
   };
   int depth = 0;
-  const char* start = item;
-  const char* p = item;  // ends as the end of the last field
-  for (;; ++p) {
+  char* start = text;
+  for (char* p = text;; ++p) {
     char c = *p;
     // Only '\0', '(', ')' and ':' matter here, and they all sort at or below ':'.
     if (static_cast<unsigned char>(c) > ':') continue;
@@ -220,33 +248,21 @@ void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split) {
       --depth;
     }
     if ((c == ':' || c == '\0') && depth <= 0) {
+      *p = '\0';
       if (*start == '#') {
         split.count = 0;
         add_field(start + 1, p);
-        if (c == ':') {
-          const char* rest = p + 1;
-          p = rest + std::strlen(rest);
-          add_field(rest, p);
-        }
+        if (c == ':') add_field(p + 1, text + split.text.size());
         split.redirector = true;
-        break;
+        return;
       }
       add_field(start, p);
-      if (split.count == StateFields::kMaxFields) break;  // the rest of the item is ignored
+      if (split.count == StateFields::kMaxFields) return;  // the rest of the item is ignored
       start = p + 1;
     }
-    if (c == '\0') {
-      if (depth > 0) DDF_ReportError(run, "Unclosed ( bracket in states: %s\n", item);
-      break;
-    }
+    if (c == '\0') break;
   }
-  // The item up to the end of its last field, with each field closed by a
-  // '\0' in place of the ':' after it.
-  split.text.assign(item, p);
-  for (std::size_t i = 0; i < split.count; ++i) {
-    std::size_t end = split.start[i] + split.length[i];
-    if (end < split.text.size()) split.text[end] = '\0';
-  }
+  if (depth > 0) DDF_ReportError(run, "Unclosed ( bracket in states: %s\n", item);
 }
 
 void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument) {
@@ -346,7 +362,7 @@ int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* 
 }
 
 bool DDF_StateCommandLabel(const char* command, std::string* label) {
-  if (!StartsWithAnyCase(command, "STATES(")) return false;
+  if (!IsStatesCommand(command)) return false;
   const char* open = command + 7;
   const char* close = std::strchr(open, ')');
   if (!close || close == open || close - open > 64) return false;
@@ -355,9 +371,9 @@ bool DDF_StateCommandLabel(const char* command, std::string* label) {
 }
 
 const StateStarter* DDF_StateStarterLookup(Kiln& run, const StateStarter* table, const char* label) {
-  const NameKeyMap<int>& rows = RowIndex(run.states->starter_index, table, [](const StateStarter& row) { return row.label; });
-  const int* row = FindByNameKey(rows, label);
-  return row ? table + *row : nullptr;
+  const NameKeyIndex& rows = RowIndex(run.states->starter_index, table, [](const StateStarter& row) { return row.label; });
+  int row = rows.FindName(label);
+  return row >= 0 ? table + row : nullptr;
 }
 
 void DDF_StateLoadCommandItem(Kiln& run, const char* label, const char* item, int index, bool last,

@@ -145,6 +145,31 @@ struct StateFields {
   bool redirector = false;
 };
 
+// Numbers by name key (see DDF_NameKey) in one open-addressed array: a
+// lookup hashes its key once and mostly compares a single stored key, with
+// no list of nodes to follow. The array is kept at most half full.
+class NameKeyIndex {
+ public:
+  // Stores `number` under `key` unless the key is there already; returns
+  // the number the key has.
+  int Add(std::string key, int number);
+  // The number stored under `key`, or -1.
+  int Find(std::string_view key) const;
+  // As Find for the key of `name`; a name that is its own key (upper case,
+  // without spaces and underscores: the usual spelling) is looked up as it
+  // stands, as only a name equal to its key can equal a stored key.
+  int FindName(const char* name) const;
+
+ private:
+  struct Slot {
+    std::string key;
+    int number = -1;  // -1: empty
+  };
+  std::size_t SlotOf(std::string_view key) const;  // the key's slot, or the empty one where it would go
+  std::vector<Slot> slots_;                        // empty, or a power of two in size
+  std::size_t used_ = 0;
+};
+
 struct StateTable {
   // Index = state number. Frames never move once made (a deque grows in
   // blocks without copying), so the table never holds two copies of itself.
@@ -154,13 +179,13 @@ struct StateTable {
   // Label names used by redirects and jumps (RedirectNames); pending
   // references point here. Indexed by their DDF_NameKey.
   std::vector<std::string> redirect_names;
-  NameKeyMap<int> redirect_index;
+  NameKeyIndex redirect_index;
   // Per range of states (first << 32 | last): label key -> first state.
   std::unordered_map<uint64_t, std::unordered_map<std::string, int32_t>> range_labels;
   // Per action table: keyword key -> first row with that keyword.
-  std::unordered_map<const ActionEntry*, NameKeyMap<int>> action_index;
+  std::unordered_map<const ActionEntry*, NameKeyIndex> action_index;
   // Per label table: label key -> first row with that label.
-  std::unordered_map<const StateStarter*, NameKeyMap<int>> starter_index;
+  std::unordered_map<const StateStarter*, NameKeyIndex> starter_index;
   // Working buffers of DDF_MainLoadStates, reused from item to item: the
   // item's fields, and the action's keyword and argument as two texts.
   StateFields split;

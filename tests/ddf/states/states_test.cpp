@@ -388,6 +388,35 @@ TEST_F(StatesFixture, ManyLabelsResolveInLinearTime) {
   }
 }
 
+TEST(StateLeadingDecimal, ReadsAsStrtollAndHoldsTo32Bits) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"10", 10},
+      {"007", 7},
+      {"7T", 7},
+      {"12:NORMAL", 12},
+      {" \t\n\v\f\r-12x", -12},
+      {"+7", 7},
+      {"-0", 0},
+      {"", 0},
+      {"-", 0},
+      {"+-5", 0},
+      {"- 5", 0},
+      {"0x1F", 0},
+      {"XY", 0},
+      {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", INT32_MIN},
+      {"99999999999999999999999999", INT32_MAX},
+      {"-99999999999999999999999999", INT32_MIN},
+      {"000000000000000000000000012", 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DDF_StateLeadingDecimal(c.text), c.value) << c.text;
+}
+
 TEST(StateCommandLabel, RecognisesStatesCommands) {
   struct Case {
     const char* command;
@@ -399,6 +428,10 @@ TEST(StateCommandLabel, RecognisesStatesCommands) {
       {"STATES(SPAWN", nullptr},
       {"STATE(SPAWN)", nullptr},
       {"SPAWNHEALTH", nullptr},
+      {"StAtEs(Pain)", "Pain"},
+      {"STATES\b", nullptr},   // '(' and backspace differ only in bit 0x20
+      {"STATE", nullptr},
+      {"", nullptr},
   };
   for (const Case& c : cases) {
     std::string label;
