@@ -371,9 +371,15 @@ bool DDF_StateCommandLabel(const char* command, std::string* label) {
 }
 
 const StateStarter* DDF_StateStarterLookup(Kiln& run, const StateStarter* table, const char* label) {
-  const NameKeyIndex& rows = RowIndex(run.states->starter_index, table, [](const StateStarter& row) { return row.label; });
+  StateTable& states = *run.states;
+  auto& last = states.last_starter;
+  if (last.table == table && last.label == label) return last.row;
+  const NameKeyIndex& rows = RowIndex(states.starter_index, table, [](const StateStarter& row) { return row.label; });
   int row = rows.FindName(label);
-  return row >= 0 ? table + row : nullptr;
+  last.table = table;
+  last.label = label;
+  last.row = row >= 0 ? table + row : nullptr;
+  return last.row;
 }
 
 void DDF_StateLoadCommandItem(Kiln& run, const char* label, const char* item, int index, bool last,

@@ -186,6 +186,13 @@ struct StateTable {
   std::unordered_map<const ActionEntry*, NameKeyIndex> action_index;
   // Per label table: label key -> first row with that label.
   std::unordered_map<const StateStarter*, NameKeyIndex> starter_index;
+  // The last label looked up in a label table and its row: every item of a
+  // STATES command looks up the command's label again.
+  struct {
+    const StateStarter* table = nullptr;
+    std::string label;
+    const StateStarter* row = nullptr;
+  } last_starter;
   // Working buffers of DDF_MainLoadStates, reused from item to item: the
   // item's fields, and the action's keyword and argument as two texts.
   StateFields split;

@@ -388,6 +388,37 @@ TEST_F(StatesFixture, ManyLabelsResolveInLinearTime) {
   }
 }
 
+// The label rows found through the index (and the last lookup kept) are the
+// first rows that DDF_NameCompare equates with the label, whatever order the
+// lookups come in.
+TEST(StateStarterLookup, FindsTheFirstRowNamingTheLabel) {
+  const StateStarter other[] = {
+      {"PAIN", "SPAWN", DDF_FIELD(TestObject, pain_state)},
+      {"Spawn", "IDLE", DDF_FIELD(TestObject, spawn_state)},
+      {"SPAWN", "IDLE", DDF_FIELD(TestObject, idle_state)},  // never found: the row above comes first
+      {"PAIN_", "IDLE", DDF_FIELD(TestObject, death_state)},  // equals no label at all
+      {nullptr, nullptr, nullptr},
+  };
+  const StateStarter* tables[] = {kiln_test::kTestStarters, other};
+  const char* labels[] = {"SPAWN", "spawn", "PAIN", "pa_in", "PAIN_", "IDLE", "DEATH", "D E A T H", "MISSILE", "", "SPAWN "};
+  kiln_test::TestRun t;
+  // Each lookup twice in a row, first label by label (the two tables in
+  // turn), then table by table.
+  const int kLabels = static_cast<int>(std::size(labels));
+  std::vector<std::pair<int, int>> order;
+  for (int i = 0; i < 2 * kLabels; ++i)
+    for (int table = 0; table < 2; ++table) order.insert(order.end(), 2, {table, i % kLabels});
+  for (int table = 0; table < 2; ++table)
+    for (int label = 0; label < kLabels; ++label) order.insert(order.end(), 2, {table, label});
+  for (auto [table, label] : order) {
+    const StateStarter* expected = nullptr;
+    for (const StateStarter* row = tables[table]; row->label && !expected; ++row)
+      if (DDF_NameCompare(row->label, labels[label]) == 0) expected = row;
+    EXPECT_EQ(DDF_StateStarterLookup(t.run, tables[table], labels[label]), expected)
+        << "table " << table << " label '" << labels[label] << "'";
+  }
+}
+
 TEST(StateLeadingDecimal, ReadsAsStrtollAndHoldsTo32Bits) {
   struct Case {
     const char* text;
