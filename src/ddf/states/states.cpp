@@ -320,15 +320,21 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
   else if (lighting != "NORMAL")
     DDF_ReportWarning(run, "DDF_MainLoadStates: Lighting is not BRIGHT or NORMAL\n");
 
-  // The keyword and the argument as two texts, one after the other.
+  // Without brackets the field is the keyword; with them the keyword and
+  // the argument are copied out as two texts, one after the other.
   std::string_view keyword, argument;
   DDF_StateSplitAction(f.view(4), &keyword, &argument);
-  std::string& texts = table.action_text;
-  texts.assign(keyword);
-  texts.push_back('\0');
-  texts.append(argument);
-  const char* argument_text = texts.c_str() + keyword.size() + 1;
-  int row = FindAction(run, actions, texts.c_str());
+  const char* keyword_text = f[4];
+  const char* argument_text = "";
+  if (keyword.size() != f.length[4]) {
+    std::string& texts = table.action_text;
+    texts.assign(keyword);
+    texts.push_back('\0');
+    texts.append(argument);
+    keyword_text = texts.c_str();
+    argument_text = texts.c_str() + keyword.size() + 1;
+  }
+  int row = FindAction(run, actions, keyword_text);
   if (row < 0) {
     DDF_ReportWarning(run, "Unknown code pointer: %s\n", f[4]);
   } else {
@@ -373,7 +379,7 @@ bool DDF_StateCommandLabel(const char* command, std::string* label) {
 const StateStarter* DDF_StateStarterLookup(Kiln& run, const StateStarter* table, const char* label) {
   StateTable& states = *run.states;
   auto& last = states.last_starter;
-  if (last.table == table && last.label == label) return last.row;
+  if (last.table == table && std::strcmp(last.label.c_str(), label) == 0) return last.row;
   const NameKeyIndex& rows = RowIndex(states.starter_index, table, [](const StateStarter& row) { return row.label; });
   int row = rows.FindName(label);
   last.table = table;

@@ -194,7 +194,7 @@ struct StateTable {
     const StateStarter* row = nullptr;
   } last_starter;
   // Working buffers of DDF_MainLoadStates, reused from item to item: the
-  // item's fields, and the action's keyword and argument as two texts.
+  // item's fields, and the keyword and argument of a bracketed action as two texts.
   StateFields split;
   std::string action_text;
 };
