@@ -183,9 +183,33 @@ int NameKeyIndex::Add(std::string key, int number) {
   return slot.number;
 }
 
+// Keys are mixed eight bytes at a time; the bytes after the last full eight
+// are read as two words that may overlap, so that no byte is copied singly.
+uint64_t NameKeyIndex::Hash(std::string_view key) {
+  const char* p = key.data();
+  std::size_t n = key.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  auto mix = [&h](uint64_t word) {
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  };
+  auto load = [](const char* at, auto word) {
+    std::memcpy(&word, at, sizeof word);
+    return static_cast<uint64_t>(word);
+  };
+  for (; n > 8; p += 8, n -= 8) mix(load(p, uint64_t{}));
+  if (n >= 4) {
+    mix(load(p, uint32_t{}) | load(p + n - 4, uint32_t{}) << 32);
+  } else if (n > 0) {
+    auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
+    mix(byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16);
+  }
+  return h;
+}
+
 std::size_t NameKeyIndex::SlotOf(std::string_view key) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = NameKeyHash{}(key) & mask;
+  std::size_t i = static_cast<std::size_t>(Hash(key)) & mask;
   while (slots_[i].number >= 0 && slots_[i].key != key) i = (i + 1) & mask;
   return i;
 }

@@ -165,6 +165,7 @@ class NameKeyIndex {
     std::string key;
     int number = -1;  // -1: empty
   };
+  static uint64_t Hash(std::string_view key);
   std::size_t SlotOf(std::string_view key) const;  // the key's slot, or the empty one where it would go
   std::vector<Slot> slots_;                        // empty, or a power of two in size
   std::size_t used_ = 0;

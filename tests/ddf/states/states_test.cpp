@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,45 @@ TEST_F(StatesFixture, ManyLabelsResolveInLinearTime) {
     std::string text = std::string("L").append(std::to_string(i)).append(":1");
     ASSERT_EQ(DDF_ResolveDirector(t.run, obj.first_state, obj.last_state, text.c_str()), i + 2);
   }
+}
+
+// The open-addressed index against a plain map: keys of every length (the
+// hash reads short and long keys differently) and enough of them to grow
+// the array many times.
+TEST(NameKeyIndex, FindsWhatWasAddedAndNothingElse) {
+  NameKeyIndex index;
+  std::map<std::string, int> added;
+  for (int i = 0; i < 3000; ++i) {
+    std::string key;
+    for (int length = i % 41, k = 0; k < length; ++k) key.push_back(static_cast<char>('A' + (i * 7 + k * 13) % 26));
+    key += std::to_string(i / 41);
+    int number = index.Add(key, i);
+    auto [it, inserted] = added.emplace(key, i);
+    EXPECT_EQ(number, it->second) << key;  // a key added again keeps its first number
+  }
+  EXPECT_EQ(index.Find("A"), -1);
+  EXPECT_EQ(index.Add("A", 9), 9);
+  added.emplace("A", 9);
+  for (const auto& [key, number] : added) {
+    EXPECT_EQ(index.Find(key), number) << key;
+    EXPECT_EQ(index.Find(key + "X"), added.count(key + "X") ? added[key + "X"] : -1) << key;
+    std::string other = key;
+    other.back() = '~';
+    EXPECT_EQ(index.Find(other), -1) << other;
+  }
+  EXPECT_EQ(NameKeyIndex().Find("A"), -1);
+}
+
+TEST(NameKeyIndex, FindNameEquatesSpellingsAsNameCompareDoes) {
+  NameKeyIndex index;
+  index.Add("CHASE", 1);
+  index.Add("RANGEATTACK", 2);
+  struct Case {
+    const char* name;
+    int number;
+  } cases[] = {{"CHASE", 1},        {"chase", 1},       {"C_H A_SE", 1},  {"_CHASE", 1}, {"CHASE_", -1},
+               {"CHASE ", -1},      {"RANGE_ATTACK", 2}, {"Range Attack", 2}, {"RANGE", -1}, {"", -1}};
+  for (const Case& c : cases) EXPECT_EQ(index.FindName(c.name), c.number) << c.name;
 }
 
 // The label rows found through the index (and the last lookup kept) are the
