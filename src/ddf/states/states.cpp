@@ -12,8 +12,6 @@ namespace {
 
 bool IsRemove(const char* label) { return DDF_NameCompare(label, "REMOVE") == 0; }
 
-using LabelMap = std::unordered_map<std::string, int32_t>;
-
 // Ranges up to this many frames (those of a usual object) are searched
 // frame by frame; larger ones get an index.
 constexpr int32_t kScannedRange = 64;
@@ -21,7 +19,7 @@ constexpr int32_t kScannedRange = 64;
 // The first state of every label in a range, by name key. Built once per
 // large range and kept: the frames of a range never change their labels, and
 // so every lookup within an object costs the same whatever its frame count.
-const LabelMap& RangeLabels(StateTable& table, int32_t first, int32_t last) {
+const NameKeyIndex& RangeLabels(StateTable& table, int32_t first, int32_t last) {
   uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(last);
   auto [it, inserted] = table.range_labels.try_emplace(key);
   if (inserted) {
@@ -29,7 +27,7 @@ const LabelMap& RangeLabels(StateTable& table, int32_t first, int32_t last) {
       const auto& label = table.frames[static_cast<std::size_t>(i)].label;
       if (!label) continue;
       NameKey k = DDF_NameKey(label->c_str());
-      if (k.matchable) it->second.emplace(std::move(k.key), i);  // keeps the lowest number
+      if (k.matchable) it->second.Add(std::move(k.key), i);  // keeps the lowest number
     }
   }
   return it->second;
@@ -47,11 +45,7 @@ int32_t FindLabel(StateTable& table, int32_t first, int32_t last, const char* na
     }
     return -1;
   }
-  const LabelMap& labels = RangeLabels(table, first, last);
-  NameKey k = DDF_NameKey(name);
-  if (!k.matchable) return -1;
-  auto it = labels.find(k.key);
-  return it == labels.end() ? -1 : it->second;
+  return RangeLabels(table, first, last).FindName(name);
 }
 
 // The first state with that label; IDLE falls back to SPAWN.

@@ -182,7 +182,7 @@ struct StateTable {
   std::vector<std::string> redirect_names;
   NameKeyIndex redirect_index;
   // Per range of states (first << 32 | last): label key -> first state.
-  std::unordered_map<uint64_t, std::unordered_map<std::string, int32_t>> range_labels;
+  std::unordered_map<uint64_t, NameKeyIndex> range_labels;
   // Per action table: keyword key -> first row with that keyword.
   std::unordered_map<const ActionEntry*, NameKeyIndex> action_index;
   // Per label table: label key -> first row with that label.
