@@ -27,11 +27,12 @@ class ThingClassNames {
   explicit ThingClassNames(Kiln& run);
   // DoomPlayer for player things, a fixed name for the well-known things,
   // otherwise "Thing%d" with the thing's registry index.
-  std::string Name(const ThingDef& thing) const;
+  const std::string& Name(const ThingDef& thing) const;
 
  private:
-  // The class name of every live thing, made once.
-  std::unordered_map<const ThingDef*, std::string> names_;
+  // The class name of every live thing, made once; things that are not live
+  // get theirs on first use.
+  mutable std::unordered_map<const ThingDef*, std::string> names_;
   int count_ = 0;  // the index of things not among them
 };
 
@@ -41,11 +42,20 @@ struct ScriptWriter {
   explicit ScriptWriter(Kiln& r);
   Kiln& run;
   ThingClassNames classes;
-  std::string line;  // a state line being put together, reused from line to line
 
-  std::string ThingClassName(const ThingDef& thing) const;
+  const std::string& ThingClassName(const ThingDef& thing) const { return classes.Name(thing); }
+  // Text made safe for a literal or a comment, as LiteralText and
+  // CommentText make it: `text` itself when it needs no change (most text),
+  // otherwise the text in a buffer that the next call of the same function
+  // reuses. Null gives "".
+  const char* Literal(const char* text, char quote);
+  const char* Comment(const char* text);
   // The name of the first sound of a reference, made safe for a '...' literal.
-  std::string SoundName(const SfxRef* sound) const;
+  const char* SoundName(const SfxRef* sound);
+
+ private:
+  std::string literal_;
+  std::string comment_;
 };
 
 // Text from a definition file, made safe for a '...' or "..." literal (quote

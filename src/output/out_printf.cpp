@@ -24,20 +24,6 @@ namespace {
 // The largest precision converted by hand; larger ones go to snprintf.
 constexpr int kMaxFixedPrecision = 40;
 
-// Appends `value` in decimal, as "%d" prints it.
-void AppendDecimal(OutputFile& file, int value) {
-  char digits[16];
-  char* end = digits + sizeof digits;
-  char* p = end;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--p = '-';
-  OutputAppend(file, p, static_cast<std::size_t>(end - p));
-}
-
 // "%<width>.<precision>f" of a finite value, right-aligned in `width` with
 // spaces. to_chars with a precision gives printf's digits by definition.
 void AppendFixed(OutputFile& file, double value, int width, int precision) {
@@ -216,7 +202,7 @@ void Format(OutputFile& file, const char* format, va_list* args) {
         continue;
       }
       case 'd':
-        AppendDecimal(file, va_arg(*args, int));
+        OutputAppendDecimal(file, va_arg(*args, int));
         ++p;
         continue;
       case 'c': {
@@ -248,6 +234,19 @@ void Format(OutputFile& file, const char* format, va_list* args) {
 }
 
 }  // namespace
+
+void OutputAppendDecimal(OutputFile& file, int64_t value) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  OutputAppend(file, p, static_cast<std::size_t>(end - p));
+}
 
 void OutPrintf(Kiln& run, const char* format, ...) {
   OutputFile& file = OutputCurrent(run);

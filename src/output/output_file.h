@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -64,5 +65,8 @@ inline void OutputAppend(OutputFile& file, const char* text, std::size_t length)
     OutputAppendSlow(file, text, length);
   }
 }
+inline void OutputAppend(OutputFile& file, std::string_view text) { OutputAppend(file, text.data(), text.size()); }
+// Appends `value` in decimal, as "%d" prints it.
+void OutputAppendDecimal(OutputFile& file, int64_t value);
 // The file the writers are printing into.
 OutputFile& OutputCurrent(Kiln& run);
