@@ -1,10 +1,10 @@
 // OutPrintf: printf's formats, interpreted here so that the bulk of the
 // output does not go through the C library's stream machinery. Literal text
 // is copied straight into the file's buffer, and the conversions the writers
-// use most are converted by hand: %s, %d, %c, %% and the fixed-point floats
-// (%f with a precision, e.g. %1.1f). Every other conversion, and every one
-// with flags or a length modifier, is handed to snprintf on its own, so the
-// text is always exactly what printf would make.
+// use most are converted by hand: %s, %d, %c, %%, %x and %08x, and the
+// fixed-point floats (%f with a precision, e.g. %1.1f). Every other
+// conversion, and every one with other flags or a length modifier, is handed
+// to snprintf on its own, so the text is always exactly what printf makes.
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -33,6 +33,19 @@ void AppendFixed(OutputFile& file, double value, int width, int precision) {
   std::size_t length = static_cast<std::size_t>(made.ptr - text);
   for (int pad = static_cast<int>(length); pad < width; ++pad) OutputAppend(file, " ", 1);
   OutputAppend(file, text, length);
+}
+
+// "%<width>x" ('pad' ' ') or "%0<width>x" ('pad' '0') of `value`.
+void AppendHex(OutputFile& file, unsigned value, int width, char pad) {
+  char digits[sizeof value * 2];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  do {
+    *--p = "0123456789abcdef"[value & 15];
+    value >>= 4;
+  } while (value != 0);
+  for (int n = static_cast<int>(end - p); n < width; ++n) OutputAppend(file, &pad, 1);
+  OutputAppend(file, p, static_cast<std::size_t>(end - p));
 }
 
 // One conversion as printf reads it: "%" flags width .precision length letter.
@@ -189,7 +202,7 @@ void Format(OutputFile& file, const char* format, va_list* args) {
   const char* p = format;
   for (;;) {
     const char* literal = p;
-    while (*p && *p != '%') ++p;
+    p = strchrnul(p, '%');
     if (p != literal) OutputAppend(file, literal, static_cast<std::size_t>(p - literal));
     if (!*p) return;
     ++p;  // the '%'
@@ -229,6 +242,10 @@ void Format(OutputFile& file, const char* format, va_list* args) {
         AppendBySnprintf(file, c.Spec(), value);
       continue;
     }
+    if (c.letter == 'x' && (c.flags.empty() || c.flags == "0") && c.precision < 0 && c.length.empty()) {
+      AppendHex(file, va_arg(*args, unsigned), c.width, c.flags.empty() ? ' ' : '0');
+      continue;
+    }
     AppendGeneral(file, c, args);
   }
 }
@@ -236,14 +253,28 @@ void Format(OutputFile& file, const char* format, va_list* args) {
 }  // namespace
 
 void OutputAppendDecimal(OutputFile& file, int64_t value) {
+  // Two digits at a time, from the right.
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[24];
   char* end = digits + sizeof digits;
   char* p = end;
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    const char* pair = kPairs + (magnitude % 100) * 2;
+    magnitude /= 100;
+    *--p = pair[1];
+    *--p = pair[0];
+  }
+  if (magnitude >= 10) {
+    const char* pair = kPairs + magnitude * 2;
+    *--p = pair[1];
+    *--p = pair[0];
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
   if (value < 0) *--p = '-';
   OutputAppend(file, p, static_cast<std::size_t>(end - p));
 }

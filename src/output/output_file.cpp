@@ -106,8 +106,6 @@ void OutputOpen(Kiln& run, const std::string& path) {
   OpenTemporary(*set.current);
 }
 
-OutputFile& OutputCurrent(Kiln& run) { return *Set(run).current; }
-
 void OutputAppendSlow(OutputFile& file, const char* text, std::size_t length) {
   if (file.fd < 0 || file.failed || !file.buffer) return;
   Flush(file);
@@ -118,8 +116,6 @@ void OutputAppendSlow(OutputFile& file, const char* text, std::size_t length) {
   std::memcpy(file.buffer.get(), text, length);
   file.used = length;
 }
-
-void OutWrite(Kiln& run, std::string_view text) { OutputAppend(OutputCurrent(run), text.data(), text.size()); }
 
 std::string OutputText(OutputFile& file) {
   std::string text;

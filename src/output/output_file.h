@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "support/console.h"
-
-struct Kiln;
+#include "support/kiln.h"
 
 struct OutputFile {
   std::string path;
@@ -45,8 +44,6 @@ void OutputOpen(Kiln& run, const std::string& path);
 // Appends formatted text to the current output file. Formats and arguments
 // are those of printf, and the text is exactly what printf would make.
 void OutPrintf(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
-// Appends text as it is to the current output file.
-void OutWrite(Kiln& run, std::string_view text);
 // The text written to a file so far (for tests).
 std::string OutputText(OutputFile& file);
 // Writes every file started so far; fatal "Unable to write output file"
@@ -68,5 +65,7 @@ inline void OutputAppend(OutputFile& file, const char* text, std::size_t length)
 inline void OutputAppend(OutputFile& file, std::string_view text) { OutputAppend(file, text.data(), text.size()); }
 // Appends `value` in decimal, as "%d" prints it.
 void OutputAppendDecimal(OutputFile& file, int64_t value);
-// The file the writers are printing into.
-OutputFile& OutputCurrent(Kiln& run);
+// The file the writers are printing into (after OutputOpen).
+inline OutputFile& OutputCurrent(Kiln& run) { return *run.output->current; }
+// Appends text as it is to the current output file.
+inline void OutWrite(Kiln& run, std::string_view text) { OutputAppend(OutputCurrent(run), text); }

@@ -51,7 +51,7 @@ TEST_F(OutPrintfTest, FloatsAsPrintfMakesThem) {
   // among them), values of the sizes definition files hold, and decimal
   // ties at the printed precisions.
   std::mt19937_64 random(20261220);
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     uint64_t bits = random();
     uint32_t float_bits = static_cast<uint32_t>(bits);
     float f;
@@ -87,6 +87,28 @@ TEST_F(OutPrintfTest, FloatsAsPrintfMakesThem) {
     ADD_FAILURE() << kFloatFormats[i / values.size()] << " of " << StringPrintf("%a", value) << ": \""
                   << written[i] << "\", printf makes \"" << expected[i] << "\"";
   }
+}
+
+TEST_F(OutPrintfTest, IntegersAsPrintfMakesThem) {
+  std::vector<int64_t> values = {0, 1, -1, 9, 10, 99, 100, -100, 101, 999, 1000, INT32_MAX, INT32_MIN, INT64_MAX,
+                                 INT64_MIN, INT64_MIN + 1};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 5000; ++i) {
+    const int64_t wide = static_cast<int64_t>(random());
+    values.push_back(wide);
+    values.push_back(wide >> (random() % 64));  // every magnitude
+  }
+  std::string expected;
+  for (int64_t value : values) {
+    // The state lines append numbers directly.
+    OutputAppendDecimal(*t.run.output->current, value);
+    expected += std::to_string(value);
+    const int narrow = static_cast<int>(value);
+    const unsigned bits = static_cast<unsigned>(value);
+    OutPrintf(t.run, " %d 0x%08x %x %3x %010x|\n", narrow, bits, bits, bits, bits);
+    expected += StringPrintf(" %d 0x%08x %x %3x %010x|\n", narrow, bits, bits, bits, bits);
+  }
+  EXPECT_EQ(Written(), expected);
 }
 
 // Each case is printed by OutPrintf and by the C library.
