@@ -2,7 +2,8 @@
 // output does not go through the C library's stream machinery. Literal text
 // is copied straight into the file's buffer, and the conversions the writers
 // use most are converted by hand: %s, %d, %c, %%, %x and %08x, and the
-// fixed-point floats (%f with a precision, e.g. %1.1f). Every other
+// fixed-point floats (%f, %1.1f, %1.2f, ...; by to_chars or exact integer
+// arithmetic). Every other
 // conversion, and every one with other flags or a length modifier, is handed
 // to snprintf on its own, so the text is always exactly what printf makes.
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <limits>
 #include <string>
 
 #include "output/output_file.h"
@@ -24,15 +26,53 @@ namespace {
 // The largest precision converted by hand; larger ones go to snprintf.
 constexpr int kMaxFixedPrecision = 40;
 
-// "%<width>.<precision>f" of a finite value, right-aligned in `width` with
-// spaces. to_chars with a precision gives printf's digits by definition.
+// Appends `text` right-aligned in `width` with spaces.
+void AppendPadded(OutputFile& file, const char* text, std::size_t length, int width) {
+  for (int pad = static_cast<int>(length); pad < width; ++pad) OutputAppend(file, " ", 1);
+  OutputAppend(file, text, length);
+}
+
+// "%<width>.<precision>f" of a finite value for precisions up to 3 and
+// values below 10^15 or more (10^18 / 10^precision), which are nearly all
+// the printed ones; false for other values. A double times 10, 100 or 1000 has at most 63 significant
+// bits, so with a 64-bit long double significand the scaled value is exact,
+// and rounding it to an integer here, half to even as printf rounds, gives
+// printf's digits.
+bool AppendShortFixed(OutputFile& file, double value, int width, int precision) {
+  if constexpr (std::numeric_limits<long double>::digits < 64) return false;
+  static const uint64_t kScale[] = {1, 10, 100, 1000};
+  if (precision > 3) return false;
+  const long double scaled = std::fabs(static_cast<long double>(value)) * kScale[precision];
+  if (!(scaled < 1e18L)) return false;
+  uint64_t whole = static_cast<uint64_t>(scaled);  // truncated
+  const long double rest = scaled - static_cast<long double>(whole);  // exact
+  if (rest > 0.5L || (rest == 0.5L && (whole & 1) != 0)) ++whole;
+
+  char text[32];
+  char* end = text + sizeof text;
+  char* p = end;
+  for (int i = 0; i < precision; ++i) {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
+  if (precision > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (std::signbit(value)) *--p = '-';  // also "-0.0" for -0.0 and -0.01
+  AppendPadded(file, p, static_cast<std::size_t>(end - p), width);
+  return true;
+}
+
+// "%<width>.<precision>f" of a finite value. to_chars with a precision gives
+// printf's digits by definition.
 void AppendFixed(OutputFile& file, double value, int width, int precision) {
+  if (AppendShortFixed(file, value, width, precision)) return;
   // The largest double has 309 digits before the point.
   char text[320 + kMaxFixedPrecision];
   std::to_chars_result made = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
-  std::size_t length = static_cast<std::size_t>(made.ptr - text);
-  for (int pad = static_cast<int>(length); pad < width; ++pad) OutputAppend(file, " ", 1);
-  OutputAppend(file, text, length);
+  AppendPadded(file, text, static_cast<std::size_t>(made.ptr - text), width);
 }
 
 // "%<width>x" ('pad' ' ') or "%0<width>x" ('pad' '0') of `value`.
