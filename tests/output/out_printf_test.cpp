@@ -99,6 +99,23 @@ TEST_F(OutPrintfTest, IntegersAsPrintfMakesThem) {
     values.push_back(wide >> (random() % 64));  // every magnitude
   }
   std::string expected;
+  // Numbers where the output buffer has less room left than the longest
+  // number takes (they are made beside it): one digit at each room from 30
+  // down to none, then a long number that does not fit.
+  OutputFile& file = *t.run.output->current;
+  auto fill_to_room = [&](std::size_t room) {
+    const std::string fill(file.capacity - file.used - room, '.');
+    OutWrite(t.run, fill);
+    expected += fill;
+  };
+  fill_to_room(30);
+  for (int room = 30; room >= 0; --room) {
+    OutputAppendDecimal(file, room % 10);
+    expected += std::to_string(room % 10);
+  }
+  fill_to_room(5);
+  OutputAppendDecimal(file, INT64_MIN);
+  expected += std::to_string(INT64_MIN);
   for (int64_t value : values) {
     // The state lines append numbers directly.
     OutputAppendDecimal(*t.run.output->current, value);
