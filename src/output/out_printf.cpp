@@ -293,38 +293,29 @@ void Format(OutputFile& file, const char* format, va_list* args) {
 }  // namespace
 
 void OutputAppendDecimal(OutputFile& file, int64_t value) {
+  // Two digits at a time, from the right.
   static const char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  std::size_t length = value < 0 ? 2 : 1;
-  // magnitude <= 2^63 < 10^19, so `limit` does not overflow.
-  for (uint64_t limit = 10; magnitude >= limit; limit *= 10) ++length;
-  // The digits go straight into the buffer when it has room (nearly
-  // always), otherwise through `local`; two at a time, from the right.
-  char local[24];
-  const bool direct = file.capacity - file.used >= sizeof local;
-  char* start = direct ? file.buffer.get() + file.used : local;
-  char* p = start + length;
-  uint64_t rest = magnitude;
-  while (rest >= 100) {
-    const char* pair = kPairs + (rest % 100) * 2;
-    rest /= 100;
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  while (magnitude >= 100) {
+    const char* pair = kPairs + (magnitude % 100) * 2;
+    magnitude /= 100;
     *--p = pair[1];
     *--p = pair[0];
   }
-  if (rest >= 10) {
-    *--p = kPairs[rest * 2 + 1];
-    *--p = kPairs[rest * 2];
+  if (magnitude >= 10) {
+    *--p = kPairs[magnitude * 2 + 1];
+    *--p = kPairs[magnitude * 2];
   } else {
-    *--p = static_cast<char>('0' + rest);
+    *--p = static_cast<char>('0' + magnitude);
   }
   if (value < 0) *--p = '-';
-  if (direct)
-    file.used += length;
-  else
-    OutputAppend(file, local, length);
+  OutputAppend(file, p, static_cast<std::size_t>(end - p));
 }
 
 void OutPrintf(Kiln& run, const char* format, ...) {
