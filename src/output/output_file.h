@@ -55,7 +55,8 @@ void OutputCommitAll(Kiln& run);
 // is dropped (the commit reports the file).
 void OutputAppendSlow(OutputFile& file, const char* text, std::size_t length);
 inline void OutputAppend(OutputFile& file, const char* text, std::size_t length) {
-  if (length <= file.capacity - file.used) {
+  // Strictly less: a file without a buffer has no room even for no text.
+  if (length < file.capacity - file.used) {
     std::memcpy(file.buffer.get() + file.used, text, length);
     file.used += length;
   } else {
