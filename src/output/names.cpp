@@ -153,7 +153,7 @@ const std::string& ThingClassNames::Name(const ThingDef& thing) const {
 
 ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}
 
-const char* ScriptWriter::Literal(const char* text, char quote) {
+const char* SafeText::Literal(const char* text, char quote) {
   if (!text) return "";
   if (IsPlainLiteral(text, quote)) return text;
   literal_.clear();
@@ -161,7 +161,7 @@ const char* ScriptWriter::Literal(const char* text, char quote) {
   return literal_.c_str();
 }
 
-const char* ScriptWriter::Comment(const char* text) {
+const char* SafeText::Comment(const char* text) {
   if (!text) return "";
   if (IsPlainComment(text)) return text;
   comment_.clear();

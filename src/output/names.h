@@ -36,26 +36,30 @@ class ThingClassNames {
   int count_ = 0;  // the index of things not among them
 };
 
+// Text made safe for a literal or a comment, as LiteralText and CommentText
+// make it, without a new string per call: the result is `text` itself when
+// it needs no change (most text), otherwise the text in a buffer of this
+// object that the next call of the same function reuses. Null gives "".
+class SafeText {
+ public:
+  const char* Literal(const char* text, char quote);
+  const char* Comment(const char* text);
+
+ private:
+  std::string literal_;
+  std::string comment_;
+};
+
 // Everything a writer passes down to the helpers that print into the
 // current output file.
-struct ScriptWriter {
+struct ScriptWriter : SafeText {
   explicit ScriptWriter(Kiln& r);
   Kiln& run;
   ThingClassNames classes;
 
   const std::string& ThingClassName(const ThingDef& thing) const { return classes.Name(thing); }
-  // Text made safe for a literal or a comment, as LiteralText and
-  // CommentText make it: `text` itself when it needs no change (most text),
-  // otherwise the text in a buffer that the next call of the same function
-  // reuses. Null gives "".
-  const char* Literal(const char* text, char quote);
-  const char* Comment(const char* text);
   // The name of the first sound of a reference, made safe for a '...' literal.
   const char* SoundName(const SfxRef* sound);
-
- private:
-  std::string literal_;
-  std::string comment_;
 };
 
 // Text from a definition file, made safe for a '...' or "..." literal (quote
