@@ -45,11 +45,11 @@ void WriteAttackBlock(ScriptWriter& out, const AttackDef* attack, const char* pr
   if (!attack) return;
   Kiln& run = out.run;
   const AttackDef& a = *attack;
-  OutPrintf(run, "\t// %s\n", CommentText(a.name).c_str());
+  OutPrintf(run, "\t// %s\n", out.Comment(a.name.c_str()));
   OutPrintf(run, "\t%s.AttackStyle = %s;\n", prefix, AttackStyleName(a.attack_type));
   WriteFlagRows(out, a.specials, kSpecialLines, prefix);
-  if (a.attempt_sound) OutPrintf(run, "\t%s.InitSound = '%s';\n", prefix, out.SoundName(a.attempt_sound).c_str());
-  if (a.engaged_sound) OutPrintf(run, "\t%s.Sound = '%s';\n", prefix, out.SoundName(a.engaged_sound).c_str());
+  if (a.attempt_sound) OutPrintf(run, "\t%s.InitSound = '%s';\n", prefix, out.SoundName(a.attempt_sound));
+  if (a.engaged_sound) OutPrintf(run, "\t%s.Sound = '%s';\n", prefix, out.SoundName(a.engaged_sound));
   FloatLine(run, prefix, "AccuracySlope", a.accuracy_slope);
   FloatLine(run, prefix, "AccuracyAngle", AngleToDegrees(a.accuracy_angle));
   FloatLine(run, prefix, "XOffset", a.x_offset);
@@ -61,20 +61,20 @@ void WriteAttackBlock(ScriptWriter& out, const AttackDef* attack, const char* pr
   FloatLine(run, prefix, "Range", a.range);
   if (a.shot_count != 0) OutPrintf(run, "\t%s.Count = %d;\n", prefix, a.shot_count);
   if (a.too_close_range != 0) OutPrintf(run, "\t%s.TooClose = %d;\n", prefix, a.too_close_range);
-  std::string damage_name = StringPrintf("%s.Damage", prefix);
+  const std::string damage_name = std::string(prefix) + ".Damage";
   WriteDamageFields(out, damage_name.c_str(), a.damage, AttackDamageReference());
   if (a.attack_class != 0) OutPrintf(run, "\t%s.AttackClass = 0x%08x;\n", prefix, a.attack_class);
   if (a.spawn_object_state != 0) {
-    std::string text = a.spawn_object_state_text.empty() ? "(null)" : CommentText(a.spawn_object_state_text);
-    OutPrintf(run, "\t%s.ObjInitState = 'S_%d';\t// %s\n", prefix, a.spawn_object_state, text.c_str());
+    const char* text = a.spawn_object_state_text.empty() ? "(null)" : out.Comment(a.spawn_object_state_text.c_str());
+    OutPrintf(run, "\t%s.ObjInitState = 'S_%d';\t// %s\n", prefix, a.spawn_object_state, text);
   }
   if (a.no_trace_chance != 0.0f) OutPrintf(run, "\t%s.NoTraceChance = %1.2f;\n", prefix, a.no_trace_chance);
   if (a.keep_firing_chance != 0.0f) OutPrintf(run, "\t%s.KeepFireChance = %1.2f;\n", prefix, a.keep_firing_chance);
   if (a.inline_object) OutPrintf(run, "\t%s.AtkMobj = %s;\n", prefix, out.ThingClassName(*a.inline_object).c_str());
   if (a.spawned_object)
     OutPrintf(run, "\t%s.SpawnedObj = %s;\t// %s\n", prefix, out.ThingClassName(*a.spawned_object).c_str(),
-              CommentText(a.spawned_object_name).c_str());
+              out.Comment(a.spawned_object_name.c_str()));
   if (a.puff)
     OutPrintf(run, "\t%s.Puff = %s;\t// %s\n", prefix, out.ThingClassName(*a.puff).c_str(),
-              CommentText(a.puff_name).c_str());
+              out.Comment(a.puff_name.c_str()));
 }

@@ -50,7 +50,7 @@ void EmitJump(ScriptWriter& out, const StateFrame& frame) {
 void EmitSound(ScriptWriter& out, const StateFrame& frame) {
   if (EmitEmptyCall(out, frame)) return;
   const SfxRef* sound = static_cast<const SfxRef*>(frame.action_param.ref);
-  OutPrintf(out.run, " { %s('%s'); ", frame.emitter.call, out.SoundName(sound).c_str());
+  OutPrintf(out.run, " { %s('%s'); ", frame.emitter.call, out.SoundName(sound));
 }
 
 void EmitTranslucency(ScriptWriter& out, const StateFrame& frame) {
@@ -81,52 +81,37 @@ void EmitAction(ScriptWriter& out, const StateFrame& frame) {
   OutWrite(out.run, " { ");
 }
 
-// Appends `value` in decimal, as "%d" prints it. The state lines are the
-// bulk of the output, so their numbers are formatted here rather than by
-// printf.
-void AppendDecimal(std::string& text, int64_t value) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* p = end;
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--p = '-';
-  text.append(p, static_cast<std::size_t>(end - p));
-}
-
 void WriteStateLine(ScriptWriter& out, int32_t number) {
   const StateFrame& frame = out.run.states->frames[static_cast<std::size_t>(number)];
   Kiln& run = out.run;
-  if (frame.label) OutPrintf(run, "\t// %s\n", CommentText(*frame.label).c_str());
+  if (frame.label) OutPrintf(run, "\t// %s\n", out.Comment(frame.label->c_str()));
   // "\tS_%d('%s', %d" [" | FF_FULLBRIGHT"] ", %d.0 / 35.0, " or ", -1.0, " then "S_%d)" or "S_NULL)".
-  std::string& line = out.line;
-  line.assign("\tS_");
-  AppendDecimal(line, number);
-  line.append("('");
-  line.append(LiteralText(frame.sprite.c_str(), '\'').c_str());
-  line.append("', ");
-  AppendDecimal(line, frame.frame);
-  if (frame.bright) line.append(" | FF_FULLBRIGHT");
+  // The state lines are the bulk of the output, so they are put together
+  // here rather than by OutPrintf.
+  OutputFile& file = OutputCurrent(run);
+  OutputAppend(file, "\tS_");
+  OutputAppendDecimal(file, number);
+  OutputAppend(file, "('");
+  OutputAppend(file, out.Literal(frame.sprite.c_str(), '\''));
+  OutputAppend(file, "', ");
+  OutputAppendDecimal(file, frame.frame);
+  if (frame.bright) OutputAppend(file, " | FF_FULLBRIGHT");
   if (frame.tics < 0) {
-    line.append(", -1.0, ");
+    OutputAppend(file, ", -1.0, ");
   } else {
-    line.append(", ");
-    AppendDecimal(line, frame.tics);
-    line.append(".0 / 35.0, ");
+    OutputAppend(file, ", ");
+    OutputAppendDecimal(file, frame.tics);
+    OutputAppend(file, ".0 / 35.0, ");
   }
   if (frame.nextstate != 0) {
-    line.append("S_");
-    AppendDecimal(line, frame.nextstate);
-    line.append(")");
+    OutputAppend(file, "S_");
+    OutputAppendDecimal(file, frame.nextstate);
+    OutputAppend(file, ")");
   } else {
-    line.append("S_NULL)");
+    OutputAppend(file, "S_NULL)");
   }
-  OutWrite(run, line.c_str());
   EmitAction(out, frame);
-  OutWrite(run, "}\n");
+  OutputAppend(file, "}\n");
 }
 
 void WriteStateBlock(ScriptWriter& out, int32_t first, int32_t last) {

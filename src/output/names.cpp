@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <strings.h>
 
 #include "ddf/reader/commands.h"
@@ -42,7 +44,7 @@ const char* const AttackStyleNames[] = {
 // Things the target knows by name, tested in this order. The names are
 // compared as whole strings, ignoring letter case only.
 struct FixedClass {
-  const char* thing;
+  std::string_view thing;
   const char* class_name;
 };
 
@@ -92,35 +94,23 @@ namespace {
 
 std::string MakeClassName(const ThingDef& thing, int index) {
   if (thing.playernum == 1) return "DoomPlayer";
+  const std::string_view name(thing.name.c_str());  // up to a NUL, as the C string compare reads it
   for (const FixedClass& row : kFixedClasses)
-    if (strcasecmp(thing.name.c_str(), row.thing) == 0) return row.class_name;
-  return StringPrintf("Thing%d", index);
+    if (name.size() == row.thing.size() && strncasecmp(name.data(), row.thing.data(), name.size()) == 0)
+      return row.class_name;
+  return "Thing" + std::to_string(index);
 }
 
-}  // namespace
+// Characters a literal writes as an escape sequence (besides its quote).
+bool NeedsEscape(char c) { return c == '\\' || c == '\n' || c == '\r' || c == '\t'; }
 
-ThingClassNames::ThingClassNames(Kiln& run) {
-  const ThingsModule& things = *run.things;
-  count_ = things.registry.Count();
-  DDF_ThingsForEachLive(things, [&](const ThingDef* thing, int index) {
-    names_.emplace(thing, MakeClassName(*thing, index));
-  });
+bool IsPlainLiteral(const char* text, char quote) {
+  for (const char* p = text; *p; ++p)
+    if (NeedsEscape(*p) || *p == quote) return false;
+  return true;
 }
 
-std::string ThingClassNames::Name(const ThingDef& thing) const {
-  auto found = names_.find(&thing);
-  return found == names_.end() ? MakeClassName(thing, count_) : found->second;
-}
-
-ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}
-
-std::string ScriptWriter::ThingClassName(const ThingDef& thing) const { return classes.Name(thing); }
-
-std::string ScriptWriter::SoundName(const SfxRef* sound) const { return LiteralText(SfxRefName(sound), '\''); }
-
-std::string LiteralText(const char* text, char quote) {
-  std::string out;
-  if (!text) return out;
+void AppendLiteral(std::string& out, const char* text, char quote) {
   for (const char* p = text; *p; ++p) {
     switch (*p) {
       case '\\': out += "\\\\"; break;
@@ -132,13 +122,64 @@ std::string LiteralText(const char* text, char quote) {
         out += *p;
     }
   }
+}
+
+// A comment keeps everything but line breaks, which become spaces.
+bool IsPlainComment(const char* text) { return !std::strpbrk(text, "\n\r"); }
+
+void AppendComment(std::string& out, const char* text) {
+  std::size_t start = out.size();
+  out += text;
+  for (std::size_t i = start; i < out.size(); ++i)
+    if (out[i] == '\n' || out[i] == '\r') out[i] = ' ';
+}
+
+}  // namespace
+
+ThingClassNames::ThingClassNames(Kiln& run) {
+  const ThingsModule& things = *run.things;
+  count_ = things.registry.Count();
+  names_.reserve(static_cast<std::size_t>(count_));
+  DDF_ThingsForEachLive(things, [&](const ThingDef* thing, int index) {
+    names_.emplace(thing, MakeClassName(*thing, index));
+  });
+}
+
+const std::string& ThingClassNames::Name(const ThingDef& thing) const {
+  auto found = names_.find(&thing);
+  if (found == names_.end()) found = names_.emplace(&thing, MakeClassName(thing, count_)).first;
+  return found->second;
+}
+
+ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}
+
+const char* SafeText::Literal(const char* text, char quote) {
+  if (!text) return "";
+  if (IsPlainLiteral(text, quote)) return text;
+  literal_.clear();
+  AppendLiteral(literal_, text, quote);
+  return literal_.c_str();
+}
+
+const char* SafeText::Comment(const char* text) {
+  if (!text) return "";
+  if (IsPlainComment(text)) return text;
+  comment_.clear();
+  AppendComment(comment_, text);
+  return comment_.c_str();
+}
+
+const char* ScriptWriter::SoundName(const SfxRef* sound) { return Literal(SfxRefName(sound), '\''); }
+
+std::string LiteralText(const char* text, char quote) {
+  std::string out;
+  if (text) AppendLiteral(out, text, quote);
   return out;
 }
 
 std::string CommentText(const char* text) {
-  std::string out = text ? text : "";
-  for (char& c : out)
-    if (c == '\n' || c == '\r') c = ' ';
+  std::string out;
+  if (text) AppendComment(out, text);
   return out;
 }
 

@@ -27,25 +27,39 @@ class ThingClassNames {
   explicit ThingClassNames(Kiln& run);
   // DoomPlayer for player things, a fixed name for the well-known things,
   // otherwise "Thing%d" with the thing's registry index.
-  std::string Name(const ThingDef& thing) const;
+  const std::string& Name(const ThingDef& thing) const;
 
  private:
-  // The class name of every live thing, made once.
-  std::unordered_map<const ThingDef*, std::string> names_;
+  // The class name of every live thing, made once; things that are not live
+  // get theirs on first use.
+  mutable std::unordered_map<const ThingDef*, std::string> names_;
   int count_ = 0;  // the index of things not among them
+};
+
+// Text made safe for a literal or a comment, as LiteralText and CommentText
+// make it, without a new string per call: the result is `text` itself when
+// it needs no change (most text), otherwise the text in a buffer of this
+// object that the next call of the same function reuses. Null gives "".
+class SafeText {
+ public:
+  const char* Literal(const char* text, char quote);
+  const char* Comment(const char* text);
+
+ private:
+  std::string literal_;
+  std::string comment_;
 };
 
 // Everything a writer passes down to the helpers that print into the
 // current output file.
-struct ScriptWriter {
+struct ScriptWriter : SafeText {
   explicit ScriptWriter(Kiln& r);
   Kiln& run;
   ThingClassNames classes;
-  std::string line;  // a state line being put together, reused from line to line
 
-  std::string ThingClassName(const ThingDef& thing) const;
+  const std::string& ThingClassName(const ThingDef& thing) const { return classes.Name(thing); }
   // The name of the first sound of a reference, made safe for a '...' literal.
-  std::string SoundName(const SfxRef* sound) const;
+  const char* SoundName(const SfxRef* sound);
 };
 
 // Text from a definition file, made safe for a '...' or "..." literal (quote

@@ -1,6 +1,6 @@
 #include "output/output_file.h"
 
-#include <cstdarg>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,12 +12,39 @@
 
 namespace {
 
-// Room for the text of one output file between writes to the system.
-constexpr std::size_t kStreamBuffer = 1 << 20;
+// Room for the text of the current file between writes to the system.
+constexpr std::size_t kBufferSize = 1 << 20;
 
 OutputSet& Set(Kiln& run) {
   if (!run.output) run.output = std::make_unique<OutputSet>();
   return *run.output;
+}
+
+// Writes all of `text` to the temporary file; a failure marks the file.
+void WriteOut(OutputFile& file, const char* text, std::size_t length) {
+  while (length > 0 && !file.failed) {
+    ssize_t n = write(file.fd, text, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      file.failed = true;
+      break;
+    }
+    text += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Writes the buffered text of `file` to its temporary file.
+void Flush(OutputFile& file) {
+  if (file.used > 0 && file.fd >= 0) WriteOut(file, file.buffer.get(), file.used);
+  file.used = 0;
+}
+
+// Flushes `file` and gives its buffer back; later text goes to another file.
+void ReleaseBuffer(OutputFile& file) {
+  Flush(file);
+  file.buffer.reset();
+  file.capacity = 0;
 }
 
 // Makes the temporary file beside the target. On failure the file's text is
@@ -32,28 +59,21 @@ void OpenTemporary(OutputFile& file) {
   name.push_back('\0');
   int fd = mkstemp(name.data());
   if (fd < 0) return;
-  std::FILE* out = fdopen(fd, "wb");
-  if (!out) {
-    close(fd);
-    unlink(name.data());
-    return;
-  }
-  // The C library would choose a buffer of one disk block.
-  file.buffer = std::make_unique<char[]>(kStreamBuffer);
-  std::setvbuf(out, file.buffer.get(), _IOFBF, kStreamBuffer);
+  file.buffer = std::make_unique<char[]>(kBufferSize);
+  file.capacity = kBufferSize;
   file.temp = name.data();
-  file.stream = out;
+  file.fd = fd;
 }
 
 // Completes a temporary file; false when any of its text did not reach it.
 bool CloseTemporary(OutputFile& file) {
-  if (!file.stream) return false;
-  std::FILE* out = file.stream;
-  file.stream = nullptr;
-  bool ok = std::ferror(out) == 0;
-  ok = std::fflush(out) == 0 && ok;
-  ok = fsync(fileno(out)) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
+  if (file.fd < 0) return false;
+  ReleaseBuffer(file);
+  int fd = file.fd;
+  file.fd = -1;
+  bool ok = !file.failed;
+  ok = fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
   // Created files get the usual permissions (mkstemp makes them private).
   mode_t mask = umask(0);
   umask(mask);
@@ -64,8 +84,10 @@ bool CloseTemporary(OutputFile& file) {
 void RemoveTemporaries(std::vector<OutputFile>& files, std::size_t first) {
   for (std::size_t i = first; i < files.size(); ++i) {
     OutputFile& file = files[i];
-    if (file.stream) std::fclose(file.stream);
-    file.stream = nullptr;
+    if (file.fd >= 0) close(file.fd);
+    file.fd = -1;
+    file.buffer.reset();
+    file.used = file.capacity = 0;
     if (!file.temp.empty()) unlink(file.temp.c_str());
     file.temp.clear();
   }
@@ -77,28 +99,28 @@ OutputSet::~OutputSet() { RemoveTemporaries(files, 0); }
 
 void OutputOpen(Kiln& run, const std::string& path) {
   OutputSet& set = Set(run);
-  set.files.push_back(OutputFile{path, std::string(), nullptr, nullptr});
+  if (set.current) ReleaseBuffer(*set.current);
+  set.files.emplace_back();
+  set.files.back().path = path;
   set.current = &set.files.back();
   OpenTemporary(*set.current);
 }
 
-void OutWrite(Kiln& run, const char* text) {
-  if (std::FILE* out = Set(run).current->stream) std::fputs(text, out);
-}
-
-void OutPrintf(Kiln& run, const char* format, ...) {
-  std::FILE* out = Set(run).current->stream;
-  if (!out) return;
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(out, format, args);
-  va_end(args);
+void OutputAppendSlow(OutputFile& file, const char* text, std::size_t length) {
+  if (file.fd < 0 || file.failed || !file.buffer) return;
+  Flush(file);
+  if (length >= file.capacity) {
+    WriteOut(file, text, length);
+    return;
+  }
+  std::memcpy(file.buffer.get(), text, length);
+  file.used = length;
 }
 
 std::string OutputText(OutputFile& file) {
   std::string text;
-  if (!file.stream) return text;
-  std::fflush(file.stream);
+  if (file.fd < 0) return text;
+  Flush(file);
   std::FILE* in = std::fopen(file.temp.c_str(), "rb");
   if (!in) return text;
   char chunk[65536];

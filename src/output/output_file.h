@@ -1,23 +1,31 @@
-// The files a run writes. Each file's text goes straight into a temporary
-// file beside its target; only when all of them are complete are they
-// renamed into place, so a failed run leaves the files of an earlier run as
-// they were.
+// The files a run writes. Each file's text is gathered in a large buffer
+// and written to a temporary file beside its target whenever the buffer is
+// full; only when all files are complete are they renamed into place, so a
+// failed run leaves the files of an earlier run as they were.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/console.h"
-
-struct Kiln;
+#include "support/kiln.h"
 
 struct OutputFile {
   std::string path;
-  std::string temp;              // the temporary file; empty when it could not be made
-  std::FILE* stream = nullptr;   // open on `temp` until the commit
-  std::unique_ptr<char[]> buffer;  // the stream's buffer
+  std::string temp;  // the temporary file; empty when it could not be made
+  int fd = -1;       // open on `temp` until the commit
+  bool failed = false;  // some text could not be written to `temp`
+
+  // Text not yet written to `temp`. Only the current file has a buffer; the
+  // others have capacity 0, so every append takes the slow path.
+  std::unique_ptr<char[]> buffer;
+  std::size_t used = 0;
+  std::size_t capacity = 0;
 };
 
 struct OutputSet {
@@ -33,11 +41,32 @@ struct OutputSet {
 
 // Starts the next output file; it becomes the current one.
 void OutputOpen(Kiln& run, const std::string& path);
-// Appends formatted text to the current output file.
+// Appends formatted text to the current output file. Formats and arguments
+// are those of printf, and the text is exactly what printf would make.
 void OutPrintf(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
-void OutWrite(Kiln& run, const char* text);
 // The text written to a file so far (for tests).
 std::string OutputText(OutputFile& file);
 // Writes every file started so far; fatal "Unable to write output file"
 // when one cannot be written, in which case no target file is touched.
 void OutputCommitAll(Kiln& run);
+
+// Appends to the buffer of `file`, writing the buffer out when it is full.
+// Text for a file without a temporary file, or one whose writing failed,
+// is dropped (the commit reports the file).
+void OutputAppendSlow(OutputFile& file, const char* text, std::size_t length);
+inline void OutputAppend(OutputFile& file, const char* text, std::size_t length) {
+  // Strictly less: a file without a buffer has no room even for no text.
+  if (length < file.capacity - file.used) {
+    std::memcpy(file.buffer.get() + file.used, text, length);
+    file.used += length;
+  } else {
+    OutputAppendSlow(file, text, length);
+  }
+}
+inline void OutputAppend(OutputFile& file, std::string_view text) { OutputAppend(file, text.data(), text.size()); }
+// Appends `value` in decimal, as "%d" prints it.
+void OutputAppendDecimal(OutputFile& file, int64_t value);
+// The file the writers are printing into (after OutputOpen).
+inline OutputFile& OutputCurrent(Kiln& run) { return *run.output->current; }
+// Appends text as it is to the current output file.
+inline void OutWrite(Kiln& run, std::string_view text) { OutputAppend(OutputCurrent(run), text); }

@@ -6,7 +6,7 @@ void WriteClassBanner(ScriptWriter& out, const char* name_lead, const std::strin
   static const char kStars[] = "//**************************************************************************\n";
   OutWrite(out.run, kStars);
   OutWrite(out.run, "//\n");
-  OutPrintf(out.run, "%s%s\n", name_lead, CommentText(name).c_str());
+  OutPrintf(out.run, "%s%s\n", name_lead, out.Comment(name.c_str()));
   OutWrite(out.run, "//\n");
   OutWrite(out.run, kStars);
 }

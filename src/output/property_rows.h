@@ -44,7 +44,7 @@ void WriteStateRows(ScriptWriter& out, const Body& body, const StateRow<Body> (&
 template <class Body, std::size_t N>
 void WriteSoundRows(ScriptWriter& out, const Body& body, const SoundRow<Body> (&rows)[N]) {
   for (const SoundRow<Body>& row : rows)
-    if (const SfxRef* sound = body.*row.field) OutPrintf(out.run, row.format, out.SoundName(sound).c_str());
+    if (const SfxRef* sound = body.*row.field) OutPrintf(out.run, row.format, out.SoundName(sound));
 }
 
 // The five banner lines above a class; `name_lead` goes between the slashes

@@ -12,12 +12,13 @@ void WriteSoundScript(Kiln& run) {
   std::string path = run.scripts_dir + "/sndinfo.txt";
   LogPrintf(run, "Writing %s\n", path.c_str());
   OutputOpen(run, path);
+  SafeText name_text, lump_text;  // one each: the name's comment form must outlive the lump's
   run.sounds->registry.ForEachLive([&](const SoundDef* sound) {
     if (sound->name.empty()) return;  // the placeholder
     // One sound is one line: line breaks in the name or the lump name become
     // spaces. The name is also a "..." literal, so its quotes and backslashes
     // are escaped like those of every other literal.
-    OutPrintf(run, "\"%s\" %s\n", LiteralText(CommentText(sound->name), '"').c_str(),
-              CommentText(sound->lump_name).c_str());
+    OutPrintf(run, "\"%s\" %s\n", name_text.Literal(name_text.Comment(sound->name.c_str()), '"'),
+              lump_text.Comment(sound->lump_name));
   });
 }

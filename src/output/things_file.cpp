@@ -101,7 +101,7 @@ const SoundRow<ThingBody> kSoundProperties[] = {
 
 // "\t<Property> = <Class>; // <DDF text>" for a thing named by text.
 void ThingReferenceLine(ScriptWriter& out, const char* property, const ThingDef* thing, const std::string& text) {
-  OutPrintf(out.run, "\t%s = %s; // %s\n", property, out.ThingClassName(*thing).c_str(), CommentText(text).c_str());
+  OutPrintf(out.run, "\t%s = %s; // %s\n", property, out.ThingClassName(*thing).c_str(), out.Comment(text.c_str()));
 }
 
 void WriteProperties(ScriptWriter& out, const ThingDef& t) {
@@ -136,7 +136,7 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
   WriteDamageFields(out, "ExplodeDamage", t.explode_damage, d.explode_damage);
   if (!t.pickup_message.empty())
     OutPrintf(run, "\tPickupMessage = \"%s\";\n",
-              LiteralText(DDF_LanguageLookup(run, t.pickup_message.c_str()), '"').c_str());
+              out.Literal(DDF_LanguageLookup(run, t.pickup_message.c_str()), '"'));
   if (t.castorder != d.castorder) OutPrintf(run, "\tCastOrder = %d;\n", t.castorder);
   if (t.respawntime != d.respawntime) OutPrintf(run, "\tRespawnTime = %1.1f;\n", TicsToSeconds(t.respawntime));
   if (t.translucency != d.translucency) OutPrintf(run, "\tTranslucency = %d;\n", TranslucencyPercent(t.translucency));
@@ -181,7 +181,7 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
   if (h.maxsize != d.halo.maxsize) OutPrintf(run, "\tHaloMaxSize = %1.1f;\n", h.maxsize);
   if (h.translucency != d.halo.translucency) OutPrintf(run, "\tHaloTranslucency = %1.2f;\n", h.translucency);
   if (h.colour != d.halo.colour) OutPrintf(run, "\tHaloColor = 0x%08x;\n", static_cast<unsigned>(h.colour));
-  if (h.graphic[0]) OutPrintf(run, "\tHaloGraphic = \"%s\";\n", LiteralText(h.graphic, '"').c_str());
+  if (h.graphic[0]) OutPrintf(run, "\tHaloGraphic = \"%s\";\n", out.Literal(h.graphic, '"'));
 
   const DLightInfo& l = t.dlight;
   if (l.type != d.dlight.type) OutPrintf(run, "\tDLightType = %s;\n", DLightTypeName(l.type));
@@ -198,7 +198,7 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
 
 void WriteThingClass(ScriptWriter& out, const ThingDef& t) {
   Kiln& run = out.run;
-  std::string name = out.ThingClassName(t);
+  const std::string& name = out.ThingClassName(t);
   WriteClassBanner(out, "// ", t.name);
   OutPrintf(run, t.playernum == 1 ? "\nclass %s:PlayerPawn\n" : "\nclass %s:Actor\n", name.c_str());
   if (t.number != 0) OutPrintf(run, "\t__mobjinfo__(%d)\n", t.number);

@@ -60,6 +60,8 @@ void LogPrintf(Kiln& run, const char* format, ...) {
   va_end(args);
 }
 
+void LogText(Kiln& run, const char* text) { run.sink->Write(Stream::Out, text, std::char_traits<char>::length(text)); }
+
 void LogFatal(Kiln& run, const char* format, ...) {
   va_list args;
   va_start(args, format);

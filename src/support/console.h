@@ -41,6 +41,8 @@ class FatalError : public std::exception {
 #define KILN_PRINTF(a, b) __attribute__((format(printf, a, b)))
 
 void LogPrintf(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
+// Prints a text as it is, without formatting (the reader's progress dots).
+void LogText(Kiln& run, const char* text);
 [[noreturn]] void LogFatal(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
 void LogWarning(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
 // The one message that goes to the standard error stream.

@@ -73,7 +73,15 @@ class GrowArray : public GrowArrayBase {
     }
     int rounded = (n + block_size_ - 1) / block_size_ * block_size_;
     if (rounded < capacity_) rounded = capacity_;
-    slots_ = static_cast<T**>(Z_ReMalloc(run_, slots_, sizeof(T*) * static_cast<std::size_t>(rounded)));
+    // The pointer array grows by doubling, so that adding entries one by one
+    // does not reallocate it every time; a trim makes it exact again.
+    int slots_wanted = rounded;
+    if (n > capacity_ && rounded <= slot_capacity_) slots_wanted = slot_capacity_;
+    if (n > capacity_ && rounded > slot_capacity_ && rounded < 2 * slot_capacity_) slots_wanted = 2 * slot_capacity_;
+    if (slots_wanted != slot_capacity_) {
+      slots_ = static_cast<T**>(Z_ReMalloc(run_, slots_, sizeof(T*) * static_cast<std::size_t>(slots_wanted)));
+      slot_capacity_ = slots_wanted;
+    }
     while (capacity_ < n) {
       void* raw = Z_Malloc(run_, sizeof(T) * static_cast<std::size_t>(block_size_));
       T* block = static_cast<T*>(raw);
@@ -91,6 +99,7 @@ class GrowArray : public GrowArrayBase {
     }
     Z_ReMalloc(run_, slots_, 0);
     slots_ = nullptr;
+    slot_capacity_ = 0;
     count_ = 0;
   }
 
@@ -103,4 +112,5 @@ class GrowArray : public GrowArrayBase {
   }
 
   T** slots_ = nullptr;
+  int slot_capacity_ = 0;  // of slots_, in pointers
 };

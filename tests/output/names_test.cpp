@@ -92,6 +92,26 @@ TEST(SafeText, LiteralsAndCommentsCannotBeEndedEarly) {
   EXPECT_EQ(CommentText("two\nlines\rhere\t\"x\""), "two lines here\t\"x\"");
 }
 
+// The writers' SafeText gives the same text without a string per call; a
+// result stays valid while the other function is called.
+TEST(SafeText, ReusedBuffersGiveTheSameText) {
+  const char* const texts[] = {"", "PLAIN", "say \"hi\"", "it's", "a\\b", "tab\t", "two\nlines\r", "\n",
+                               "\"'\\\t\r\n", "end\""};
+  SafeText safe;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    for (char quote : {'"', '\''}) {
+      const char* literal = safe.Literal(text, quote);
+      const char* comment = safe.Comment(text);
+      EXPECT_EQ(literal, LiteralText(text, quote));
+      EXPECT_EQ(comment, CommentText(text));
+      EXPECT_STREQ(safe.Literal(comment, quote), LiteralText(CommentText(text), quote).c_str());
+    }
+  }
+  EXPECT_STREQ(safe.Literal(nullptr, '"'), "");
+  EXPECT_STREQ(safe.Comment(nullptr), "");
+}
+
 TEST(PrintConversions, DoubleArithmeticFromTheStoredValue) {
   EXPECT_EQ(TranslucencyPercent(0.3f), 69);  // 0.3f lies above 0.3
   EXPECT_EQ(TranslucencyPercent(0.8f), 19);

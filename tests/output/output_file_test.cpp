@@ -54,6 +54,37 @@ TEST(OutputFiles, AllFilesAreWrittenWhole) {
   EXPECT_EQ(t.sink.out, "");
 }
 
+// Text is gathered in a buffer of its own: pieces that cross the buffer's
+// end, pieces longer than the buffer, and text read back halfway all reach
+// the file whole and in order.
+TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
+  kiln_test::TestRun t;
+  OutputOpen(t.run, t.dir.path() + "/things.tgs");
+  std::string expected;
+  unsigned seed = 7;
+  std::string piece;
+  while (expected.size() < (3u << 20)) {
+    seed = seed * 1103515245u + 12345u;
+    piece.assign(1 + (seed >> 8) % 9000, static_cast<char>('a' + expected.size() % 26));
+    if (seed & 1)
+      OutWrite(t.run, piece);
+    else
+      OutPrintf(t.run, "%s", piece.c_str());
+    expected += piece;
+  }
+  const std::string huge((2u << 20) + 3, 'H');
+  OutWrite(t.run, huge);
+  expected += huge;
+  EXPECT_EQ(OutputText(*t.run.output->current), expected);
+  OutPrintf(t.run, "%d end\n", 42);
+  expected += "42 end\n";
+  OutputOpen(t.run, t.dir.path() + "/second.tgs");
+  OutWrite(t.run, "second\n");
+  OutputCommitAll(t.run);
+  EXPECT_EQ(t.dir.Read("things.tgs"), expected);
+  EXPECT_EQ(t.dir.Read("second.tgs"), "second\n");
+}
+
 // Text goes to a temporary file as it is written; a run that ends before the
 // commit (a fatal error in a writer) leaves neither targets nor temporaries.
 TEST(OutputFiles, ARunWithoutCommitLeavesNoFile) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fake_allocator.h"
 #include "support/grow_array.h"
 #include "support/kiln.h"
@@ -63,6 +65,28 @@ TEST_F(GrowArrayTest, ElementsKeepTheirAddressesAndValues) {
   EXPECT_EQ(array[3].value, 7);
   for (int i = 0; i < 200; ++i) array[i].value = i;  // every slot is usable
   EXPECT_EQ(array[199].value, 199);
+}
+
+// Adding records one by one reallocates the pointer array only now and then
+// (it doubles), and the records stay where they are through growth and trims.
+TEST_F(GrowArrayTest, PointerArrayGrowsByDoubling) {
+  GrowArray<Record300> array(run);  // one record per block
+  kiln_test::FakeAllocator allocator(run);
+  std::vector<Record300*> addresses;
+  for (int n = 1; n <= 64; ++n) {
+    array.SetCount(n);
+    addresses.push_back(array.at(n - 1));
+    array[n - 1].bytes[0] = static_cast<char>(n);
+  }
+  EXPECT_EQ(allocator.attempts(), 64 + 7) << "64 blocks, the pointer array at 1, 2, 4, .. 64";
+  array.SetCount(10);
+  GrowArray_TrimAll(run, 1, 0);
+  EXPECT_EQ(array.capacity(), 10);
+  array.SetCount(12);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(array.at(i), addresses[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(array[i].bytes[0], static_cast<char>(i + 1));
+  }
 }
 
 // Running out of memory while an array grows trims every array of the run,

@@ -1,6 +1,7 @@
 #include "ddf/reader/commands.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -16,9 +17,10 @@
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-bool IsBlank(char c) { return c == ' ' || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsBlank(char c) { return c == ' ' || c == '_'; }
 
 // Splits a table keyword into its obsolete mark and its text.
 const char* StripObsolete(const char* keyword, bool* obsolete) {
@@ -71,36 +73,61 @@ int DDF_NameCompare(const char* a, const char* b) {
 }
 
 NameKey DDF_NameKey(const char* name) {
-  NameKey k;
-  std::size_t n = std::strlen(name);
-  k.matchable = !(n > 0 && IsBlank(name[n - 1]));
-  k.key.reserve(n);
-  for (const char* p = name; *p; ++p)
-    if (!IsBlank(*p)) k.key.push_back(Upper(*p));
-  return k;
+  NameKeyBuffer buffer;
+  NameKeyScan k = buffer.Scan(name);
+  return NameKey{std::string(k.key), k.matchable};
 }
 
-std::string_view NameKeyBuffer::Make(const char* name, bool* matchable) {
-  std::size_t n = std::strlen(name);
-  *matchable = !(n > 0 && IsBlank(name[n - 1]));
+namespace {
+
+// What a name key makes of each byte: its upper-case form, and whether it is
+// left out (a blank), a bracket or a dot.
+enum NameCharKind : unsigned char { kNameBlank = 1, kNameBracket = 2, kNameDot = 4 };
+struct NameChars {
+  char upper[256];
+  unsigned char kind[256];
+};
+constexpr NameChars MakeNameChars() {
+  NameChars t{};
+  for (int c = 0; c < 256; ++c) {
+    char ch = static_cast<char>(c);
+    t.upper[c] = Upper(ch);
+    t.kind[c] = IsBlank(ch) ? kNameBlank : (ch == '(' || ch == ')') ? kNameBracket : ch == '.' ? kNameDot : 0;
+  }
+  return t;
+}
+constexpr NameChars kNameChars = MakeNameChars();
+
+}  // namespace
+
+NameKeyScan NameKeyBuffer::Scan(const char* name) {
+  const std::size_t n = std::strlen(name);
   char* out = small_;
   if (n > sizeof small_) {
     large_.resize(n);
     out = large_.data();
   }
+  // Every byte is stored; a blank is then written over by the next one.
+  unsigned kinds = 0;
   std::size_t length = 0;
-  for (const char* p = name; *p; ++p)
-    if (!IsBlank(*p)) out[length++] = Upper(*p);
-  return std::string_view(out, length);
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const unsigned kind = kNameChars.kind[c];
+    kinds |= kind;
+    out[length] = kNameChars.upper[c];
+    length += (kind & kNameBlank) ^ 1;
+  }
+  std::string_view key(out, length);
+  bool matchable = !(n > 0 && IsBlank(name[n - 1]));
+  return NameKeyScan{key, NameKeyHash{}(key), matchable, (kinds & kNameBracket) != 0, (kinds & kNameDot) != 0};
 }
 
 int TableIndex::Find(const char* name) const {
   NameKeyBuffer buffer;
-  bool matchable;
-  std::string_view key = buffer.Make(name, &matchable);
-  if (!matchable) return -1;
-  auto it = first_row.find(key);
-  return it == first_row.end() ? -1 : it->second;
+  NameKeyScan k = buffer.Scan(name);
+  if (!k.matchable) return -1;
+  const int* row = first_row.Find(k.key, k.hash);
+  return row ? *row : -1;
 }
 
 namespace {
@@ -108,9 +135,11 @@ namespace {
 // The index of a table whose rows are `Row`s ending with a null `keyword`:
 // `name_of` gives the name a row is found by (nullptr for prefix rows).
 template <class Row, class NameOf>
-const TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
+TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
   if (!run.table_indexes) run.table_indexes = std::make_unique<TableIndexes>();
-  auto [it, inserted] = run.table_indexes->tables.try_emplace(table);
+  TableIndexes& indexes = *run.table_indexes;
+  if (indexes.last_table == table) return *indexes.last_index;
+  auto [it, inserted] = indexes.tables.try_emplace(table);
   if (inserted) {
     TableIndex& index = it->second;
     for (const Row* row = table; row->keyword; ++row) {
@@ -120,15 +149,19 @@ const TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
         index.prefix_rows.push_back(position);
         continue;
       }
-      if (std::strpbrk(name, "()")) index.brackets = true;
-      NameKey k = DDF_NameKey(name);
-      if (k.matchable) index.first_row.try_emplace(std::move(k.key), position);  // the first row wins
+      NameKeyBuffer buffer;
+      NameKeyScan k = buffer.Scan(name);
+      if (k.brackets) index.brackets = true;
+      // The first row wins.
+      if (k.matchable && !index.first_row.Find(k.key, k.hash)) index.first_row.Insert(k.key, k.hash, position);
     }
   }
+  indexes.last_table = table;
+  indexes.last_index = &it->second;
   return it->second;
 }
 
-const TableIndex& CommandIndex(Kiln& run, const CommandEntry* table) {
+TableIndex& CommandIndex(Kiln& run, const CommandEntry* table) {
   return IndexOf(run, table, [](const CommandEntry& row) -> const char* {
     bool obsolete;
     const char* keyword = StripObsolete(row.keyword, &obsolete);
@@ -136,19 +169,37 @@ const TableIndex& CommandIndex(Kiln& run, const CommandEntry* table) {
   });
 }
 
-// The first row of a command table that takes `command`: a keyword equal to
-// it, or a sub-table prefix it starts with (see MatchesPrefix); -1 for none.
-int FindCommandRow(Kiln& run, const CommandEntry* table, const char* command) {
-  const TableIndex& index = CommandIndex(run, table);
+// FindCommandRow by the command's key.
+int FindCommandRowByKey(const TableIndex& index, const CommandEntry* table, const char* command) {
+  NameKeyBuffer buffer;
+  NameKeyScan k = buffer.Scan(command);
+  int row = -1;
   // STATES(label) commands go past the command tables of things and weapons.
-  int row = (!index.brackets && std::strpbrk(command, "()")) ? -1 : index.Find(command);
+  if (k.matchable && (index.brackets || !k.brackets)) {
+    const int* found = index.first_row.Find(k.key, k.hash);
+    if (found) row = *found;
+  }
   // A prefix is followed by a '.': commands without one (most) take none.
-  if (!std::strchr(command, '.')) return row;
+  if (!k.dot) return row;
   for (int prefix_row : index.prefix_rows) {
     if (row >= 0 && prefix_row > row) break;
     bool obsolete;
     if (MatchesPrefix(command, StripObsolete(table[prefix_row].keyword, &obsolete) + 1)) return prefix_row;
   }
+  return row;
+}
+
+// The first row of a command table that takes `command`: a keyword equal to
+// it, or a sub-table prefix it starts with (see MatchesPrefix); -1 for none.
+int FindCommandRow(Kiln& run, const CommandEntry* table, const char* command) {
+  TableIndex& index = CommandIndex(run, table);
+  // The same few command texts come again and again: hashing the text as it
+  // is costs less than building its key, so answers are kept by the text.
+  std::string_view text(command);
+  std::size_t text_hash = NameKeyHash{}(text);
+  if (const int* known = index.answers.Find(text, text_hash)) return *known;
+  int row = FindCommandRowByKey(index, table, command);
+  if (index.answers.size() < TableIndex::kAnswerLimit) index.answers.Insert(text, text_hash, row);
   return row;
 }
 
@@ -190,9 +241,37 @@ int32_t DDF_SaturateToInt(double value) {
   return static_cast<int32_t>(value);
 }
 
+bool DDF_ScanFloat(const char* text, float* out) {
+  // Plain decimal text: an optional minus, digits, an optional point and
+  // digits, at least one digit in all. from_chars reads exactly that and
+  // rounds as sscanf does; everything else (white space, '+', exponents,
+  // hex, inf and nan, values out of range) is left to sscanf.
+  const char* p = text;
+  if (*p == '-') ++p;
+  const char* digits = p;
+  while (IsDigit(*p)) ++p;
+  bool any_digit = p != digits;
+  if (*p == '.') {
+    const char* fraction = ++p;
+    while (IsDigit(*p)) ++p;
+    any_digit |= p != fraction;
+  }
+  // sscanf stops where the number stops only if the next character cannot
+  // carry it on: no letter (an exponent, a hex or nan part) and no point.
+  if (any_digit && !IsAlnum(*p) && *p != '.') {
+    float value;
+    auto [end, error] = std::from_chars(text, p, value);
+    if (error == std::errc() && end == p) {
+      *out = value;
+      return true;
+    }
+  }
+  return std::sscanf(text, "%f", out) == 1;
+}
+
 float DDF_ReadFloat(Kiln& run, const char* value) {
   float f;
-  if (std::sscanf(value, "%f", &f) != 1) DDF_ReportError(run, "Bad floating point value: %s\n", value);
+  if (!DDF_ScanFloat(value, &f)) DDF_ReportError(run, "Bad floating point value: %s\n", value);
   return f;
 }
 
@@ -250,13 +329,13 @@ void DDF_ParseFloat(Kiln& run, const char* value, void* destination) {
 
 void DDF_ParseAngle(Kiln& run, const char* value, void* destination) {
   float degrees;
-  if (std::sscanf(value, "%f", &degrees) != 1) DDF_ReportError(run, "Bad angle value: %s\n", value);
+  if (!DDF_ScanFloat(value, &degrees)) DDF_ReportError(run, "Bad angle value: %s\n", value);
   *static_cast<uint32_t*>(destination) = DDF_DegreesToAngle(degrees);
 }
 
 void DDF_ParseSlope(Kiln& run, const char* value, void* destination) {
   float degrees;
-  if (std::sscanf(value, "%f", &degrees) != 1) DDF_ReportError(run, "Bad slope value: %s\n", value);
+  if (!DDF_ScanFloat(value, &degrees)) DDF_ReportError(run, "Bad slope value: %s\n", value);
   *static_cast<float*>(destination) = DDF_SlopeFromDegrees(degrees);
 }
 
@@ -293,7 +372,7 @@ void DDF_ParseTime(Kiln& run, const char* value, void* destination) {
     return;
   }
   float seconds;
-  if (std::sscanf(value, "%f", &seconds) != 1) DDF_ReportError(run, "Bad time value: %s\n", value);
+  if (!DDF_ScanFloat(value, &seconds)) DDF_ReportError(run, "Bad time value: %s\n", value);
   float tics = seconds * 35.0f;  // single precision, as the format has always computed it
   *out = DDF_SaturateToInt(static_cast<double>(tics));
 }
@@ -343,47 +422,68 @@ void DDF_ParseBitSet(Kiln&, const char* value, void* destination) {
   *out = set;
 }
 
-int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagEntry* table) {
+namespace {
+
+// A flag keyword's key, made once for all the prefixes tried on it.
+struct FlagKeyword {
+  NameKeyBuffer buffer;
+  std::string_view key;
+  bool matchable;
+  explicit FlagKeyword(const char* keyword) { key = buffer.Make(keyword, &matchable); }
+  FlagKeyword(const FlagKeyword&) = delete;  // `key` points into `buffer`
+  FlagKeyword& operator=(const FlagKeyword&) = delete;
+};
+
+// DDF_MatchFlagName for a keyword whose key is made.
+int MatchFlagKey(Kiln& run, const char* prefix, const FlagKeyword& keyword, const FlagEntry* table) {
   const TableIndex& index = IndexOf(run, table, [](const FlagEntry& row) {
     bool obsolete;
     return StripObsolete(row.keyword, &obsolete);
   });
+  if (!keyword.matchable) return -1;
   // prefix + name equals the keyword when the keyword's key is the prefix's
   // key followed by the name's; with an empty name, prefix + name ends as
   // the prefix does.
-  NameKeyBuffer keyword_buffer, prefix_buffer;
-  bool matchable, prefix_matchable;
-  std::string_view key = keyword_buffer.Make(keyword, &matchable);
+  NameKeyBuffer prefix_buffer;
+  bool prefix_matchable;
   std::string_view prefix_key = prefix_buffer.Make(prefix, &prefix_matchable);
-  if (!matchable || key.substr(0, prefix_key.size()) != prefix_key) return -1;
-  auto it = index.first_row.find(key.substr(prefix_key.size()));
-  if (it == index.first_row.end()) return -1;
-  const FlagEntry* row = table + it->second;
+  std::string_view key = keyword.key;
+  if (key.substr(0, prefix_key.size()) != prefix_key) return -1;
+  const int* found = index.first_row.Find(key.substr(prefix_key.size()));
+  if (!found) return -1;
+  const FlagEntry* row = table + *found;
   bool obsolete;
   const char* name = StripObsolete(row->keyword, &obsolete);
   if (!*name && !prefix_matchable) return -1;
   if (obsolete) DDF_ReportWarning(run, "The ddf flag `%s%s' is obsolete !\n", prefix, name);
-  return it->second;
+  return *found;
 }
 
-FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagEntry* table, uint32_t* bits,
+}  // namespace
+
+int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagEntry* table) {
+  return MatchFlagKey(run, prefix, FlagKeyword(keyword), table);
+}
+
+FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword_text, const FlagEntry* table, uint32_t* bits,
                                 bool allow_prefixes, bool allow_user) {
+  const FlagKeyword keyword(keyword_text);
   bool negate = false;
   bool user = false;
-  int index = DDF_MatchFlagName(run, "", keyword, table);
+  int index = MatchFlagKey(run, "", keyword, table);
   if (index < 0 && allow_prefixes) {
-    index = DDF_MatchFlagName(run, "ENABLE_", keyword, table);
+    index = MatchFlagKey(run, "ENABLE_", keyword, table);
     if (index < 0) {
       negate = true;
       for (const char* prefix : {"NO_", "NOT_", "DISABLE_"}) {
-        index = DDF_MatchFlagName(run, prefix, keyword, table);
+        index = MatchFlagKey(run, prefix, keyword, table);
         if (index >= 0) break;
       }
     }
     if (index < 0 && allow_user) {
       negate = false;
       user = true;
-      index = DDF_MatchFlagName(run, "USER_", keyword, table);
+      index = MatchFlagKey(run, "USER_", keyword, table);
     }
   }
   if (index < 0) return FLAG_UNKNOWN;

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ddf/reader/name_index.h"
+
 struct Kiln;
 
 // Converts a value text and stores it at the destination.
@@ -54,51 +56,46 @@ struct NameKey {
 };
 NameKey DDF_NameKey(const char* name);
 
-// The key of a name (as DDF_NameKey) built in a buffer that lookups reuse,
-// so that looking a name up allocates nothing for usual lengths.
+// The key of a name (as DDF_NameKey) made in one pass over the name, with
+// its NameKeyHash and what else the pass saw.
+struct NameKeyScan {
+  std::string_view key;
+  std::size_t hash;
+  bool matchable;  // as in NameKey
+  bool brackets;   // the name holds '(' or ')'
+  bool dot;        // the name holds '.'
+};
+
+// Builds keys in a buffer that lookups reuse, so that looking a name up
+// allocates nothing for usual lengths. A key stays valid until the next call.
 class NameKeyBuffer {
  public:
-  // The key, valid until the next call; `matchable` as in NameKey.
-  std::string_view Make(const char* name, bool* matchable);
+  NameKeyScan Scan(const char* name);
+  std::string_view Make(const char* name, bool* matchable) {
+    NameKeyScan k = Scan(name);
+    *matchable = k.matchable;
+    return k.key;
+  }
 
  private:
   char small_[64];
   std::string large_;
 };
 
-// Hashing of std::string keys that also accepts std::string_view lookups.
-// Name keys are short, so they are mixed eight bytes at a time inline
-// rather than through the library's general byte hash.
-struct NameKeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const {
-    const char* p = key.data();
-    std::size_t n = key.size();
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    for (; n >= 8; p += 8, n -= 8) h = Mix(h, Load(p, 8));
-    return static_cast<std::size_t>(Mix(h, Load(p, n)));
-  }
-
- private:
-  static uint64_t Load(const char* p, std::size_t n) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, n);
-    return word;
-  }
-  static uint64_t Mix(uint64_t h, uint64_t word) {
-    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-    return h ^ (h >> 32);
-  }
-};
 template <class V>
 using NameKeyMap = std::unordered_map<std::string, V, NameKeyHash, std::equal_to<>>;
 
 // The rows of one static table by name: the first row of every keyword key,
 // and (for command tables) the rows of sub-table prefixes in table order.
 struct TableIndex {
-  NameKeyMap<int> first_row;
+  NameIndex<int> first_row;
   std::vector<int> prefix_rows;
   bool brackets = false;  // some name holds '(' or ')'; without, no name equals one that does
+  // Command texts looked up before, as they were given, with the row found
+  // (-1 for none); at most kAnswerLimit of them, so odd input cannot make it
+  // grow without end.
+  NameIndex<int> answers;
+  static constexpr std::size_t kAnswerLimit = 4096;
   // The first row whose keyword equals `name` by DDF_NameCompare, or -1.
   int Find(const char* name) const;
 };
@@ -106,6 +103,9 @@ struct TableIndex {
 // The indexes of the run's static tables, built on first use and kept.
 struct TableIndexes {
   std::unordered_map<const void*, TableIndex> tables;
+  // The table looked up last: commands of one entry mostly use one table.
+  const void* last_table = nullptr;
+  TableIndex* last_index = nullptr;
 };
 
 bool DDF_MainParseCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value, void* record);
@@ -128,6 +128,9 @@ void DDF_ParseWhenAppear(Kiln& run, const char* value, void* destination); // ui
 void DDF_ParseBitSet(Kiln& run, const char* value, void* destination);     // uint32_t
 
 // Shared conversions (also used by the action argument parsers).
+// What sscanf(text, "%f", out) == 1 gives, read without sscanf where the
+// text is plain decimal (the usual case).
+bool DDF_ScanFloat(const char* text, float* out);
 float DDF_ReadFloat(Kiln& run, const char* value);  // "%f", fatal "Bad floating point value"
 uint32_t DDF_DegreesToAngle(float degrees);          // 1/360 of 2^32 per degree, low 32 bits
 float DDF_SlopeFromDegrees(float degrees);           // clamped to +-89.5, tangent

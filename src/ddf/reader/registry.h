@@ -6,10 +6,11 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/name_index.h"
 #include "support/grow_array.h"
 
 // The header every definition record starts with.
@@ -85,14 +86,12 @@ class Registry {
   T* Find(const char* name) const {
     if (!name || !*name) return nullptr;
     NameKeyBuffer buffer;
-    bool matchable;
-    std::string_view key = buffer.Make(name, &matchable);
-    if (!matchable) return nullptr;
-    auto [it, end] = by_name_.equal_range(key);
-    if (it == end) return nullptr;
-    T* first = it->second;
-    for (++it; it != end; ++it)
-      if (it->second->order_slot < first->order_slot) first = it->second;
+    NameKeyScan k = buffer.Scan(name);
+    if (!k.matchable) return nullptr;
+    T* first = nullptr;
+    by_name_.ForEach(k.key, k.hash, [&](T* entry) {
+      if (!first || entry->order_slot < first->order_slot) first = entry;
+    });
     return first;
   }
 
@@ -111,13 +110,13 @@ class Registry {
   }
 
   T* FindNumber(int32_t number) const {
-    auto it = by_number_.find(number);
-    return it == by_number_.end() ? nullptr : it->second;
+    T* const* found = by_number_.Find(NumberKey(number));
+    return found ? *found : nullptr;
   }
 
   void ClearAll() {
-    by_name_.clear();
-    by_number_.clear();
+    by_name_.Clear();
+    by_number_.Clear();
     if (policy_.clear == ClearMode::Hide) {
       first_live_ = static_cast<int32_t>(order_.size());
       live_count_ = 0;
@@ -166,14 +165,21 @@ class Registry {
   const GrowArray<T>& storage() const { return storage_; }
 
  private:
+  // Numbers are indexed by their four bytes as the key.
+  static std::string_view NumberKey(const int32_t& number) {
+    return std::string_view(reinterpret_cast<const char*>(&number), sizeof number);
+  }
+
   void Index(T* entry) {
     live_count_++;
     if (policy_.key == KeyKind::Number) {
-      by_number_.emplace(entry->number, entry);
+      // The first entry of a number stays the one found.
+      if (!by_number_.Find(NumberKey(entry->number))) by_number_.Insert(NumberKey(entry->number), entry);
       return;
     }
-    NameKey k = DDF_NameKey(entry->name.c_str());
-    if (k.matchable) by_name_.emplace(std::move(k.key), entry);
+    NameKeyBuffer buffer;
+    NameKeyScan k = buffer.Scan(entry->name.c_str());
+    if (k.matchable) by_name_.Insert(k.key, k.hash, entry);
   }
 
   void MoveToEnd(T* entry) {
@@ -208,6 +214,7 @@ class Registry {
   std::size_t tombstones_ = 0;
   int32_t first_live_ = 0;
   int live_count_ = 0;
-  std::unordered_multimap<std::string, T*, NameKeyHash, std::equal_to<>> by_name_;
-  std::unordered_map<int32_t, T*> by_number_;
+  // Every live entry by its name key; equal keys are allowed (see Find).
+  NameIndex<T*> by_name_;
+  NameIndex<T*> by_number_;
 };

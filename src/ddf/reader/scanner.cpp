@@ -1,7 +1,10 @@
 #include "ddf/reader/scanner.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 #include <sys/stat.h>
 #include <string>
@@ -89,6 +92,28 @@ constexpr ScanTable MakeScanTable() {
 
 constexpr ScanTable kScanTable = MakeScanTable();
 
+// The same classes in the form the reader's loop wants: the character to
+// append in the low eight bits, and above them 0 (skip), 1 (append) or
+// 2 (slow), so that skipping and appending take one path without branches.
+constexpr unsigned kFastAppend = 0x100, kFastSlow = 0x200;
+struct FastScanTable {
+  uint16_t rows[kScanStates][256];
+};
+
+constexpr FastScanTable MakeFastScanTable() {
+  FastScanTable table{};
+  for (int state = 0; state < kScanStates; ++state) {
+    for (int c = 0; c < 256; ++c) {
+      const ScanClass k = kScanTable.rows[state][c];
+      const unsigned kind = k.action == ScanAction::Append ? kFastAppend : k.action == ScanAction::Skip ? 0 : kFastSlow;
+      table.rows[state][c] = static_cast<uint16_t>(kind | static_cast<unsigned char>(k.out));
+    }
+  }
+  return table;
+}
+
+constexpr FastScanTable kFastScanTable = MakeFastScanTable();
+
 bool StartsWithNoCase(const char* p, const char* end, const char* word) {
   for (; *word; ++p, ++word) {
     if (p >= end || Upper(*p) != *word) return false;
@@ -97,7 +122,10 @@ bool StartsWithNoCase(const char* p, const char* end, const char* word) {
 }
 
 void UpperCase(TokenBuffer& buffer) {
-  for (std::size_t i = 0; i < buffer.length; ++i) buffer.text[i] = Upper(buffer.text[i]);
+  // The length in a local: the compiler may then convert many at a time.
+  const std::size_t n = buffer.length;
+  char* const text = buffer.text;
+  for (std::size_t i = 0; i < n; ++i) text[i] = Upper(text[i]);
 }
 
 }  // namespace
@@ -207,6 +235,8 @@ class FileReader {
   void SkipAndAppend();
   void ReadDefine();
   void Deliver(bool last);
+  ScanEvent QuickEvent() const;
+  void Handle(ScanEvent event);
 
   Kiln& run_;
   const ReadInfo& info_;
@@ -233,27 +263,39 @@ class FileReader {
 
 // The fast path: skips and appends the characters that need nothing else,
 // up to the next one that does (or a full token, whose next character is the
-// fatal one).
+// fatal one). Outside strings it also counts line feeds, which are white
+// space there, unless a '#' follows (#CLEARALL is looked for after one).
 void FileReader::SkipAndAppend() {
   if (buffer_.length >= TokenBuffer::kSize || (state_ == IN_STRING && run_.escape_pending)) return;
-  const ScanClass* classes = kScanTable.rows[state_];
+  const uint16_t* const classes = kFastScanTable.rows[state_];
+  const bool line_feed_is_space = state_ != IN_STRING;
+  // Locals throughout: the stores into the token could alias any member.
   char* p = pos_;
+  char* const end = end_;
+  char* const text = buffer_.text;
   std::size_t n = buffer_.length;
-  while (p < end_) {
-    const ScanClass k = classes[static_cast<unsigned char>(*p)];
-    if (k.action == ScanAction::Skip) {
-      ++p;
-    } else if (k.action == ScanAction::Append) {
-      buffer_.text[n++] = k.out;
-      ++p;
-      if (n >= TokenBuffer::kSize) break;
-    } else {
-      break;
+  int line_number = run_.context.line_number;
+  const char* line = nullptr;  // the start of the last line begun here
+  while (p < end) {
+    const unsigned k = classes[static_cast<unsigned char>(*p)];
+    if (k >= kFastSlow) {
+      // The text ends in a zero byte, so p[1] can be read.
+      if (*p != '\n' || !line_feed_is_space || p[1] == '#') break;
+      ++line_number;
+      line = ++p;
+      continue;
     }
+    // A skipped character is stored too, but not counted.
+    text[n] = static_cast<char>(k);
+    n += k >> 8;
+    ++p;
+    if (n >= TokenBuffer::kSize) break;
   }
   buffer_.length = n;
-  buffer_.text[n] = '\0';
+  text[n] = '\0';
   pos_ = p;
+  run_.context.line_number = line_number;
+  if (line) DDF_SetLineContextLater(run_, line);
 }
 
 void FileReader::ReadDefine() {
@@ -317,6 +359,11 @@ void FileReader::Read() {
     if (fast_) {
       SkipAndAppend();
       if (pos_ >= end_) break;
+      if (ScanEvent event = QuickEvent(); event != EV_NONE) {
+        ++pos_;
+        Handle(event);
+        continue;
+      }
     }
     if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#DEFINE")) {
       ReadDefine();
@@ -344,95 +391,7 @@ void FileReader::Read() {
       if (fast_ && state_ != IN_STRING && buffer_.length < TokenBuffer::kSize) continue;
     }
 
-    switch (DDF_MainProcessChar(run_, c, buffer_, state_)) {
-      case EV_NONE:
-      case EV_OK:
-        break;
-      case EV_COMMAND_END:
-        UpperCase(buffer_);
-        command_.assign(buffer_.text, buffer_.length);
-        have_command_ = true;
-        buffer_.Clear();
-        state_ = IN_VALUE;
-        break;
-      case EV_STRAY_SEMICOLON:
-        DDF_ReportWarning(run_, "Badly formed command: Unexpected semicolon `;'\n");
-        break;
-      case EV_ENTRY_START:
-        if (bracket_depth_ > 0) DDF_ReportError(run_, "Unclosed () brackets detected.\n");
-        if (entry_count_ % (info_.entries_per_dot < 1 ? 1 : info_.entries_per_dot) == 0) LogPrintf(run_, ".");
-        entry_count_++;
-        if (no_entry_yet_) {
-          no_entry_yet_ = false;
-        } else {
-          DDF_SetLineContext(run_, nullptr, 0);
-          if (entry_named_) info_.on_entry_end(run_);
-          buffer_.Clear();
-          DDF_ClearEntryContext(run_);
-        }
-        entry_named_ = false;
-        state_ = IN_ENTRY_NAME;
-        break;
-      case EV_ENTRY_END:
-        UpperCase(buffer_);
-        {
-          // "[%s]", made without formatting: one per entry.
-          std::string& entry = run_.context.entry.emplace(1, '[');
-          entry.append(buffer_.text).push_back(']');
-        }
-        info_.on_entry_start(run_, buffer_.text);
-        entry_named_ = true;
-        buffer_.Clear();
-        state_ = IN_COMMAND;
-        break;
-      case EV_COMMENT_START:
-        if (comment_depth_ == 0) {
-          saved_state_ = state_;
-          state_ = IN_COMMENT;
-        }
-        comment_depth_++;
-        break;
-      case EV_COMMENT_END:
-        if (--comment_depth_ == 0) state_ = saved_state_;
-        break;
-      case EV_SEPARATOR:
-        if (bracket_depth_ > 0) {
-          buffer_.Append(',');
-        } else {
-          Deliver(false);
-          value_index_++;
-          buffer_.Clear();
-        }
-        break;
-      case EV_STRING_START:
-        state_ = IN_STRING;
-        break;
-      case EV_STRING_END:
-        state_ = IN_VALUE;
-        break;
-      case EV_OPEN_BRACKET:
-        bracket_depth_++;
-        break;
-      case EV_CLOSE_BRACKET:
-        if (--bracket_depth_ < 0) DDF_ReportError(run_, "Unexpected `)' bracket.\n");
-        break;
-      case EV_TAG_START:
-        state_ = IN_TAG;
-        break;
-      case EV_TAG_END:
-        if (strcasecmp(buffer_.text, info_.start_tag) != 0)
-          DDF_ReportError(run_, "Start tag <%s> expected, found <%s>!\n", info_.start_tag, buffer_.text);
-        buffer_.Clear();
-        state_ = BEFORE_ENTRY;
-        break;
-      case EV_TERMINATOR:
-        if (bracket_depth_ > 0) DDF_ReportError(run_, "Missing ')' bracket in ddf command.\n");
-        Deliver(true);
-        value_index_ = 0;
-        buffer_.Clear();
-        state_ = IN_COMMAND;
-        break;
-    }
+    Handle(DDF_MainProcessChar(run_, c, buffer_, state_));
   }
 
   DDF_SetLineContext(run_, nullptr, 0);
@@ -441,7 +400,110 @@ void FileReader::Read() {
   if (entry_named_) info_.on_entry_end(run_);
   DDF_ClearEntryContext(run_);
   DDF_SetFileContext(run_, nullptr);
-  LogPrintf(run_, "\n");
+  LogText(run_, "\n");
+}
+
+// The events of the characters that end most commands and values: '=' after
+// a command, ';' and ',' after a value. DDF_MainProcessChar gives the same
+// event for them when the token has room; EV_NONE stands for any other case.
+ScanEvent FileReader::QuickEvent() const {
+  if (buffer_.length >= TokenBuffer::kSize) return EV_NONE;
+  const char c = *pos_;
+  if (state_ == IN_VALUE) return c == ';' ? EV_TERMINATOR : c == ',' ? EV_SEPARATOR : EV_NONE;
+  if (state_ == IN_COMMAND && c == '=') return EV_COMMAND_END;
+  return EV_NONE;
+}
+
+void FileReader::Handle(ScanEvent event) {
+  switch (event) {
+    case EV_NONE:
+    case EV_OK:
+      break;
+    case EV_COMMAND_END:
+      UpperCase(buffer_);
+      command_.assign(buffer_.text, buffer_.length);
+      have_command_ = true;
+      buffer_.Clear();
+      state_ = IN_VALUE;
+      break;
+    case EV_STRAY_SEMICOLON:
+      DDF_ReportWarning(run_, "Badly formed command: Unexpected semicolon `;'\n");
+      break;
+    case EV_ENTRY_START:
+      if (bracket_depth_ > 0) DDF_ReportError(run_, "Unclosed () brackets detected.\n");
+      if (entry_count_ % (info_.entries_per_dot < 1 ? 1 : info_.entries_per_dot) == 0) LogText(run_, ".");
+      entry_count_++;
+      if (no_entry_yet_) {
+        no_entry_yet_ = false;
+      } else {
+        DDF_SetLineContext(run_, nullptr, 0);
+        if (entry_named_) info_.on_entry_end(run_);
+        buffer_.Clear();
+        DDF_ClearEntryContext(run_);
+      }
+      entry_named_ = false;
+      state_ = IN_ENTRY_NAME;
+      break;
+    case EV_ENTRY_END:
+      UpperCase(buffer_);
+      {
+        // "[%s]", made without formatting: one per entry.
+        std::string& entry = run_.context.entry.emplace(1, '[');
+        entry.append(buffer_.text).push_back(']');
+      }
+      info_.on_entry_start(run_, buffer_.text);
+      entry_named_ = true;
+      buffer_.Clear();
+      state_ = IN_COMMAND;
+      break;
+    case EV_COMMENT_START:
+      if (comment_depth_ == 0) {
+        saved_state_ = state_;
+        state_ = IN_COMMENT;
+      }
+      comment_depth_++;
+      break;
+    case EV_COMMENT_END:
+      if (--comment_depth_ == 0) state_ = saved_state_;
+      break;
+    case EV_SEPARATOR:
+      if (bracket_depth_ > 0) {
+        buffer_.Append(',');
+      } else {
+        Deliver(false);
+        value_index_++;
+        buffer_.Clear();
+      }
+      break;
+    case EV_STRING_START:
+      state_ = IN_STRING;
+      break;
+    case EV_STRING_END:
+      state_ = IN_VALUE;
+      break;
+    case EV_OPEN_BRACKET:
+      bracket_depth_++;
+      break;
+    case EV_CLOSE_BRACKET:
+      if (--bracket_depth_ < 0) DDF_ReportError(run_, "Unexpected `)' bracket.\n");
+      break;
+    case EV_TAG_START:
+      state_ = IN_TAG;
+      break;
+    case EV_TAG_END:
+      if (strcasecmp(buffer_.text, info_.start_tag) != 0)
+        DDF_ReportError(run_, "Start tag <%s> expected, found <%s>!\n", info_.start_tag, buffer_.text);
+      buffer_.Clear();
+      state_ = BEFORE_ENTRY;
+      break;
+    case EV_TERMINATOR:
+      if (bracket_depth_ > 0) DDF_ReportError(run_, "Missing ')' bracket in ddf command.\n");
+      Deliver(true);
+      value_index_ = 0;
+      buffer_.Clear();
+      state_ = IN_COMMAND;
+      break;
+  }
 }
 
 }  // namespace
@@ -472,26 +534,64 @@ void DDF_MainReadTextCharByChar(Kiln& run, const ReadInfo& info, char* text, std
   ReadText(run, info, text, length, false);
 }
 
+namespace {
+
+// A file's text in one block that is not cleared first (every byte is read
+// into it), with room for the terminating zero byte.
+class FileText {
+ public:
+  // Reads up to `wanted` more bytes from the file straight into the block.
+  void ReadFrom(std::FILE* file, std::size_t wanted) {
+    Reserve(length_ + wanted + 1);
+    length_ += std::fread(data_.get() + length_, 1, wanted, file);
+  }
+  void Append(const char* bytes, std::size_t n) {
+    Reserve(length_ + n + 1);
+    std::memcpy(data_.get() + length_, bytes, n);
+    length_ += n;
+  }
+  // The text, now ending in a zero byte.
+  char* Terminated() {
+    Reserve(length_ + 1);
+    data_[length_] = '\0';
+    return data_.get();
+  }
+  std::size_t length() const { return length_; }
+
+ private:
+  void Reserve(std::size_t wanted) {
+    if (wanted <= capacity_) return;
+    std::size_t capacity = std::max(wanted, capacity_ * 2);
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (length_) std::memcpy(bigger.get(), data_.get(), length_);
+    data_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  std::size_t length_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace
+
 void DDF_MainReadFile(Kiln& run, const ReadInfo& info) {
   run.context.line_number = 1;
   if (info.banner) LogPrintf(run, "  %s", info.banner);
 
   std::string path = run.ddf_dir + '/' + info.file_name;
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  std::vector<char> text;
+  FileText text;
   bool readable = file != nullptr;
   if (file) {
-    // Read at the size the file has now (one allocation, one copy), then on
+    // Read at the size the file has now (one allocation, no copy), then on
     // in chunks should it have grown meanwhile.
     struct stat st;
-    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      text.reserve(static_cast<std::size_t>(st.st_size) + 1);  // and the terminator
-      text.resize(static_cast<std::size_t>(st.st_size));
-      text.resize(std::fread(text.data(), 1, text.size(), file));
-    }
+    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+      text.ReadFrom(file, static_cast<std::size_t>(st.st_size));
     char chunk[65536];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.insert(text.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.Append(chunk, n);
     // A directory opens on some systems but cannot be read.
     if (std::ferror(file)) readable = false;
     std::fclose(file);
@@ -500,7 +600,6 @@ void DDF_MainReadFile(Kiln& run, const ReadInfo& info) {
     LogPrintf(run, "DDF_MainReadFile: Unable to open: '%s'\n", path.c_str());
     return;
   }
-  std::size_t length = text.size();
-  text.push_back('\0');
-  DDF_MainReadText(run, info, text.data(), length);
+  std::size_t length = text.length();
+  DDF_MainReadText(run, info, text.Terminated(), length);
 }

@@ -4,18 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 #include "support/kiln.h"
 #include "support/report.h"
 
 namespace {
 
-constexpr std::size_t kMaxFields = 10;
-
 bool IsRemove(const char* label) { return DDF_NameCompare(label, "REMOVE") == 0; }
-
-using LabelMap = std::unordered_map<std::string, int32_t>;
 
 // Ranges up to this many frames (those of a usual object) are searched
 // frame by frame; larger ones get an index.
@@ -24,7 +19,7 @@ constexpr int32_t kScannedRange = 64;
 // The first state of every label in a range, by name key. Built once per
 // large range and kept: the frames of a range never change their labels, and
 // so every lookup within an object costs the same whatever its frame count.
-const LabelMap& RangeLabels(StateTable& table, int32_t first, int32_t last) {
+const NameKeyIndex& RangeLabels(StateTable& table, int32_t first, int32_t last) {
   uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(last);
   auto [it, inserted] = table.range_labels.try_emplace(key);
   if (inserted) {
@@ -32,7 +27,7 @@ const LabelMap& RangeLabels(StateTable& table, int32_t first, int32_t last) {
       const auto& label = table.frames[static_cast<std::size_t>(i)].label;
       if (!label) continue;
       NameKey k = DDF_NameKey(label->c_str());
-      if (k.matchable) it->second.emplace(std::move(k.key), i);  // keeps the lowest number
+      if (k.matchable) it->second.Add(std::move(k.key), i);  // keeps the lowest number
     }
   }
   return it->second;
@@ -50,11 +45,7 @@ int32_t FindLabel(StateTable& table, int32_t first, int32_t last, const char* na
     }
     return -1;
   }
-  const LabelMap& labels = RangeLabels(table, first, last);
-  NameKey k = DDF_NameKey(name);
-  if (!k.matchable) return -1;
-  auto it = labels.find(k.key);
-  return it == labels.end() ? -1 : it->second;
+  return RangeLabels(table, first, last).FindName(name);
 }
 
 // The first state with that label; IDLE falls back to SPAWN.
@@ -81,38 +72,58 @@ int32_t ResolveReference(Kiln& run, int32_t first, int32_t value, int32_t state,
   return LookupLabel(run, first, last, names[k].c_str()) + value % kStateLabelUnit;
 }
 
+// The first row of every name of a static table (ended by a row whose name
+// is null), by the name's key; built on first use and kept in `indexes`.
+// `name_of` gives a row's name.
+template <class Row, class NameOf>
+const NameKeyIndex& RowIndex(std::unordered_map<const Row*, NameKeyIndex>& indexes, const Row* table,
+                             NameOf name_of) {
+  auto [it, inserted] = indexes.try_emplace(table);
+  if (inserted) {
+    for (const Row* row = table; name_of(*row); ++row) {
+      NameKey k = DDF_NameKey(name_of(*row));
+      if (k.matchable) it->second.Add(std::move(k.key), static_cast<int>(row - table));  // keeps the first
+    }
+  }
+  return it->second;
+}
+
 // The row of an action table for a keyword: the first row whose keyword
 // (without its obsolete mark) equals it by DDF_NameCompare, or -1.
 int FindAction(Kiln& run, const ActionEntry* actions, const char* keyword) {
-  auto& index = run.states->action_index;
-  auto found = index.find(actions);
-  if (found == index.end()) {
-    NameKeyMap<int> rows;
-    for (const ActionEntry* row = actions; row->keyword; ++row) {
-      const char* name = row->keyword[0] == '!' ? row->keyword + 1 : row->keyword;
-      NameKey k = DDF_NameKey(name);
-      if (k.matchable) rows.emplace(std::move(k.key), static_cast<int>(row - actions));
-    }
-    found = index.emplace(actions, std::move(rows)).first;
-  }
-  NameKeyBuffer buffer;
-  bool matchable;
-  std::string_view key = buffer.Make(keyword, &matchable);
-  if (!matchable) return -1;
-  auto it = found->second.find(key);
-  return it == found->second.end() ? -1 : it->second;
+  const NameKeyIndex& rows = RowIndex(run.states->action_index, actions, [](const ActionEntry& row) {
+    return row.keyword && row.keyword[0] == '!' ? row.keyword + 1 : row.keyword;
+  });
+  return rows.FindName(keyword);
+}
+
+// The one shared copy of a label text.
+const FrameLabel& SharedLabel(StateTable& table, const char* text) {
+  auto it = table.label_texts.find(std::string_view(text));
+  if (it == table.label_texts.end()) it = table.label_texts.emplace(text, FrameLabel(text)).first;
+  return it->second;
+}
+
+// Whether a command begins with "STATES(" in any letter case. Setting bit
+// 0x20 turns an upper case letter into its lower case form and leaves the
+// lower case one, and only those two bytes give the letter.
+bool IsStatesCommand(const char* command) {
+  static const char kLetters[] = "states";
+  for (std::size_t i = 0; i < sizeof kLetters - 1; ++i)
+    if ((command[i] | 0x20) != kLetters[i]) return false;
+  return command[sizeof kLetters - 1] == '(';
 }
 
 void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32_t* first_state,
                     int32_t* last_state) {
   if (*first_state == 0) DDF_ReportError(run, "Redirector used without any states (`%s')\n", item);
-  const std::string& label = split.fields[0];
+  const char* label = split[0];
   int32_t value;
-  if (IsRemove(label.c_str())) {
+  if (IsRemove(label)) {
     value = -1;
   } else {
-    int64_t offset = split.fields.size() > 1 ? int64_t{DDF_StateLeadingDecimal(split.fields[1].c_str())} - 1 : 0;
-    value = DDF_StatePendingLabel(run, label.c_str(), offset);
+    int64_t offset = split.size() > 1 ? int64_t{DDF_StateLeadingDecimal(split[1])} - 1 : 0;
+    value = DDF_StatePendingLabel(run, label, offset);
   }
   run.states->frames[static_cast<std::size_t>(*last_state)].nextstate = value;
 }
@@ -120,7 +131,15 @@ void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32
 }  // namespace
 
 int32_t DDF_StateLeadingDecimal(const char* text) {
-  long long v = std::strtoll(text, nullptr, 10);
+  // As strtoll(text, nullptr, 10) reads it: white space, a sign, digits.
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int64_t magnitude = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (*p - '0');  // past 32 bits it no longer matters
+  int64_t v = negative ? -magnitude : magnitude;
   if (v > INT32_MAX) v = INT32_MAX;
   if (v < INT32_MIN) v = INT32_MIN;
   return static_cast<int32_t>(v);
@@ -142,16 +161,75 @@ void DDF_StateInitTable(Kiln& run) {
   run.states->frames.emplace_back();
 }
 
+int NameKeyIndex::Add(std::string key, int number) {
+  if ((used_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    for (Slot& slot : old)
+      if (slot.number >= 0) slots_[SlotOf(slot.key)] = std::move(slot);
+  }
+  Slot& slot = slots_[SlotOf(key)];
+  if (slot.number < 0) {
+    slot.key = std::move(key);
+    slot.number = number;
+    ++used_;
+  }
+  return slot.number;
+}
+
+// Keys are mixed eight bytes at a time; the bytes after the last full eight
+// are read as two words that may overlap, so that no byte is copied singly.
+uint64_t NameKeyIndex::Hash(std::string_view key) {
+  const char* p = key.data();
+  std::size_t n = key.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  auto mix = [&h](uint64_t word) {
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  };
+  auto load = [](const char* at, auto word) {
+    std::memcpy(&word, at, sizeof word);
+    return static_cast<uint64_t>(word);
+  };
+  for (; n > 8; p += 8, n -= 8) mix(load(p, uint64_t{}));
+  if (n >= 4) {
+    mix(load(p, uint32_t{}) | load(p + n - 4, uint32_t{}) << 32);
+  } else if (n > 0) {
+    auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
+    mix(byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16);
+  }
+  return h;
+}
+
+std::size_t NameKeyIndex::SlotOf(std::string_view key) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(Hash(key)) & mask;
+  while (slots_[i].number >= 0 && slots_[i].key != key) i = (i + 1) & mask;
+  return i;
+}
+
+int NameKeyIndex::Find(std::string_view key) const {
+  return slots_.empty() ? -1 : slots_[SlotOf(key)].number;
+}
+
+int NameKeyIndex::FindName(const char* name) const {
+  int number = Find(name);
+  if (number >= 0) return number;
+  NameKeyBuffer buffer;
+  bool matchable;
+  std::string_view key = buffer.Make(name, &matchable);
+  return matchable ? Find(key) : -1;
+}
+
 int DDF_StateRedirectIndex(Kiln& run, const char* name) {
   StateTable& table = *run.states;
-  NameKey k = DDF_NameKey(name);
-  int next = static_cast<int>(table.redirect_names.size());
-  if (k.matchable) {
-    auto [it, inserted] = table.redirect_index.emplace(std::move(k.key), next);
-    if (!inserted) return it->second;
-  }
+  int known = table.redirect_index.FindName(name);
+  if (known >= 0) return known;
   // A name that equals no name (it ends in a blank) gets an entry of its own
   // every time, as a search of the list would never find it.
+  int next = static_cast<int>(table.redirect_names.size());
+  NameKey k = DDF_NameKey(name);
+  if (k.matchable) table.redirect_index.Add(std::move(k.key), next);
   table.redirect_names.emplace_back(name);
   return next;
 }
@@ -164,13 +242,23 @@ int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset) {
   return static_cast<int32_t>((k + 1) * kStateLabelUnit + offset);
 }
 
-StateFields DDF_StateSplitFields(Kiln& run, const char* item) {
-  StateFields split;
-  split.fields.reserve(kMaxFields);
+void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split) {
+  // The fields are cut in a copy of the item: each field's end becomes a '\0'.
+  split.text.assign(item);
+  split.count = 0;
+  split.redirector = false;
+  char* const text = split.text.data();
+  auto add_field = [&](const char* from, const char* to) {
+    split.start[split.count] = static_cast<std::size_t>(from - text);
+    split.length[split.count] = static_cast<std::size_t>(to - from);
+    ++split.count;
+  };
   int depth = 0;
-  const char* start = item;
-  for (const char* p = item;; ++p) {
+  char* start = text;
+  for (char* p = text;; ++p) {
     char c = *p;
+    // Only '\0', '(', ')' and ':' matter here, and they all sort at or below ':'.
+    if (static_cast<unsigned char>(c) > ':') continue;
     if (c == '(') {
       ++depth;
     } else if (c == ')') {
@@ -178,50 +266,50 @@ StateFields DDF_StateSplitFields(Kiln& run, const char* item) {
       --depth;
     }
     if ((c == ':' || c == '\0') && depth <= 0) {
+      *p = '\0';
       if (*start == '#') {
-        split.fields.clear();
-        split.fields.emplace_back(start + 1, p);
-        if (c == ':') split.fields.emplace_back(p + 1);
+        split.count = 0;
+        add_field(start + 1, p);
+        if (c == ':') add_field(p + 1, text + split.text.size());
         split.redirector = true;
-        return split;
+        return;
       }
-      split.fields.emplace_back(start, p);
-      if (split.fields.size() == kMaxFields) return split;  // the rest of the item is ignored
+      add_field(start, p);
+      if (split.count == StateFields::kMaxFields) return;  // the rest of the item is ignored
       start = p + 1;
     }
     if (c == '\0') break;
   }
   if (depth > 0) DDF_ReportError(run, "Unclosed ( bracket in states: %s\n", item);
-  return split;
 }
 
-void DDF_StateSplitAction(const char* action, std::string* keyword, std::string* argument) {
-  std::size_t n = std::strlen(action);
-  const char* open = std::strchr(action, '(');
-  if (open && n >= 4 && action[n - 1] == ')') {
-    keyword->assign(action, open);
-    argument->assign(open + 1, action + n - 1);
+void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument) {
+  std::size_t open = action.find('(');
+  if (open != std::string_view::npos && action.size() >= 4 && action.back() == ')') {
+    *keyword = action.substr(0, open);
+    *argument = action.substr(open + 1, action.size() - open - 2);
   } else {
-    keyword->assign(action);
-    argument->clear();
+    *keyword = action;
+    *argument = std::string_view();
   }
 }
 
 void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t* first_state, int32_t* last_state,
                         int32_t* label_state, int index, const char* redirect, const ActionEntry* actions) {
-  StateFields split = DDF_StateSplitFields(run, item);
-  if (split.redirector) {
-    LoadRedirector(run, item, split, first_state, last_state);
+  StateTable& table = *run.states;
+  StateFields& f = table.split;
+  DDF_StateSplitFields(run, item, f);
+  if (f.redirector) {
+    LoadRedirector(run, item, f, first_state, last_state);
     return;
   }
-  const std::vector<std::string>& f = split.fields;
   if (f.size() < 5) {
     if (std::strchr(item, '['))
       DDF_ReportError(run, "DDF_MainLoadStates: Bad state '%s', possibly missing ';'\n", item);
     DDF_ReportError(run, "Bad state '%s'\n", item);
   }
 
-  auto& frames = run.states->frames;
+  auto& frames = table.frames;
   frames.emplace_back();
   const int32_t n = static_cast<int32_t>(frames.size()) - 1;
   StateFrame& frame = frames.back();
@@ -230,40 +318,48 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
 
   if (index == 0) {
     if (label_state) *label_state = n;
-    if (label) {
-      auto [it, inserted] = run.states->label_texts.try_emplace(label);
-      if (inserted) it->second = FrameLabel(std::make_shared<const std::string>(label));
-      frame.label = it->second;
-    }
+    if (label) frame.label = SharedLabel(table, label);
   }
   if (redirect) frame.nextstate = IsRemove(redirect) ? -1 : DDF_StatePendingLabel(run, redirect, 0);
 
-  if (f[0].size() != 4)
-    DDF_ReportError(run, "DDF_MainLoadStates: Sprite names must be 4 characters long '%s'.\n", f[0].c_str());
-  frame.sprite = f[0];
+  if (f.length[0] != 4)
+    DDF_ReportError(run, "DDF_MainLoadStates: Sprite names must be 4 characters long '%s'.\n", f[0]);
+  frame.sprite = f.view(0);
 
-  char letter = f[1].empty() ? '\0' : f[1][0];
-  if (letter < 'A' || letter > ']') DDF_ReportError(run, "DDF_MainLoadStates: Illegal sprite index: %s\n", f[1].c_str());
+  char letter = f[1][0];  // '\0' for an empty field
+  if (letter < 'A' || letter > ']') DDF_ReportError(run, "DDF_MainLoadStates: Illegal sprite index: %s\n", f[1]);
   frame.frame = static_cast<int16_t>(letter - 'A');
 
-  frame.tics = static_cast<int32_t>(DDF_StateLeadingDecimal(f[2].c_str()));
+  frame.tics = DDF_StateLeadingDecimal(f[2]);
 
-  if (f[3] == "BRIGHT")
+  std::string_view lighting = f.view(3);
+  if (lighting == "BRIGHT")
     frame.bright = 1;
-  else if (f[3] != "NORMAL")
+  else if (lighting != "NORMAL")
     DDF_ReportWarning(run, "DDF_MainLoadStates: Lighting is not BRIGHT or NORMAL\n");
 
-  std::string keyword, argument;
-  DDF_StateSplitAction(f[4].c_str(), &keyword, &argument);
-  int row = FindAction(run, actions, keyword.c_str());
+  // Without brackets the field is the keyword; with them the keyword and
+  // the argument are copied out as two texts, one after the other.
+  std::string_view keyword, argument;
+  DDF_StateSplitAction(f.view(4), &keyword, &argument);
+  const char* keyword_text = f[4];
+  const char* argument_text = "";
+  if (keyword.size() != f.length[4]) {
+    std::string& texts = table.action_text;
+    texts.assign(keyword);
+    texts.push_back('\0');
+    texts.append(argument);
+    keyword_text = texts.c_str();
+    argument_text = texts.c_str() + keyword.size() + 1;
+  }
+  int row = FindAction(run, actions, keyword_text);
   if (row < 0) {
-    DDF_ReportWarning(run, "Unknown code pointer: %s\n", f[4].c_str());
+    DDF_ReportWarning(run, "Unknown code pointer: %s\n", f[4]);
   } else {
     const ActionEntry& action = actions[row];
     if (action.keyword[0] == '!') DDF_ReportWarning(run, "The ddf %s action is obsolete !\n", action.keyword + 1);
     frame.emitter = action.emitter;
-    frame.action_param = ActionParam{};
-    if (action.param_parser) action.param_parser(run, argument.c_str(), frame);
+    if (action.param_parser) action.param_parser(run, argument_text, frame);
   }
 
   if (f.size() >= 6) DDF_ReportWarning(run, "Misc1 and Misc2 are no longer used.\n");
@@ -290,7 +386,7 @@ int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* 
 }
 
 bool DDF_StateCommandLabel(const char* command, std::string* label) {
-  if (strncasecmp(command, "STATES(", 7) != 0) return false;
+  if (!IsStatesCommand(command)) return false;
   const char* open = command + 7;
   const char* close = std::strchr(open, ')');
   if (!close || close == open || close - open > 64) return false;
@@ -298,16 +394,22 @@ bool DDF_StateCommandLabel(const char* command, std::string* label) {
   return true;
 }
 
-const StateStarter* DDF_StateStarterLookup(const StateStarter* table, const char* label) {
-  for (const StateStarter* row = table; row->label; ++row)
-    if (DDF_NameCompare(row->label, label) == 0) return row;
-  return nullptr;
+const StateStarter* DDF_StateStarterLookup(Kiln& run, const StateStarter* table, const char* label) {
+  StateTable& states = *run.states;
+  auto& last = states.last_starter;
+  if (last.table == table && std::strcmp(last.label.c_str(), label) == 0) return last.row;
+  const NameKeyIndex& rows = RowIndex(states.starter_index, table, [](const StateStarter& row) { return row.label; });
+  int row = rows.FindName(label);
+  last.table = table;
+  last.label = label;
+  last.row = row >= 0 ? table + row : nullptr;
+  return last.row;
 }
 
 void DDF_StateLoadCommandItem(Kiln& run, const char* label, const char* item, int index, bool last,
                               const StateStarter* starters, const char* own_label_redirect,
                               const ActionEntry* actions, void* record, int32_t* first_state, int32_t* last_state) {
-  const StateStarter* row = DDF_StateStarterLookup(starters, label);
+  const StateStarter* row = DDF_StateStarterLookup(run, starters, label);
   int32_t* destination = row ? static_cast<int32_t*>(row->field(record)) : nullptr;
   const char* redirect = nullptr;
   if (last) redirect = row ? row->redirect : own_label_redirect;

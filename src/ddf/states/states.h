@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ddf/reader/commands.h"
@@ -27,13 +28,18 @@ struct Emitter {
 };
 
 // The parsed argument of a frame's action. Which member holds the value
-// depends on the argument parser; kind None means no argument was stored.
+// depends on the argument parser (the kind says which); kind None means no
+// argument was stored. The members share their room: every reader looks only
+// at the member its kind names, and a frame without an argument reads 0, 0.0
+// and nullptr from all of them.
 struct ActionParam {
   enum class Kind : uint8_t { None, Int, IntPair, Float, Attack, Sound, Thing };
   Kind kind = Kind::None;
-  int32_t ints[2] = {0, 0};
-  float value = 0.0f;       // Float kinds: float, percent, slope, jump chance
-  const void* ref = nullptr;  // Attack: const AttackDef*, Sound: const SfxRef*, Thing: const ThingDef*
+  union {
+    int32_t ints[2] = {0, 0};  // Int, IntPair
+    float value;               // Float kinds: float, percent, slope, jump chance
+    const void* ref;           // Attack: const AttackDef*, Sound: const SfxRef*, Thing: const ThingDef*
+  };
 
   bool present() const { return kind != Kind::None; }
 };
@@ -53,38 +59,55 @@ struct SpriteName {
 };
 
 // The label of the first frame of a STATES label. Frames with the same label
-// text share one copy of it.
+// text share one copy of it, counted by the frames that hold it (one pointer
+// per frame: the table has a frame for every item of every object).
 class FrameLabel {
  public:
   FrameLabel() = default;
-  explicit FrameLabel(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
-  FrameLabel& operator=(const char* text) {
-    text_ = std::make_shared<const std::string>(text);
+  explicit FrameLabel(std::string_view text) : text_(new Text{1, std::string(text)}) {}
+  FrameLabel(const FrameLabel& other) : text_(other.text_) {
+    if (text_) ++text_->holders;
+  }
+  FrameLabel(FrameLabel&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
+  FrameLabel& operator=(FrameLabel other) noexcept {
+    std::swap(text_, other.text_);
     return *this;
   }
+  FrameLabel& operator=(const char* text) { return *this = FrameLabel(text); }
+  ~FrameLabel() {
+    if (text_ && --text_->holders == 0) delete text_;
+  }
+
   bool has_value() const { return text_ != nullptr; }
   explicit operator bool() const { return has_value(); }
-  const std::string& operator*() const { return *text_; }
-  const std::string* operator->() const { return text_.get(); }
+  const std::string& operator*() const { return text_->text; }
+  const std::string* operator->() const { return &text_->text; }
   bool operator==(const std::optional<std::string>& other) const {
-    return has_value() ? other && *other == *text_ : !other;
+    return has_value() ? other && *other == text_->text : !other;
   }
 
  private:
-  std::shared_ptr<const std::string> text_;
+  struct Text {
+    std::size_t holders;
+    std::string text;
+  };
+  Text* text_ = nullptr;
 };
 
+// One frame of the state table. The members are ordered so that the frame
+// packs into 64 bytes without holes.
 struct StateFrame {
   SpriteName sprite;
   int16_t frame = 0;
   int16_t bright = 0;
   int32_t tics = -1;
+  int32_t nextstate = 0;
+  int32_t jumpstate = -1;
   FrameLabel label;
   Emitter emitter;
   ActionParam action_param;
-  int32_t nextstate = 0;
-  int32_t jumpstate = -1;
 };
+static_assert(sizeof(void*) != 8 || sizeof(StateFrame) == 64, "a frame packs into 64 bytes");
 
 using ParamParser = void (*)(Kiln& run, const char* argument, StateFrame& frame);
 
@@ -104,20 +127,77 @@ struct StateStarter {
   FieldAccess field;  // int32_t state number inside the object record
 };
 
+// One frame item cut at the ':' characters outside round brackets. A
+// redirector (#LABEL or #LABEL:N) gives fields {LABEL} or {LABEL, N}. The
+// fields are NUL-terminated texts in one buffer that a reused StateFields
+// keeps from item to item, so cutting an item allocates nothing.
+struct StateFields {
+  static constexpr std::size_t kMaxFields = 10;  // the rest of a longer item is ignored
+
+  std::size_t size() const { return count; }
+  const char* operator[](std::size_t i) const { return text.data() + start[i]; }
+  std::string_view view(std::size_t i) const { return std::string_view(text.data() + start[i], length[i]); }
+
+  std::string text;  // the item, with a '\0' after each field
+  std::size_t count = 0;
+  std::size_t start[kMaxFields] = {};
+  std::size_t length[kMaxFields] = {};
+  bool redirector = false;
+};
+
+// Numbers by name key (see DDF_NameKey) in one open-addressed array: a
+// lookup hashes its key once and mostly compares a single stored key, with
+// no list of nodes to follow. The array is kept at most half full.
+class NameKeyIndex {
+ public:
+  // Stores `number` under `key` unless the key is there already; returns
+  // the number the key has.
+  int Add(std::string key, int number);
+  // The number stored under `key`, or -1.
+  int Find(std::string_view key) const;
+  // As Find for the key of `name`; a name that is its own key (upper case,
+  // without spaces and underscores: the usual spelling) is looked up as it
+  // stands, as only a name equal to its key can equal a stored key.
+  int FindName(const char* name) const;
+
+ private:
+  struct Slot {
+    std::string key;
+    int number = -1;  // -1: empty
+  };
+  static uint64_t Hash(std::string_view key);
+  std::size_t SlotOf(std::string_view key) const;  // the key's slot, or the empty one where it would go
+  std::vector<Slot> slots_;                        // empty, or a power of two in size
+  std::size_t used_ = 0;
+};
+
 struct StateTable {
   // Index = state number. Frames never move once made (a deque grows in
   // blocks without copying), so the table never holds two copies of itself.
   std::deque<StateFrame> frames;
-  // The one copy of every label text that frames carry.
-  std::unordered_map<std::string, FrameLabel> label_texts;
+  // The one copy of every label text that frames carry, by its exact text.
+  std::unordered_map<std::string, FrameLabel, NameKeyHash, std::equal_to<>> label_texts;
   // Label names used by redirects and jumps (RedirectNames); pending
   // references point here. Indexed by their DDF_NameKey.
   std::vector<std::string> redirect_names;
-  std::unordered_map<std::string, int> redirect_index;
+  NameKeyIndex redirect_index;
   // Per range of states (first << 32 | last): label key -> first state.
-  std::unordered_map<uint64_t, std::unordered_map<std::string, int32_t>> range_labels;
+  std::unordered_map<uint64_t, NameKeyIndex> range_labels;
   // Per action table: keyword key -> first row with that keyword.
-  std::unordered_map<const ActionEntry*, NameKeyMap<int>> action_index;
+  std::unordered_map<const ActionEntry*, NameKeyIndex> action_index;
+  // Per label table: label key -> first row with that label.
+  std::unordered_map<const StateStarter*, NameKeyIndex> starter_index;
+  // The last label looked up in a label table and its row: every item of a
+  // STATES command looks up the command's label again.
+  struct {
+    const StateStarter* table = nullptr;
+    std::string label;
+    const StateStarter* row = nullptr;
+  } last_starter;
+  // Working buffers of DDF_MainLoadStates, reused from item to item: the
+  // item's fields, and the keyword and argument of a bracketed action as two texts.
+  StateFields split;
+  std::string action_text;
 };
 
 // A pending reference to a label: (index + 1) * 65536 + offset.
@@ -136,21 +216,16 @@ int DDF_StateRedirectIndex(Kiln& run, const char* name);
 // is held to the 0..65535 the reference has room for.
 int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset);
 
-// One frame item cut at the ':' characters outside round brackets. A
-// redirector (#LABEL or #LABEL:N) gives fields {LABEL} or {LABEL, N}.
-struct StateFields {
-  std::vector<std::string> fields;  // at most 10
-  bool redirector = false;
-};
-StateFields DDF_StateSplitFields(Kiln& run, const char* item);
+// Cuts `item` into `split` (see StateFields); a bad bracket is fatal.
+void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split);
 // Splits an action field KEYWORD(ARGUMENT); without brackets the argument is empty.
-void DDF_StateSplitAction(const char* action, std::string* keyword, std::string* argument);
+void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument);
 
 // The label of a STATES(label) command, or false when the command is not one
 // (no closing bracket, or a label that is empty or longer than 64 characters).
 bool DDF_StateCommandLabel(const char* command, std::string* label);
 // The first row of a label table (ended by a null label) naming the label.
-const StateStarter* DDF_StateStarterLookup(const StateStarter* table, const char* label);
+const StateStarter* DDF_StateStarterLookup(Kiln& run, const StateStarter* table, const char* label);
 // One item of a STATES(label) command of an object whose record is `record`:
 // the label's row gives the destination field and, for the last item, the
 // redirect; a label of the object's own ends in `own_label_redirect`.

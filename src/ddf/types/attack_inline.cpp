@@ -2,6 +2,7 @@
 
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/things.h"
 #include "support/kiln.h"
 
@@ -26,7 +27,7 @@ ThingDef* DDF_AttackInlineFinish(Kiln& run, const char* attack_name) {
 
 void DDF_AttackCleanUp(Kiln& run) {
   run.attacks->registry.ForEachLive([&](AttackDef* atk) {
-    DDF_SetEntryContext(run, "[%s]  (attacks.ddf)", atk->name.c_str());
+    DDF_SetCleanUpContext(run, atk->name.c_str(), "attacks.ddf");
     atk->puff = atk->puff_name.empty() ? nullptr : DDF_ThingByName(run, atk->puff_name.c_str());
     atk->spawned_object =
         atk->spawned_object_name.empty() ? nullptr : DDF_ThingByName(run, atk->spawned_object_name.c_str());
@@ -36,6 +37,6 @@ void DDF_AttackCleanUp(Kiln& run) {
                                     : DDF_ResolveDirector(run, spawned->first_state, spawned->last_state,
                                                           atk->spawn_object_state_text.c_str());
     }
-    DDF_ClearEntryContext(run);
   });
+  DDF_ClearEntryContext(run);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
@@ -22,12 +23,10 @@ const CommandEntry DamageCommands[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-namespace {
-
 // The commands of an attack entry. The destinations are fields of the
 // module: the working record, and the two obsolete damage values.
 #define ATK_FIELD(member) DDF_FIELD(AttacksModule, member)
-const CommandEntry AttackCommands[] = {
+const CommandEntry AttackCommandTable[] = {
     {"*DAMAGE", nullptr, ATK_FIELD(working.damage), DamageCommands},
     {"ATTACKTYPE", DDF_AtkGetType, ATK_FIELD(working.attack_type), nullptr},
     {"ATTACK SPECIAL", DDF_AtkGetSpecials, ATK_FIELD(working.specials), nullptr},
@@ -56,6 +55,8 @@ const CommandEntry AttackCommands[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 #undef ATK_FIELD
+
+namespace {
 
 // Attack types in the order of their stored values.
 const char* const AttackTypeNames[NUM_ATK_TYPES] = {
@@ -91,7 +92,11 @@ void AttackStartEntry(Kiln& run, const char* name) {
 
 void AttackParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
   AttacksModule& m = *run.attacks;
-  if (DDF_MainParseCommand(run, AttackCommands, command, value, &m)) return;
+  // STATES(label) commands belong to the inline object and go straight to
+  // it: no attack command matches one (see entry_module.h).
+  std::string label;
+  if (!DDF_StatesCommandLabel(command, &label) && DDF_MainParseCommand(run, AttackCommandTable, command, value, &m))
+    return;
   if (!DDF_AttackInlineField(run, command, value, index, last))
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }
@@ -115,7 +120,8 @@ void AttackFinishEntry(Kiln& run) {
     if (m.damage_multi > 0.0f) w.damage.maximum = m.damage_range * m.damage_multi;
   }
 
-  static_cast<AttackBody&>(*m.current) = w;
+  // Moved: the next entry starts the working record afresh.
+  static_cast<AttackBody&>(*m.current) = std::move(w);
 }
 
 void AttackClearAll(Kiln& run) { run.attacks->registry.ClearAll(); }

@@ -7,6 +7,7 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
+#include "ddf/types/rare_text.h"
 
 struct Kiln;
 struct SfxRef;
@@ -15,7 +16,7 @@ struct ThingDef;
 // A reference to a state by label, e.g. DEATH:3 (label DEATH, offset 2).
 // Stored as read; nothing resolves it later.
 struct StateRef {
-  std::string label;
+  RareText label;
   int32_t offset = 0;  // counted from 0
 };
 
@@ -97,6 +98,9 @@ struct AttackDef : DefHeader, AttackBody {};
 // The damage sub-table (VAL, MAX, ERROR, DELAY and the three state
 // references); things use it for their explosion and choke damage.
 extern const CommandEntry DamageCommands[];
+// The commands of an attack entry; the destinations are fields of the
+// AttacksModule.
+extern const CommandEntry AttackCommandTable[];
 
 struct AttacksModule {
   explicit AttacksModule(Kiln& run);

@@ -206,6 +206,30 @@ bool ClassifyItem(Kiln& run, const BenefitItem& item, Benefit* out) {
   return false;
 }
 
+uint64_t BenefitKey(const Benefit& b) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(b.kind)) << 32 | static_cast<uint32_t>(b.sub_type);
+}
+
+// The position of the list's item of the benefit's kind and sub-type, or the
+// list's size when there is none. A list of kBenefitIndexFrom items or more
+// is looked up in its index, made or remade here when it does not cover the
+// list; a shorter one has none and is searched item by item.
+std::size_t ItemPosition(BenefitList& list, const Benefit& benefit) {
+  const uint64_t key = BenefitKey(benefit);
+  if (list.size() < kBenefitIndexFrom) {
+    list.positions.reset();
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (BenefitKey(list[i]) == key) return i;
+    return list.size();
+  }
+  if (!list.positions || list.positions->size() != list.size()) {
+    list.positions = std::make_unique<std::unordered_map<uint64_t, std::size_t>>();
+    for (std::size_t i = 0; i < list.size(); ++i) list.positions->emplace(BenefitKey(list[i]), i);
+  }
+  auto it = list.positions->find(key);
+  return it == list.positions->end() ? list.size() : it->second;
+}
+
 }  // namespace
 
 void DDF_ThingParseBenefit(Kiln& run, const char* text, void* destination) {
@@ -218,19 +242,13 @@ void DDF_ThingParseBenefit(Kiln& run, const char* text, void* destination) {
     DDF_ReportWarning(run, "Unknown/Malformed benefit type: %s\n", item.name.c_str());
     return;
   }
-  auto key = [](const Benefit& b) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(b.kind)) << 32 | static_cast<uint32_t>(b.sub_type);
-  };
-  if (list.positions.size() != list.size()) {
-    list.positions.clear();
-    for (std::size_t i = 0; i < list.size(); ++i) list.positions.emplace(key(list[i]), i);
-  }
-  auto [it, inserted] = list.positions.try_emplace(key(benefit), list.size());
-  if (!inserted) {
-    Benefit& existing = list[it->second];
+  std::size_t at = ItemPosition(list, benefit);
+  if (at < list.size()) {
+    Benefit& existing = list[at];
     existing.amount = benefit.amount;
     existing.limit = benefit.limit;
     return;
   }
+  if (list.positions) list.positions->emplace(BenefitKey(benefit), at);
   list.push_back(benefit);
 }

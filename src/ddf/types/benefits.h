@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -28,12 +29,28 @@ struct Benefit {
   float limit = 0.0f;
 };
 
-// In order of first appearance. A list may name every weapon, so the items
-// are also indexed by kind and sub-type (DDF_ThingParseBenefit keeps the
-// index; it is rebuilt when it no longer covers the list).
+// In order of first appearance. A list may name every weapon, so a long list
+// is also indexed by kind and sub-type: DDF_ThingParseBenefit makes the index
+// once the list has kBenefitIndexFrom items and rebuilds it when it no longer
+// covers the list; shorter lists (nearly all) are searched item by item. The
+// index is held out of line, so every thing's three lists stay small, and a
+// copy (a thing's template is copied for every entry) leaves it behind.
 struct BenefitList : std::vector<Benefit> {
-  std::unordered_map<uint64_t, std::size_t> positions;
+  BenefitList() = default;
+  BenefitList(const BenefitList& other) : std::vector<Benefit>(other) {}
+  BenefitList(BenefitList&&) noexcept = default;
+  BenefitList& operator=(const BenefitList& other) {
+    std::vector<Benefit>::operator=(other);
+    positions.reset();
+    return *this;
+  }
+  BenefitList& operator=(BenefitList&&) noexcept = default;
+  ~BenefitList() = default;
+
+  std::unique_ptr<std::unordered_map<uint64_t, std::size_t>> positions;
 };
+
+constexpr std::size_t kBenefitIndexFrom = 16;
 
 // Keys (value = key bit), armour (value = armour class) and powerups (value =
 // powerup number); ammunition types come from AmmoTypeTable (weapons.h).

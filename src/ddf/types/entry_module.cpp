@@ -1,5 +1,11 @@
 #include "ddf/types/entry_module.h"
 
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "support/kiln.h"
+
 void DDF_ParseEntryCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value,
                            void* record, const char* file_name) {
   if (!DDF_MainParseCommand(run, table, command, value, record))
@@ -33,4 +39,16 @@ void DDF_FlagKeyword(Kiln& run, const char* value, const FlagEntry* table, uint3
     return;
   }
   if (!DDF_ApplyFlagKeyword(run, value, table, field)) DDF_ReportWarning(run, warning, value);
+}
+
+void DDF_SetCleanUpContext(Kiln& run, const char* name, const char* file_name) {
+  std::optional<std::string>& context = run.context.entry;
+  std::string& entry = context ? *context : context.emplace();
+  entry.assign(1, '[').append(name).append("]  (").append(file_name).push_back(')');
+}
+
+void DDF_SetCleanUpContext(Kiln& run, int32_t number, const char* file_name) {
+  char digits[16];
+  *std::to_chars(digits, digits + sizeof(digits) - 1, number).ptr = '\0';
+  DDF_SetCleanUpContext(run, digits, file_name);
 }

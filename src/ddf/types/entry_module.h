@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "ddf/reader/commands.h"
@@ -42,6 +43,23 @@ void DDF_ParseEntryCommandOrFlag(Kiln& run, const CommandEntry* table, const cha
                                  int index, void* record, ValueParser flag_parser, void* flag_field,
                                  const char* file_name);
 
+// States commands first: things, attacks and weapons give a command of the
+// STATES(label) form (DDF_StateCommandLabel) to their states before their
+// command table, as those commands make up most of their files and a table
+// lookup of each would be wasted: no keyword of those tables (sub-table
+// prefixes included) holds a bracket, so no row can match a command that
+// starts "STATES(". This gives what trying the table first gives while that
+// holds; the things tests check the tables for it.
+//
+// DDF_StatesCommandLabel is DDF_StateCommandLabel behind a quick test on the
+// first seven characters, as every command of these files passes through it.
+inline bool DDF_StatesCommandLabel(const char* command, std::string* label) {
+  // "STATES(" in any letter case has 'S' or 's' first and '(' seventh.
+  const char* c = command;
+  if ((c[0] | 0x20) != 's' || !c[1] || !c[2] || !c[3] || !c[4] || !c[5] || c[6] != '(') return false;
+  return DDF_StateCommandLabel(command, label);
+}
+
 // Starts a numbered entry: its number is the leading decimal integer of the
 // name (white space and a sign allowed before it, 0 without digits), and
 // fatal `bad_number` (one %s, the name) unless it is above 0; finds the entry
@@ -55,6 +73,13 @@ Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name
   entry->number = number;
   return entry;
 }
+
+// The entry context of a clean-up step's messages, "[<name>]  (<file_name>)"
+// (or "[<number>]  ..." for number-keyed types). A clean-up sets it for every
+// entry, so it is made without formatting and in the same string each time;
+// the clean-up clears it (DDF_ClearEntryContext) once after the last entry.
+void DDF_SetCleanUpContext(Kiln& run, const char* name, const char* file_name);
+void DDF_SetCleanUpContext(Kiln& run, int32_t number, const char* file_name);
 
 // Keyword lookups in the types' FlagEntry tables.
 //

@@ -18,8 +18,8 @@ void LanguageStartEntry(Kiln& run, const char* name) {
   if (created) {
     // Storage freed by #CLEARALL is reused: start without strings.
     language->strings.clear();
-    language->by_name.clear();
-    language->by_exact_key.clear();
+    language->by_name.Clear();
+    language->by_exact_key.Clear();
     language->index = static_cast<int>(m.list.size());
     m.list.push_back(language);
   }
@@ -28,18 +28,18 @@ void LanguageStartEntry(Kiln& run, const char* name) {
 }
 
 void StoreString(LanguageDef& language, const char* command, const char* contents) {
-  NameKey k = DDF_NameKey(command);
+  NameKeyBuffer buffer;
+  NameKeyScan k = buffer.Scan(command);
   if (k.matchable) {
-    auto it = language.by_name.find(k.key);
-    if (it != language.by_name.end()) {
-      it->second->value = contents;
+    if (LanguageString** found = language.by_name.Find(k.key, k.hash)) {
+      (*found)->value = contents;
       return;
     }
   }
   language.strings.push_back(LanguageString{command, contents});
   LanguageString* added = &language.strings.back();
-  if (k.matchable) language.by_name.emplace(std::move(k.key), added);
-  language.by_exact_key[added->key] = added;
+  if (k.matchable) language.by_name.Insert(k.key, k.hash, added);
+  language.by_exact_key.InsertOrAssign(added->key, added);
 }
 
 void LanguageParseField(Kiln& run, const char* command, const char* contents, int, bool last) {
@@ -86,16 +86,23 @@ const char* DDF_LanguageLookup(Kiln& run, const char* reference) {
   int count = static_cast<int>(m.list.size());
   if (m.chosen_index < 0 || count == 0) return reference;
   if (m.lookup_generation != m.generation || m.lookup_chosen != m.chosen_index) {
-    m.lookup.clear();
-    for (int i = m.chosen_index; i < m.chosen_index + count; ++i)
-      for (const auto& [key, string] : m.list[static_cast<std::size_t>(i % count)]->by_exact_key)
-        m.lookup.emplace(key, string);  // an earlier language in the order keeps the key
+    m.lookup.Clear();
+    for (int i = m.chosen_index; i < m.chosen_index + count; ++i) {
+      const LanguageDef& language = *m.list[static_cast<std::size_t>(i % count)];
+      // Every key of the language, with the newest text stored under it;
+      // an earlier language in the order keeps the key.
+      for (const LanguageString& string : language.strings) {
+        std::size_t hash = NameIndex<const LanguageString*>::Hash(string.key);
+        if (!m.lookup.Find(string.key, hash))
+          m.lookup.Insert(string.key, hash, *language.by_exact_key.Find(string.key, hash));
+      }
+    }
     m.lookup_generation = m.generation;
     m.lookup_chosen = m.chosen_index;
   }
   std::string upper(reference);
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  auto it = m.lookup.find(upper);
-  return it == m.lookup.end() ? reference : it->second->value.c_str();
+  const LanguageString* const* found = m.lookup.Find(upper);
+  return found ? (*found)->value.c_str() : reference;
 }

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "ddf/reader/name_index.h"
 #include "ddf/reader/registry.h"
 
 struct Kiln;
@@ -20,10 +20,11 @@ struct LanguageString {
 struct LanguageDef : DefHeader {
   int index = 0;  // position in the list (languages keep their place)
   std::deque<LanguageString> strings;  // in the order first stored
-  // Stored keys by their DDF_NameCompare form, for replacing a text.
-  std::unordered_map<std::string, LanguageString*> by_name;
+  // Flat indexes, as a language may hold tens of thousands of texts.
+  // Stored keys by their DDF_NameCompare form (DDF_NameKey), for replacing a text.
+  NameIndex<LanguageString*> by_name;
   // Keys exactly as stored, for the lookup; the newest of equal keys wins.
-  std::unordered_map<std::string, const LanguageString*> by_exact_key;
+  NameIndex<const LanguageString*> by_exact_key;
 };
 
 struct LanguageModule {
@@ -41,7 +42,7 @@ struct LanguageModule {
   // the search order that holds the key), so that a lookup costs one hash
   // search rather than one per language. Built on first use; rebuilt when
   // `generation` or the chosen language changed since.
-  std::unordered_map<std::string, const LanguageString*> lookup;
+  NameIndex<const LanguageString*> lookup;
   uint64_t lookup_generation = UINT64_MAX;
   int lookup_chosen = -1;
 };

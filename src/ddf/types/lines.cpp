@@ -1,6 +1,7 @@
 #include "ddf/types/lines.h"
 
 #include <memory>
+#include <utility>
 
 #include "ddf/reader/scanner.h"
 #include "ddf/types/colmap.h"
@@ -226,7 +227,7 @@ const CommandEntry kLineCommands[] = {
     {"ACTIVATORS", DDF_LineGetActivators, LINE_FIELD(activators), nullptr},
     {"TYPE", DDF_LineGetTrigType, LINE_FIELD(type), nullptr},
     {"KEYS", DDF_LineGetSecurity, LINE_FIELD(keys), nullptr},
-    {"FAILED MESSAGE", DDF_ParseString, LINE_FIELD(failed_message), nullptr},
+    {"FAILED MESSAGE", DDF_ParseRareText, LINE_FIELD(failed_message), nullptr},
     {"COUNT", DDF_ParseInteger, LINE_FIELD(count), nullptr},
     {"SECSPECIAL", DDF_ParseInteger, LINE_FIELD(secspecial), nullptr},
     {"CRUSH", DDF_ParseBoolean, LINE_FIELD(crush), nullptr},
@@ -237,8 +238,8 @@ const CommandEntry kLineCommands[] = {
     {"DONUT OUT SFXSTOP", DDF_ParseSoundRef, LINE_FIELD(donut_out_sfxstop), nullptr},
     {"TELEPORT", DDF_ParseBoolean, LINE_FIELD(teleport), nullptr},
     {"TELEPORT DELAY", DDF_ParseTime, LINE_FIELD(teleport_delay), nullptr},
-    {"TELEIN EFFECTOBJ", DDF_ParseString, LINE_FIELD(telein_effectobj), nullptr},
-    {"TELEOUT EFFECTOBJ", DDF_ParseString, LINE_FIELD(teleout_effectobj), nullptr},
+    {"TELEIN EFFECTOBJ", DDF_ParseRareText, LINE_FIELD(telein_effectobj), nullptr},
+    {"TELEOUT EFFECTOBJ", DDF_ParseRareText, LINE_FIELD(teleout_effectobj), nullptr},
     {"TELEPORT SPECIAL", DDF_LineGetTeleportSpecial, LINE_FIELD(teleport_special), nullptr},
     {"LIGHT TYPE", DDF_SectGetLighttype, LINE_FIELD(light.type), nullptr},
     {"LIGHT LEVEL", DDF_ParseInteger, LINE_FIELD(light.level), nullptr},
@@ -343,13 +344,14 @@ void LineFinishEntry(Kiln& run) {
                       static_cast<double>(w.viscosity));
     w.viscosity = 0.9f;
   }
-  static_cast<LineBody&>(*m.current) = w;
+  // Moved: the next entry starts the working record from the template.
+  static_cast<LineBody&>(*m.current) = std::move(static_cast<LineBody&>(w));
 }
 
 void LineClearAll(Kiln& run) { run.lines->registry.ClearAll(); }
 
 // A named effect thing, or none when no name was given.
-ThingDef* ResolveEffectThing(Kiln& run, const std::string& name) {
+ThingDef* ResolveEffectThing(Kiln& run, const RareText& name) {
   return name.empty() ? nullptr : DDF_ThingByName(run, name.c_str());
 }
 
@@ -373,11 +375,11 @@ void DDF_LinesRead(Kiln& run) {
 
 void DDF_LinesCleanUp(Kiln& run) {
   run.lines->registry.ForEachLive([&](LineType* line) {
-    DDF_SetEntryContext(run, "[%d]  (lines.ddf)", line->number);
+    DDF_SetCleanUpContext(run, line->number, "lines.ddf");
     line->telein_effect = ResolveEffectThing(run, line->telein_effectobj);
     line->teleout_effect = ResolveEffectThing(run, line->teleout_effectobj);
-    DDF_ClearEntryContext(run);
   });
+  DDF_ClearEntryContext(run);
 }
 
 const LineType* DDF_LineLookup(Kiln& run, int32_t number) { return run.lines->registry.FindNumber(number); }

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "ddf/reader/registry.h"
 #include "ddf/types/line_sector_tables.h"
+#include "ddf/types/rare_text.h"
 
 struct Kiln;
 struct SfxRef;
@@ -70,9 +70,9 @@ struct LineBody {
   LadderInfo ladder;
   int32_t teleport = 0;
   ThingDef* telein_effect = nullptr;  // resolved by the clean-up from telein_effectobj
-  std::string telein_effectobj;
+  RareText telein_effectobj;
   ThingDef* teleout_effect = nullptr;  // resolved by the clean-up from teleout_effectobj
-  std::string teleout_effectobj;
+  RareText teleout_effectobj;
   int32_t teleport_delay = 0;        // tics
   uint32_t teleport_special = 0;     // TeleportSpecials
   LightInfo light;
@@ -80,7 +80,7 @@ struct LineBody {
   float scroll_xspeed = 0.0f;
   float scroll_yspeed = 0.0f;
   uint32_t scroll_parts = 0;  // ScrollParts
-  std::string failed_message;
+  RareText failed_message;
   const Colourmap* use_colourmap = nullptr;
   float gravity = kLineUnsetMarker;
   float friction = kLineUnsetMarker;

@@ -1,6 +1,7 @@
 #include "ddf/types/sectors.h"
 
 #include <memory>
+#include <utility>
 
 #include "ddf/reader/scanner.h"
 #include "ddf/types/colmap.h"
@@ -74,7 +75,8 @@ void SectorParseField(Kiln& run, const char* command, const char* value, int ind
 
 void SectorFinishEntry(Kiln& run) {
   SectorsModule& m = *run.sectors;
-  static_cast<SectorBody&>(*m.current) = m.working;
+  // Moved: the next entry starts the working record from the template.
+  static_cast<SectorBody&>(*m.current) = std::move(m.working);
 }
 
 void SectorClearAll(Kiln& run) { run.sectors->registry.ClearAll(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/scanner.h"
@@ -67,6 +68,11 @@ uint64_t SfxKeyCode(const char* name) {
   std::size_t length = 0;
   while (length < kSfxCompared && name[length]) ++length;
   return PackedKey(name, length);
+}
+
+// The bytes of a packed key, as `by_key` takes it.
+std::string_view KeyBytes(const uint64_t& code) {
+  return std::string_view(reinterpret_cast<const char*>(&code), sizeof code);
 }
 
 // The bytes of a packed key that take part at the positions of `mask`.
@@ -135,8 +141,15 @@ std::vector<const SoundDef*> WildcardMatches(SoundsModule& m, const char* name) 
 std::vector<const SoundDef*> MatchingSounds(SoundsModule& m, const char* name) {
   std::vector<const SoundDef*> found;
   if (HasWildcard(name)) return WildcardMatches(m, name);
-  auto it = m.by_key.find(SfxKeyCode(name));
-  if (it != m.by_key.end()) found.assign(it->second.sounds.begin(), it->second.sounds.end());
+  const uint64_t code = SfxKeyCode(name);
+  if (const SoundsModule::KeySounds* key = m.by_key.Find(KeyBytes(code))) {
+    if (key->only) {
+      found.assign(1, key->only);
+    } else {
+      const std::vector<SoundDef*>& shared = m.shared_keys[static_cast<std::size_t>(key->shared)];
+      found.assign(shared.begin(), shared.end());
+    }
+  }
   if (found.size() > 1)
     std::sort(found.begin(), found.end(),
               [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
@@ -149,10 +162,19 @@ void SoundStartEntry(Kiln& run, const char* name) {
   SoundDef* sound = m.registry.StartEntry(name, 0, &created);
   m.generation++;
   if (created) {
-    sound->self_ref.sounds.assign(1, sound);
-    SoundsModule::KeyGroup& group = m.by_key[SfxKeyCode(sound->name.c_str())];
-    group.sounds.push_back(sound);
-    group.only = group.sounds.size() == 1 ? sound : nullptr;
+    sound->self_ref.Set({sound});
+    const uint64_t code = SfxKeyCode(sound->name.c_str());
+    SoundsModule::KeySounds* key = m.by_key.Find(KeyBytes(code));
+    if (!key) {
+      m.by_key.Insert(KeyBytes(code), SoundsModule::KeySounds{sound, -1});
+    } else {
+      if (key->shared < 0) {
+        key->shared = static_cast<int32_t>(m.shared_keys.size());
+        m.shared_keys.push_back({key->only});
+        key->only = nullptr;
+      }
+      m.shared_keys[static_cast<std::size_t>(key->shared)].push_back(sound);
+    }
   }
   sound->number = 0;
   m.current = sound;
@@ -173,7 +195,8 @@ void SoundFinishEntry(Kiln& run) {
 void SoundClearAll(Kiln& run) {
   SoundsModule& m = *run.sounds;
   m.registry.ClearAll();
-  m.by_key.clear();
+  m.by_key.Clear();
+  m.shared_keys.clear();
   m.generation++;
 }
 
@@ -188,7 +211,7 @@ void DDF_SoundsInit(Kiln& run) {
   // empty reference, never found by name and never written.
   SoundDef* placeholder = run.sounds->registry.AddPlaceholder();
   static_cast<SoundBody&>(*placeholder) = kTemplate;
-  placeholder->self_ref.sounds.clear();
+  placeholder->self_ref.Set({});
 }
 
 void DDF_SoundsRead(Kiln& run) {
@@ -215,8 +238,9 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   const bool wildcard = HasWildcard(name);
   if (!wildcard) {
     // The usual case: a name that designates one sound.
-    auto it = m.by_key.find(SfxKeyCode(name));
-    if (it != m.by_key.end() && it->second.only) return &it->second.only->self_ref;
+    const uint64_t code = SfxKeyCode(name);
+    const SoundsModule::KeySounds* key = m.by_key.Find(KeyBytes(code));
+    if (key && key->only) return &key->only->self_ref;
   } else if (m.wildcard.generation == m.generation) {
     // A name with '?' that was resolved before against the same live list
     // designates the same sounds; the reference is shared.
@@ -230,7 +254,7 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
     result = &found.front()->self_ref;
   } else {
     auto ref = std::make_unique<SfxRef>();
-    ref->sounds = std::move(found);
+    ref->Set(std::move(found));
     m.multi_refs.push_back(std::move(ref));
     result = m.multi_refs.back().get();
   }
@@ -243,6 +267,6 @@ void DDF_ParseSoundRef(Kiln& run, const char* value, void* destination) {
 }
 
 const char* SfxRefName(const SfxRef* ref) {
-  if (!ref || ref->sounds.empty()) return "";
-  return ref->sounds.front()->name.c_str();
+  if (!ref || !ref->first) return "";
+  return ref->first->name.c_str();
 }

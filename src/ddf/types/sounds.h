@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "ddf/reader/name_index.h"
 #include "ddf/reader/registry.h"
 
 struct Kiln;
@@ -20,8 +22,15 @@ struct SoundDef;
 // reference.
 struct SfxRef {
   std::vector<const SoundDef*> sounds;
+  // The first of them (nullptr when none), beside the list: the writers name
+  // a reference by its first sound, and this spares them a read of the list.
+  const SoundDef* first = nullptr;
 
   int count() const { return static_cast<int>(sounds.size()); }
+  void Set(std::vector<const SoundDef*> list) {
+    sounds = std::move(list);
+    first = sounds.empty() ? nullptr : sounds.front();
+  }
 };
 
 // The fields that an entry's commands set (copied from the working record at
@@ -52,11 +61,16 @@ struct SoundsModule {
   // Live sounds by the upper-cased first eight characters of their names,
   // for the resolution of names without '?'. Entry names hold only letters,
   // digits, spaces and colons, so a sound's own name is never a pattern.
-  struct KeyGroup {
-    std::vector<SoundDef*> sounds;
-    SoundDef* only = nullptr;  // the one sound of a group of one (the usual case)
+  // The index (a flat one: it holds every sound, and every reference looks
+  // a name up) gives the one live sound of a key, the usual case, or the
+  // list in `shared_keys` of the sounds that share the key, in the order
+  // they were made.
+  struct KeySounds {
+    SoundDef* only = nullptr;  // nullptr when several sounds share the key
+    int32_t shared = -1;       // their list in shared_keys, or -1
   };
-  std::unordered_map<uint64_t, KeyGroup> by_key;  // key: the name's eight letters packed
+  NameIndex<KeySounds> by_key;  // key: the name's eight letters packed (SfxKeyCode)
+  std::vector<std::vector<SoundDef*>> shared_keys;
   // References to several sounds; kept for the whole run.
   std::vector<std::unique_ptr<SfxRef>> multi_refs;
 

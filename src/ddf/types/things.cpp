@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
@@ -32,13 +33,15 @@ constexpr int kMaxPlayers = 32;
 
 // The entry just started or appended is the newest of its name.
 void NoteNewest(ThingsModule& things, ThingDef* entry) {
-  NameKey k = DDF_NameKey(entry->name.c_str());
-  if (k.matchable) things.newest[std::move(k.key)] = entry;
+  NameKeyBuffer buffer;
+  NameKeyScan k = buffer.Scan(entry->name.c_str());
+  if (k.matchable) things.newest.InsertOrAssign(k.key, k.hash, entry);
 }
 
 void ThingStartEntry(Kiln& run, const char* text) {
   ThingsModule& things = *run.things;
-  std::string name = text ? text : "";
+  std::string& name = things.name_buffer;
+  name.assign(text ? text : "");
   int32_t number = 0;
   std::size_t colon = name.find(':');
   if (colon != std::string::npos) {
@@ -78,7 +81,9 @@ void ThingEndEntry(Kiln& run) {
 
   if (t.idle_state == 0 && t.spawn_state != 0) t.idle_state = t.spawn_state;
 
-  static_cast<ThingBody&>(*things.current) = t;
+  // Moved: the next thing or attack entry starts the working record from
+  // the defaults.
+  static_cast<ThingBody&>(*things.current) = std::move(t);
 }
 
 void ThingClearAll(Kiln& run) { run.things->registry.ClearAll(); }
@@ -87,8 +92,9 @@ void ThingClearAll(Kiln& run) { run.things->registry.ClearAll(); }
 // command was a things command, a STATES command or the KEYWORD = TRUE form.
 bool ThingParseKnownField(Kiln& run, const char* command, const char* value, int index, bool last) {
   ThingBody& t = run.things->buffer;
-  if (DDF_MainParseCommand(run, ThingCommandTable, command, value, &t)) return true;
+  // STATES(label) commands first (see entry_module.h).
   if (DDF_ThingParseStates(run, command, value, index, last)) return true;
+  if (DDF_MainParseCommand(run, ThingCommandTable, command, value, &t)) return true;
   if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
     DDF_MobjGetSpecial(run, command, &t);
     return true;
@@ -109,7 +115,7 @@ void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int 
 
 int DDF_ThingParseStates(Kiln& run, const char* command, const char* item, int index, bool last) {
   std::string label;
-  if (!DDF_StateCommandLabel(command, &label)) return 0;
+  if (!DDF_StatesCommandLabel(command, &label)) return 0;
   // A label of the thing's own ends in IDLE.
   ThingBody& t = run.things->buffer;
   DDF_StateLoadCommandItem(run, label.c_str(), item, index, last, ThingStarterTable, "IDLE", ThingActionTable, &t,
@@ -164,22 +170,22 @@ void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame) {
 ThingDef* DDF_ThingByName(Kiln& run, const char* name) {
   const ThingsModule& things = *run.things;
   NameKeyBuffer buffer;
-  bool matchable;
-  std::string_view key = buffer.Make(name ? name : "", &matchable);
-  if (matchable) {
-    auto it = things.newest.find(key);
+  NameKeyScan k = buffer.Scan(name ? name : "");
+  if (k.matchable) {
+    ThingDef* const* found = things.newest.Find(k.key, k.hash);
     // Only inline objects (and other names beginning with an underscore)
     // are found behind a #CLEARALL.
-    if (it != things.newest.end() && (name[0] == '_' || things.registry.IsLive(it->second))) return it->second;
+    if (found && (name[0] == '_' || things.registry.IsLive(*found))) return *found;
   }
   DDF_ReportError(run, "Unknown thing type: %s\n", name ? name : "");
 }
 
 ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name) {
   ThingsModule& things = *run.things;
-  std::string name = std::string("__ATKMOBJ_") + (attack_name ? attack_name : "");
+  std::string& name = things.name_buffer;
+  name.assign("__ATKMOBJ_").append(attack_name ? attack_name : "");
   ThingDef* entry = things.registry.Append(name.c_str(), 0);
-  static_cast<ThingBody&>(*entry) = things.buffer;
+  static_cast<ThingBody&>(*entry) = std::move(things.buffer);  // the attack's next entry starts afresh
   NoteNewest(things, entry);
   return entry;
 }
@@ -191,18 +197,40 @@ void DDF_ThingsRead(Kiln& run) {
                                  ThingEndEntry, ThingClearAll});
 }
 
+namespace {
+
+// A thing that the clean-up gives every thing that names none of its own:
+// looked up at its first use, so that an unknown one is fatal in the context
+// of the first thing that needs it, and then kept (the clean-up adds no
+// things, so the lookup would give the same thing every time).
+struct DefaultThing {
+  const char* name;
+  ThingDef* found = nullptr;
+
+  ThingDef* Get(Kiln& run) {
+    if (!found) found = DDF_ThingByName(run, name);
+    return found;
+  }
+};
+
+// The thing of that name when one is given, else the default.
+ThingDef* NamedOrDefault(Kiln& run, const std::string& name, DefaultThing& fallback) {
+  return name.empty() ? fallback.Get(run) : DDF_ThingByName(run, name.c_str());
+}
+
+}  // namespace
+
 void DDF_ThingCleanUp(Kiln& run) {
   ThingsModule& things = *run.things;
+  DefaultThing blood{"BLOOD"}, item_respawn{"ITEM RESPAWN"}, respawn_flash{"RESPAWN FLASH"};
   things.registry.ForEachLive([&](ThingDef* t) {
-    DDF_SetEntryContext(run, "[%s]  (things.ddf)", t->name.c_str());
+    DDF_SetCleanUpContext(run, t->name.c_str(), "things.ddf");
     t->dropitem = t->dropitem_ref.empty() ? nullptr : DDF_ThingByName(run, t->dropitem_ref.c_str());
-    t->blood = DDF_ThingByName(run, t->blood_ref.empty() ? "BLOOD" : t->blood_ref.c_str());
-    const char* effect = !t->respawneffect_ref.empty() ? t->respawneffect_ref.c_str()
-                         : (t->flags & MF_SPECIAL)     ? "ITEM RESPAWN"
-                                                       : "RESPAWN FLASH";
-    t->respawneffect = DDF_ThingByName(run, effect);
+    t->blood = NamedOrDefault(run, t->blood_ref, blood);
+    t->respawneffect =
+        NamedOrDefault(run, t->respawneffect_ref, (t->flags & MF_SPECIAL) ? item_respawn : respawn_flash);
     t->spitspot = t->spitspot_ref.empty() ? nullptr : DDF_ThingByName(run, t->spitspot_ref.c_str());
     t->sprite_aspect = t->sprite_scale * t->sprite_aspect;
-    DDF_ClearEntryContext(run);
   });
+  DDF_ClearEntryContext(run);
 }

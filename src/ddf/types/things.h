@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/name_index.h"
 #include "ddf/reader/registry.h"
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
@@ -224,8 +224,13 @@ struct ThingsModule {
 
   // Newest entry (hidden ones included) per DDF_NameKey: the things lookup
   // finds inline objects also behind a #CLEARALL, and duplicates of an
-  // inline object's name resolve to the newest.
-  NameKeyMap<ThingDef*> newest;
+  // inline object's name resolve to the newest. A flat index: it holds an
+  // entry per thing, and every reference to a thing looks it up.
+  NameIndex<ThingDef*> newest;
+
+  // The name of the entry or inline object being made, in one string reused
+  // for every entry (most names are too long for a string's own buffer).
+  std::string name_buffer;
 };
 
 void DDF_ThingsInit(Kiln& run);
@@ -253,7 +258,7 @@ void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int 
 bool DDF_ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last);
 // 1 when the command is STATES(label) and the item has been loaded, else 0.
 int DDF_ThingParseStates(Kiln& run, const char* command, const char* item, int index, bool last);
-// Appends "__ATKMOBJ_<attack name>", a copy of the working record.
+// Appends "__ATKMOBJ_<attack name>" and moves the working record into it.
 ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name);
 
 // Value parsers of the things command table.

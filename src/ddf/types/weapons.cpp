@@ -142,8 +142,9 @@ void WeaponStartEntry(Kiln& run, const char* name) {
 
 void WeaponParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
   WeaponsModule& m = *run.weapons;
-  if (DDF_MainParseCommand(run, WeaponCommandTable, command, value, &m.working)) return;
+  // STATES(label) commands first (see entry_module.h).
   if (DDF_WeaponParseStates(run, command, value, index, last)) return;
+  if (DDF_MainParseCommand(run, WeaponCommandTable, command, value, &m.working)) return;
   if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
     DDF_WGetSpecialFlags(run, command, &m.working.specials);
     return;
@@ -223,7 +224,7 @@ void DDF_WGetSpecialFlags(Kiln& run, const char* value, void* destination) {
 
 bool DDF_WeaponParseStates(Kiln& run, const char* command, const char* value, int index, bool last) {
   std::string label;
-  if (!DDF_StateCommandLabel(command, &label)) return false;
+  if (!DDF_StatesCommandLabel(command, &label)) return false;
   // A label of the weapon's own ends in READY.
   WeaponBody& w = run.weapons->working;
   DDF_StateLoadCommandItem(run, label.c_str(), value, index, last, WeaponStarterTable, "READY", WeaponActionTable, &w,

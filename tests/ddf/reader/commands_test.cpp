@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,48 @@ TEST(ValueParsers, FloatReadsLikeScanf) {
                                       {"abc", 0, F, "Bad floating point value: abc\n"},
                                       {"", 0, F, "Bad floating point value: \n"},
                                   });
+}
+
+// DDF_ScanFloat reads plain decimal text itself and leaves the rest to
+// sscanf: both must give the same answer and the same bits for any text.
+TEST(ValueParsers, ScanFloatAgreesWithScanf) {
+  auto check = [](const std::string& text) {
+    float fast = 0, slow = 0;
+    bool fast_ok = DDF_ScanFloat(text.c_str(), &fast);
+    bool slow_ok = std::sscanf(text.c_str(), "%f", &slow) == 1;
+    ASSERT_EQ(fast_ok, slow_ok) << "'" << text << "'";
+    if (!slow_ok) return;
+    uint32_t fast_bits, slow_bits;
+    std::memcpy(&fast_bits, &fast, 4);
+    std::memcpy(&slow_bits, &slow, 4);
+    ASSERT_EQ(fast_bits, slow_bits) << "'" << text << "'";
+  };
+  const char* tricky[] = {
+      "0", "-0", "00012", "1.", ".5", "-.5", "-", ".", "-.", "", "+1", " 1", "1 ", "1.5.3", "1..2", "5%", "1,2",
+      "1e", "1e5", "1E-3", "1e+", "0x10", "0X1p3", "0x", "1x", "inf", "-INF", "infinity", "nan", "NaN(12)", "1f",
+      "12abc", "1_0", "0.1", "0.3", "16777217", "16777219", "3.4028234", "340282346638528859811704183484516925440",
+      "340282356779733661637539395458142568447", "340282356779733661637539395458142568448",
+      "9999999999999999999999999999999999999999999", "0.000000000000000000000000000000000000011754943508",
+      "0.0000000000000000000000000000000000000000000014012984643", "0.0000000000000000000000000000000000000000000007",
+      "0.00000000000000000000000000000000000000000000000000001", "1.00000005960464477539062499999",
+      "1.000000059604644775390625", "1.00000005960464477539062500001", "\xb2", "1\xb2", "-\n1",
+  };
+  for (const char* text : tricky) check(text);
+  std::mt19937 random(7);
+  const char alphabet[] = "0123456789.-+eExXnaifNAIF %,_p";
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    for (std::size_t n = random() % 12; n > 0; --n) text += alphabet[random() % (sizeof alphabet - 1)];
+    check(text);
+    // Long runs of digits, around the float range and its rounding steps.
+    std::size_t length = 1 + random() % 45, point = random() % (2 * length);
+    std::string digits;
+    for (std::size_t k = 0; k < length; ++k) {
+      if (k == point) digits += '.';
+      digits += static_cast<char>('0' + random() % 10);
+    }
+    check(digits);
+  }
 }
 
 TEST(ValueParsers, AngleIsABinaryAngleComputedInDouble) {

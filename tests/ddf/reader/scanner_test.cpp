@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kiln_test_util.h"
@@ -367,6 +371,36 @@ TEST_F(ReadFileTest, ReadsFromTheDdfDirectory) {
   DDF_MainReadFile(run, RecordingInfo());
   EXPECT_EQ(events, "start 'A'; field 'X' '1' 0 last; end");
   EXPECT_EQ(sink.out, "  DDF_InitTest.\n");
+}
+
+// A file whose size is not known beforehand (a pipe) is read in pieces and
+// reads as the same text in a plain file does.
+TEST_F(ReadFileTest, FileOfUnknownSizeReadsInPieces) {
+  std::string text = kTag;
+  for (int i = 0; i < 20000; ++i) text += "[E" + std::to_string(i) + "] X=" + std::to_string(i) + ";\n";
+  ASSERT_GT(text.size(), 4u * 65536) << "several pieces and a growing block";
+  dir.Write("plain/test.ddf", text);
+  run.ddf_dir = dir.path() + "/plain";
+  DDF_MainReadFile(run, RecordingInfo(1000));
+  const std::string from_plain = events, console = sink.out;
+
+  events.clear();
+  sink.out.clear();
+  std::filesystem::create_directories(dir.path() + "/pipe");
+  const std::string pipe = dir.path() + "/pipe/test.ddf";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::FILE* f = std::fopen(pipe.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  });
+  run.ddf_dir = dir.path() + "/pipe";
+  DDF_MainReadFile(run, RecordingInfo(1000));
+  writer.join();
+  EXPECT_EQ(events, from_plain);
+  EXPECT_EQ(sink.out, console);
+  EXPECT_NE(events.find("start 'E19999'; field 'X' '19999' 0 last; end"), std::string::npos);
 }
 
 TEST_F(ReadFileTest, UnreadableFileIsReportedAndSkipped) {

@@ -7,6 +7,8 @@
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/sounds.h"
+#include "ddf/types/things.h"
+#include "ddf/types/weapons.h"
 #include "kiln_test_util.h"
 #include "states_test_table.h"
 
@@ -177,6 +179,33 @@ TEST_F(StatesFixture, SoundArgument) {
 
   EXPECT_FALSE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:MAKE SOUND(HOWL)"}));
   EXPECT_NE(t.sink.out.find("ERROR: Unknown SFX: 'HOWL'\n"), std::string::npos) << t.sink.out;
+}
+
+// The writers read the argument member that their emitter form expects (the
+// members share their room), so every row of the real action tables must pair
+// such a form with a parser that stores that member.
+TEST(ActionTables, ArgumentParsersFitTheirEmitters) {
+  for (const ActionEntry* table : {ThingActionTable, WeaponActionTable}) {
+    for (const ActionEntry* row = table; row->keyword; ++row) {
+      ParamParser parser = row->param_parser;
+      switch (row->emitter.form) {
+        case EmitForm::Jump:
+          EXPECT_EQ(parser, &DDF_StateGetJump) << row->keyword;
+          break;
+        case EmitForm::Sound:
+          EXPECT_EQ(parser, &DDF_StateParamSound) << row->keyword;
+          break;
+        case EmitForm::Translucency:
+          EXPECT_TRUE(parser == &DDF_StateGetPercent || parser == &DDF_StateGetFloat || parser == &DDF_StateGetSlope)
+              << row->keyword;
+          break;
+        case EmitForm::AttackHolder:  // reads the attack only from an Attack argument
+        case EmitForm::Plain:         // asks only whether there is an argument
+        case EmitForm::None:
+          break;
+      }
+    }
+  }
 }
 
 }  // namespace

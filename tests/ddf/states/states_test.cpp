@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -125,23 +126,42 @@ TEST_F(StatesFixture, FatalItemsCarryTheirContext) {
   EXPECT_NE(t.sink.out.find(std::string("Line contents: ") + line), std::string::npos);
 }
 
-TEST_F(StatesFixture, SplitKeepsBracketedColonsAndCommas) {
-  StateFields s = DDF_StateSplitFields(t.run, "ABCD:A:1:NORMAL:JUMP(MISSILE:2,50%):0");
-  ASSERT_FALSE(s.redirector);
-  ASSERT_EQ(s.fields.size(), 6u);
-  EXPECT_EQ(s.fields[4], "JUMP(MISSILE:2,50%)");
+// The fields of a split, each read both as its text and as its view.
+std::vector<std::string> Fields(const StateFields& split) {
+  std::vector<std::string> fields;
+  for (std::size_t i = 0; i < split.size(); ++i) {
+    EXPECT_EQ(split.view(i), std::string_view(split[i])) << "field " << i;
+    fields.emplace_back(split[i]);
+  }
+  return fields;
+}
 
-  StateFields r = DDF_StateSplitFields(t.run, "#SPAWN:3");
-  ASSERT_TRUE(r.redirector);
-  ASSERT_EQ(r.fields.size(), 2u);
-  EXPECT_EQ(r.fields[0], "SPAWN");
-  EXPECT_EQ(r.fields[1], "3");
-  EXPECT_EQ(DDF_StateSplitFields(t.run, "#IDLE").fields, std::vector<std::string>{"IDLE"});
+TEST_F(StatesFixture, SplitKeepsBracketedColonsAndCommas) {
+  // One StateFields serves every split, as the loader reuses its own.
+  StateFields s;
+  DDF_StateSplitFields(t.run, "ABCD:A:1:NORMAL:JUMP(MISSILE:2,50%):0", s);
+  ASSERT_FALSE(s.redirector);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"ABCD", "A", "1", "NORMAL", "JUMP(MISSILE:2,50%)", "0"}));
+
+  DDF_StateSplitFields(t.run, "#SPAWN:3", s);
+  ASSERT_TRUE(s.redirector);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"SPAWN", "3"}));
+  DDF_StateSplitFields(t.run, "#IDLE", s);
+  EXPECT_TRUE(s.redirector);
+  EXPECT_EQ(Fields(s), std::vector<std::string>{"IDLE"});
+  // A redirector keeps the whole rest of the item as its number field.
+  DDF_StateSplitFields(t.run, "AB:#DEATH:2:X(", s);
+  EXPECT_TRUE(s.redirector);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"DEATH", "2:X("}));
+
+  // Empty fields, and fields around bracketed text of every kind of character.
+  DDF_StateSplitFields(t.run, "::A(:;#~):", s);
+  EXPECT_FALSE(s.redirector);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"", "", "A(:;#~)", ""}));
 
   // Only ten fields are kept; a bad bracket after them is never looked at.
-  StateFields many = DDF_StateSplitFields(t.run, "A:B:C:D:E:F:G:H:I:J:K:L(");
-  EXPECT_EQ(many.fields.size(), 10u);
-  EXPECT_EQ(many.fields[9], "J");
+  DDF_StateSplitFields(t.run, "A:B:C:D:E:F:G:H:I:J:K:L(", s);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}));
 }
 
 TEST(StateSplitAction, KeywordAndArgument) {
@@ -158,7 +178,7 @@ TEST(StateSplitAction, KeywordAndArgument) {
       {"SET(A)X", "SET(A)X", ""},    // does not end with ')'
   };
   for (const Case& c : cases) {
-    std::string keyword, argument;
+    std::string_view keyword, argument;
     DDF_StateSplitAction(c.action, &keyword, &argument);
     EXPECT_EQ(keyword, c.keyword) << c.action;
     EXPECT_EQ(argument, c.argument) << c.action;
@@ -369,6 +389,105 @@ TEST_F(StatesFixture, ManyLabelsResolveInLinearTime) {
   }
 }
 
+// The open-addressed index against a plain map: keys of every length (the
+// hash reads short and long keys differently) and enough of them to grow
+// the array many times.
+TEST(NameKeyIndex, FindsWhatWasAddedAndNothingElse) {
+  NameKeyIndex index;
+  std::map<std::string, int> added;
+  for (int i = 0; i < 3000; ++i) {
+    std::string key;
+    for (int length = i % 41, k = 0; k < length; ++k) key.push_back(static_cast<char>('A' + (i * 7 + k * 13) % 26));
+    key += std::to_string(i / 41);
+    int number = index.Add(key, i);
+    auto [it, inserted] = added.emplace(key, i);
+    EXPECT_EQ(number, it->second) << key;  // a key added again keeps its first number
+  }
+  EXPECT_EQ(index.Find("A"), -1);
+  EXPECT_EQ(index.Add("A", 9), 9);
+  added.emplace("A", 9);
+  for (const auto& [key, number] : added) {
+    EXPECT_EQ(index.Find(key), number) << key;
+    EXPECT_EQ(index.Find(key + "X"), added.count(key + "X") ? added[key + "X"] : -1) << key;
+    std::string other = key;
+    other.back() = '~';
+    EXPECT_EQ(index.Find(other), -1) << other;
+  }
+  EXPECT_EQ(NameKeyIndex().Find("A"), -1);
+}
+
+TEST(NameKeyIndex, FindNameEquatesSpellingsAsNameCompareDoes) {
+  NameKeyIndex index;
+  index.Add("CHASE", 1);
+  index.Add("RANGEATTACK", 2);
+  struct Case {
+    const char* name;
+    int number;
+  } cases[] = {{"CHASE", 1},        {"chase", 1},       {"C_H A_SE", 1},  {"_CHASE", 1}, {"CHASE_", -1},
+               {"CHASE ", -1},      {"RANGE_ATTACK", 2}, {"Range Attack", 2}, {"RANGE", -1}, {"", -1}};
+  for (const Case& c : cases) EXPECT_EQ(index.FindName(c.name), c.number) << c.name;
+}
+
+// The label rows found through the index (and the last lookup kept) are the
+// first rows that DDF_NameCompare equates with the label, whatever order the
+// lookups come in.
+TEST(StateStarterLookup, FindsTheFirstRowNamingTheLabel) {
+  const StateStarter other[] = {
+      {"PAIN", "SPAWN", DDF_FIELD(TestObject, pain_state)},
+      {"Spawn", "IDLE", DDF_FIELD(TestObject, spawn_state)},
+      {"SPAWN", "IDLE", DDF_FIELD(TestObject, idle_state)},  // never found: the row above comes first
+      {"PAIN_", "IDLE", DDF_FIELD(TestObject, death_state)},  // equals no label at all
+      {nullptr, nullptr, nullptr},
+  };
+  const StateStarter* tables[] = {kiln_test::kTestStarters, other};
+  const char* labels[] = {"SPAWN", "spawn", "PAIN", "pa_in", "PAIN_", "IDLE", "DEATH", "D E A T H", "MISSILE", "", "SPAWN "};
+  kiln_test::TestRun t;
+  // Each lookup twice in a row, first label by label (the two tables in
+  // turn), then table by table.
+  const int kLabels = static_cast<int>(std::size(labels));
+  std::vector<std::pair<int, int>> order;
+  for (int i = 0; i < 2 * kLabels; ++i)
+    for (int table = 0; table < 2; ++table) order.insert(order.end(), 2, {table, i % kLabels});
+  for (int table = 0; table < 2; ++table)
+    for (int label = 0; label < kLabels; ++label) order.insert(order.end(), 2, {table, label});
+  for (auto [table, label] : order) {
+    const StateStarter* expected = nullptr;
+    for (const StateStarter* row = tables[table]; row->label && !expected; ++row)
+      if (DDF_NameCompare(row->label, labels[label]) == 0) expected = row;
+    EXPECT_EQ(DDF_StateStarterLookup(t.run, tables[table], labels[label]), expected)
+        << "table " << table << " label '" << labels[label] << "'";
+  }
+}
+
+TEST(StateLeadingDecimal, ReadsAsStrtollAndHoldsTo32Bits) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"10", 10},
+      {"007", 7},
+      {"7T", 7},
+      {"12:NORMAL", 12},
+      {" \t\n\v\f\r-12x", -12},
+      {"+7", 7},
+      {"-0", 0},
+      {"", 0},
+      {"-", 0},
+      {"+-5", 0},
+      {"- 5", 0},
+      {"0x1F", 0},
+      {"XY", 0},
+      {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", INT32_MIN},
+      {"99999999999999999999999999", INT32_MAX},
+      {"-99999999999999999999999999", INT32_MIN},
+      {"000000000000000000000000012", 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DDF_StateLeadingDecimal(c.text), c.value) << c.text;
+}
+
 TEST(StateCommandLabel, RecognisesStatesCommands) {
   struct Case {
     const char* command;
@@ -380,6 +499,10 @@ TEST(StateCommandLabel, RecognisesStatesCommands) {
       {"STATES(SPAWN", nullptr},
       {"STATE(SPAWN)", nullptr},
       {"SPAWNHEALTH", nullptr},
+      {"StAtEs(Pain)", "Pain"},
+      {"STATES\b", nullptr},   // '(' and backspace differ only in bit 0x20
+      {"STATE", nullptr},
+      {"", nullptr},
   };
   for (const Case& c : cases) {
     std::string label;

@@ -208,6 +208,27 @@ TEST_F(AttacksTest, ObsoleteDamageIsResetPerEntry) {
   EXPECT_FLOAT_EQ(Attack("B").damage.maximum, -1.0f);
 }
 
+// The labels are held out of line: copies of a damage record own their own
+// labels, and a redefinition starts without the earlier ones.
+TEST_F(AttacksTest, StateLabelsAreCopiedWithTheirRecord) {
+  DamageInfo first;
+  first.pain_state.label = "PAIN";
+  DamageInfo copy = first;
+  DamageInfo assigned;
+  assigned.death_state.label = std::string("DEATH");
+  assigned = copy;
+  copy.pain_state.label = "OTHER";
+  EXPECT_EQ(first.pain_state.label, "PAIN");
+  EXPECT_EQ(assigned.pain_state.label, "PAIN");
+  EXPECT_TRUE(assigned.death_state.label.empty());
+  copy.pain_state.label = "";
+  EXPECT_TRUE(copy.pain_state.label.empty());
+
+  ASSERT_TRUE(ReadAttacks("[A] DAMAGE.PAIN STATE = PAIN:2;\n[A] SHOTCOUNT = 1;\n")) << t.sink.out;
+  EXPECT_TRUE(Attack("A").damage.pain_state.label.empty());
+  EXPECT_EQ(Attack("A").damage.pain_state.offset, 0);
+}
+
 TEST_F(AttacksTest, StateReferenceWithoutLabelIsFatal) {
   EXPECT_FALSE(ReadAttacks("[BAD_REF]\nDAMAGE.PAIN STATE = :2;\n"));
   EXPECT_NE(t.sink.out.find("ERROR: Bad State `:2'.\n"), std::string::npos) << t.sink.out;

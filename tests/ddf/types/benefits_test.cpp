@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../kiln_test_util.h"
@@ -178,6 +181,53 @@ TEST(BenefitList, EveryWeaponOfMany) {
   ASSERT_EQ(copy.size(), kWeapons + 2u);
   EXPECT_EQ(copy[5].sub_type, 5);
   EXPECT_EQ(copy.back().sub_type, 1);
+}
+
+// Lists shorter than kBenefitIndexFrom are searched item by item, longer ones
+// through their index, and a copy starts without one: lists that grow across
+// the limit, copied on the way, must replace repeated items exactly as a plain
+// search over the list does.
+TEST(BenefitList, SearchedAndIndexedListsReplaceAlike) {
+  constexpr int kWeapons = 3 * static_cast<int>(kBenefitIndexFrom);
+  kiln_test::TestRun t;
+  for (int i = 0; i < kWeapons; ++i) t.run.weapons->registry.StartEntry(StringPrintf("W%d", i).c_str(), 0);
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    BenefitList list;
+    std::vector<Benefit> expected;
+    const int items = static_cast<int>(random() % (3 * kWeapons));
+    for (int step = 0; step < items; ++step) {
+      // Few weapons early on, so that short lists see repeats too.
+      const int weapon = static_cast<int>(random() % static_cast<unsigned>(std::min(kWeapons, 4 + step)));
+      const int amount = static_cast<int>(random() % 2);
+      DDF_ThingParseBenefit(t.run, StringPrintf("W%d(%d)", weapon, amount).c_str(), &list);
+      auto same = std::find_if(expected.begin(), expected.end(), [&](const Benefit& b) { return b.sub_type == weapon; });
+      if (same != expected.end())
+        same->amount = static_cast<float>(amount);
+      else
+        expected.push_back(Benefit{BENEFIT_WEAPON, weapon, static_cast<float>(amount), 1.0f});
+      // Go on with a copy now and then, as a thing goes on from its template.
+      switch (random() % 8) {
+        case 0:
+          list = BenefitList(list);
+          break;
+        case 1: {
+          BenefitList copy;
+          copy = list;
+          list = std::move(copy);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    ASSERT_EQ(list.size(), expected.size()) << "round " << round << ": " << Describe(list);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      ASSERT_EQ(list[i].sub_type, expected[i].sub_type) << "round " << round << ", item " << i;
+      ASSERT_EQ(list[i].amount, expected[i].amount) << "round " << round << ", item " << i;
+    }
+  }
+  EXPECT_EQ(t.sink.out, "");
 }
 
 }  // namespace

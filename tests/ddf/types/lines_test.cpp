@@ -356,7 +356,8 @@ TEST(LineTemplate, MoversStartWithTheirOwnReferencePoints) {
 
 TEST(LineRegistry, RedefinitionStartsFromTheTemplateAtTheEnd) {
   TestRun t;
-  ASSERT_TRUE(ReadLines(t, "[1]\nTYPE=WALK; FRICTION=0.5; KEYS=RED_CARD;\n[2]\nTYPE=PUSH;\n[3]\nTYPE=SHOOT;\n"));
+  ASSERT_TRUE(ReadLines(t, "[1]\nTYPE=WALK; FRICTION=0.5; KEYS=RED_CARD; FAILED_MESSAGE=\"Need a key\";\n"
+                           "[2]\nTYPE=PUSH; FAILED_MESSAGE=\"Locked\";\n[3]\nTYPE=SHOOT;\n"));
   ASSERT_TRUE(ReadLines(t, "[1]\nACTIVATORS=MONSTER;\n"));
   EXPECT_EQ(Numbers(t), (std::vector<int32_t>{2, 3, 1}));
   const LineType* line = DDF_LineLookup(t.run, 1);
@@ -364,7 +365,10 @@ TEST(LineRegistry, RedefinitionStartsFromTheTemplateAtTheEnd) {
   EXPECT_EQ(line->type, 0);
   EXPECT_EQ(line->keys, 0u);
   EXPECT_EQ(line->friction, kLineUnsetMarker);
+  EXPECT_TRUE(line->failed_message.empty());
   EXPECT_EQ(line->number, 1);
+  EXPECT_EQ(DDF_LineLookup(t.run, 2)->failed_message, "Locked");
+  EXPECT_TRUE(DDF_LineLookup(t.run, 3)->failed_message.empty());
 }
 
 TEST(LineRegistry, ClearAllForgetsTheBasePass) {

@@ -2,13 +2,16 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/sounds.h"
 #include "driver/driver.h"
 #include "ddf/types/things.h"
+#include "ddf/types/weapons.h"
 #include "../../kiln_test_util.h"
 
 namespace {
@@ -265,6 +268,35 @@ TEST_F(ThingsTest, StatesCommandNeedsAShortLabel) {
   EXPECT_NE(t.sink.out.find("Unknown thing/attack command: STATES()\n"), std::string::npos);
   ASSERT_TRUE(Read("[V] STATES(" + label.substr(1) + ") = POSS:A:1:NORMAL:NOTHING, #REMOVE;\n"));
   EXPECT_EQ(Thing("V")->first_state, 1);
+}
+
+// Things, attacks and weapons try STATES(label) commands before their command
+// tables, which gives the same result only while no keyword of those tables
+// holds a bracket (no row can then match "STATES(...)").
+TEST(StatesCommandsFirst, NoCommandTableKeywordHoldsABracket) {
+  const std::pair<const char*, const CommandEntry*> tables[] = {
+      {"things", ThingCommandTable}, {"attacks", AttackCommandTable}, {"weapons", WeaponCommandTable}};
+  for (const auto& [file, table] : tables) {
+    int rows = 0;
+    for (const CommandEntry* row = table; row->keyword; ++row, ++rows)
+      EXPECT_EQ(std::string(row->keyword).find_first_of("()"), std::string::npos) << file << ": " << row->keyword;
+    EXPECT_GT(rows, 10) << file;
+  }
+}
+
+// The quick test in front of DDF_StateCommandLabel rejects no command that
+// it accepts, and gives the same label.
+TEST(StatesCommandsFirst, QuickTestAgreesWithTheFullOne) {
+  const std::string long_label(65, 'L');
+  const std::string commands[] = {"STATES(IDLE)", "states(chase)", "StAtEs(X)", "STATES()", "STATES(A", "STATES",
+                                  "STATES)", "STATE(X)", "STATESS(X)", "SPAWNHEALTH", "S", "", "s(((((((",
+                                  "TATES(X)", "STATES(" + long_label + ")", "STATES(" + long_label.substr(1) + ")"};
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    std::string quick = "unset", full = "unset";
+    EXPECT_EQ(DDF_StatesCommandLabel(command.c_str(), &quick), DDF_StateCommandLabel(command.c_str(), &full));
+    EXPECT_EQ(quick, full);
+  }
 }
 
 TEST_F(ThingsTest, CastMembersNeedChaseAndDeathStates) {

@@ -1,0 +1,241 @@
+// NameIndex<V>: a flat hash index from name keys (any byte strings, usually
+// the DDF_NameKey form of a name) to values of type V.
+//
+// Layout: one array of slots, a power of two in size, probed linearly. A slot
+// holds the key's 64-bit hash, where its bytes lie in one shared key arena
+// (offset, length) and the value. A lookup compares hashes in the slots of
+// the probe run and the key bytes only where the hash is equal, so almost
+// every lookup reads one slot cache line and compares one key. The table
+// grows (doubles) before more than 3/4 of the slots are used. There is no
+// removal of single keys, only Clear.
+//
+// API (`hash` is always NameKeyHash{}(key); every call has a form that
+// computes it and one that takes it, for callers that hashed while building
+// the key):
+//   void Insert(std::string_view key, V value);
+//   void Insert(std::string_view key, std::size_t hash, V value);
+//       Adds the pair even when equal keys are present (a multi-index).
+//   V* Find(std::string_view key);                      (and const forms)
+//   V* Find(std::string_view key, std::size_t hash);
+//       The value of the first-inserted key equal to `key`, or nullptr.
+//       The pointer stays valid until the next Insert, InsertOrAssign or Clear.
+//   template <class F> void ForEach(std::string_view key, F&& visit);
+//   template <class F> void ForEach(std::string_view key, std::size_t hash, F&& visit);
+//       Calls visit(V&) (visit(const V&) on a const index) for every value
+//       whose key equals `key`, in insertion order. `visit` must not change
+//       the index.
+//   bool InsertOrAssign(std::string_view key, V value);
+//   bool InsertOrAssign(std::string_view key, std::size_t hash, V value);
+//       A unique-key insert: replaces the value of the first equal key, or
+//       inserts the pair. True when it inserted.
+//   void Clear();           Removes everything and frees the memory.
+//   std::size_t size() const;        Pairs inserted since the last Clear.
+//   std::size_t MemoryBytes() const; Bytes held by slots and key arena.
+//   static std::size_t Hash(std::string_view key);  NameKeyHash{}(key).
+//
+// NameKeyHash (the hash of the name-key maps, also used by NameKeyMap in
+// commands.h, which includes this header) and NameBytes live here too.
+// NameKeyBuffer::Scan (commands.h) builds a name's key and its hash in one
+// call, so a lookup by name is: Scan, then Find(k.key, k.hash).
+//
+// V must be default-constructible and copyable; small trivially copyable
+// values (pointers, integers) suit it best. The key bytes are copied into
+// the arena, so the key passed in need not outlive the call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// Reads of short byte strings as 64-bit words, without a byte loop or a
+// library call (name keys are short).
+struct NameBytes {
+  static uint64_t Load8(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+  }
+  // 0..7 bytes as one word: two overlapping four-byte reads, or three single
+  // bytes. Equal for equal bytes, unequal for unequal ones of one length.
+  static uint64_t LoadTail(const char* p, std::size_t n) {
+    if (n >= 4) {
+      uint32_t low, high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + n - 4, 4);
+      return low | (static_cast<uint64_t>(high) << (8 * (n - 4)));
+    }
+    if (n == 0) return 0;
+    const auto byte = [](char c) { return static_cast<uint64_t>(static_cast<unsigned char>(c)); };
+    return byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16;
+  }
+  static bool Equal(const char* a, const char* b, std::size_t n) {
+    if (n < 8) return LoadTail(a, n) == LoadTail(b, n);
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (Load8(a + i) != Load8(b + i)) return false;
+    return Load8(a + n - 8) == Load8(b + n - 8);  // the last eight, overlapping
+  }
+};
+
+// Hashing of name keys, for std::string keys with std::string_view lookups
+// too. Name keys are short, so they are mixed eight bytes at a time inline
+// rather than through the library's general byte hash. The final step
+// spreads every bit over the low ones, which pick NameIndex's slots.
+struct NameKeyHash {
+  using is_transparent = void;
+
+  std::size_t operator()(std::string_view key) const {
+    const char* p = key.data();
+    std::size_t n = key.size();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    for (; n >= 8; p += 8, n -= 8) h = Mix(h, NameBytes::Load8(p));
+    h = Mix(h, NameBytes::LoadTail(p, n));
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::size_t>(h ^ (h >> 33));
+  }
+
+ private:
+  static uint64_t Mix(uint64_t h, uint64_t word) {
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 32);
+  }
+};
+
+template <class V>
+class NameIndex {
+ public:
+  static std::size_t Hash(std::string_view key) { return NameKeyHash{}(key); }
+
+  void Insert(std::string_view key, V value) { Insert(key, Hash(key), std::move(value)); }
+  void Insert(std::string_view key, std::size_t hash, V value) {
+    Reserve(count_ + 1);
+    // Equal keys lie in one probe run before its first free slot: the new
+    // pair goes behind them (so they stay in insertion order) and shares the
+    // key bytes of the first.
+    uint32_t offset = kNoKey;
+    std::size_t i = hash & mask_;
+    for (; slots_[i].offset != kNoKey; i = (i + 1) & mask_)
+      if (offset == kNoKey && Matches(slots_[i], key, hash)) offset = slots_[i].offset;
+    if (offset == kNoKey) offset = StoreKey(key);
+    Fill(slots_[i], hash, offset, key.size(), std::move(value));
+  }
+
+  V* Find(std::string_view key) { return Find(key, Hash(key)); }
+  V* Find(std::string_view key, std::size_t hash) {
+    Slot* slot = FindSlot(key, hash);
+    return slot ? &slot->value : nullptr;
+  }
+  const V* Find(std::string_view key) const { return Find(key, Hash(key)); }
+  const V* Find(std::string_view key, std::size_t hash) const {
+    return const_cast<NameIndex*>(this)->Find(key, hash);
+  }
+
+  template <class F>
+  void ForEach(std::string_view key, F&& visit) {
+    ForEach(key, Hash(key), std::forward<F>(visit));
+  }
+  template <class F>
+  void ForEach(std::string_view key, std::size_t hash, F&& visit) {
+    if (slots_.empty()) return;
+    for (std::size_t i = hash & mask_; slots_[i].offset != kNoKey; i = (i + 1) & mask_)
+      if (Matches(slots_[i], key, hash)) visit(slots_[i].value);
+  }
+  template <class F>
+  void ForEach(std::string_view key, F&& visit) const {
+    ForEach(key, Hash(key), std::forward<F>(visit));
+  }
+  template <class F>
+  void ForEach(std::string_view key, std::size_t hash, F&& visit) const {
+    const_cast<NameIndex*>(this)->ForEach(key, hash, [&](V& value) { visit(static_cast<const V&>(value)); });
+  }
+
+  bool InsertOrAssign(std::string_view key, V value) { return InsertOrAssign(key, Hash(key), std::move(value)); }
+  bool InsertOrAssign(std::string_view key, std::size_t hash, V value) {
+    if (Slot* slot = FindSlot(key, hash)) {
+      slot->value = std::move(value);
+      return false;
+    }
+    Insert(key, hash, std::move(value));
+    return true;
+  }
+
+  void Clear() {
+    std::vector<Slot>().swap(slots_);
+    std::vector<char>().swap(keys_);
+    mask_ = 0;
+    count_ = 0;
+  }
+
+  std::size_t size() const { return count_; }
+  std::size_t MemoryBytes() const { return slots_.capacity() * sizeof(Slot) + keys_.capacity(); }
+
+ private:
+  static constexpr uint32_t kNoKey = UINT32_MAX;  // the offset of a free slot
+  static constexpr std::size_t kMinSlots = 16;
+
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t offset = kNoKey;  // of the key bytes in keys_
+    uint32_t length = 0;
+    V value{};
+  };
+
+  bool Matches(const Slot& slot, std::string_view key, std::size_t hash) const {
+    return slot.hash == static_cast<uint64_t>(hash) && slot.length == key.size() &&
+           NameBytes::Equal(keys_.data() + slot.offset, key.data(), key.size());
+  }
+
+  Slot* FindSlot(std::string_view key, std::size_t hash) {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = hash & mask_; slots_[i].offset != kNoKey; i = (i + 1) & mask_)
+      if (Matches(slots_[i], key, hash)) return &slots_[i];
+    return nullptr;
+  }
+
+  uint32_t StoreKey(std::string_view key) {
+    if (keys_.size() + key.size() >= kNoKey) throw std::length_error("NameIndex: key arena full");
+    uint32_t offset = static_cast<uint32_t>(keys_.size());
+    keys_.insert(keys_.end(), key.begin(), key.end());
+    return offset;
+  }
+
+  void Fill(Slot& slot, std::size_t hash, uint32_t offset, std::size_t length, V value) {
+    slot.hash = static_cast<uint64_t>(hash);
+    slot.offset = offset;
+    slot.length = static_cast<uint32_t>(length);
+    slot.value = std::move(value);
+    count_++;
+  }
+
+  // Makes room for `wanted` pairs within the 3/4 load.
+  void Reserve(std::size_t wanted) {
+    std::size_t capacity = slots_.size();
+    if (wanted * 4 <= capacity * 3) return;
+    std::size_t grown = capacity ? capacity * 2 : kMinSlots;
+    while (wanted * 4 > grown * 3) grown *= 2;
+    std::vector<Slot> old(grown);
+    old.swap(slots_);
+    mask_ = grown - 1;
+    count_ = 0;
+    if (old.empty()) return;
+    // Walk the old slots from a free one round the table, so every probe run
+    // is met from its start and equal keys are moved in their order.
+    std::size_t start = 0;
+    while (old[start].offset != kNoKey) ++start;  // the load keeps a slot free
+    for (std::size_t k = 0; k < old.size(); ++k) {
+      Slot& from = old[(start + k) & (old.size() - 1)];
+      if (from.offset == kNoKey) continue;
+      std::size_t i = from.hash & mask_;
+      while (slots_[i].offset != kNoKey) i = (i + 1) & mask_;
+      Fill(slots_[i], from.hash, from.offset, from.length, std::move(from.value));
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<char> keys_;
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
+};
