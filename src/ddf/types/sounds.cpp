@@ -239,8 +239,17 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   if (!wildcard) {
     // The usual case: a name that designates one sound.
     const uint64_t code = SfxKeyCode(name);
+    if (m.recent_generation != m.generation) {
+      m.recent.fill({});
+      m.recent_generation = m.generation;
+    }
+    SoundsModule::RecentKey& recent = m.recent[(code * 0x9E3779B97F4A7C15ull) >> 58];
+    if (recent.code == code) return &recent.only->self_ref;
     const SoundsModule::KeySounds* key = m.by_key.Find(KeyBytes(code));
-    if (key && key->only) return &key->only->self_ref;
+    if (key && key->only) {
+      recent = SoundsModule::RecentKey{code, key->only};
+      return &key->only->self_ref;
+    }
   } else if (m.wildcard.generation == m.generation) {
     // A name with '?' that was resolved before against the same live list
     // designates the same sounds; the reference is shared.

@@ -2,6 +2,7 @@
 // used by every other definition type.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,6 +93,18 @@ struct SoundsModule {
     std::unordered_map<std::string, const SfxRef*> resolved;
   };
   uint64_t generation = 0;  // bumped whenever an entry starts or #CLEARALL hides the list
+
+  // The one sound of names resolved lately, by their packed key: references
+  // repeat a few names at a time (the sounds of one monster and the next),
+  // and a hit here spares a look into `by_key`, which is large and mostly
+  // misses the processor's caches. Valid while `generation` stays as it was
+  // when the entries were made.
+  struct RecentKey {
+    uint64_t code = 0;  // 0: empty (a name has at least one character)
+    SoundDef* only = nullptr;
+  };
+  std::array<RecentKey, 64> recent{};
+  uint64_t recent_generation = 0;
   WildcardIndex wildcard;
 };
 

@@ -218,6 +218,20 @@ TEST_F(SoundsTest, SameFirstEightCharactersFollowTheListOrder) {
   EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "pistol a")), (Names{"PISTOL A2", "PISTOL A3", "PISTOL A1"}));
 }
 
+// Names resolved lately are remembered: a sound defined afterwards that
+// shares the first eight characters joins the next resolution of the name.
+TEST_F(SoundsTest, LaterSoundsJoinNamesResolvedBefore) {
+  ASSERT_TRUE(Read("[PISTOL_A1] LUMP_NAME=A; [RIFLE] LUMP_NAME=B;\n"));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "PISTOL A")), (Names{"PISTOL A1"}));
+    EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "rifle")), (Names{"RIFLE"}));
+  }
+  ASSERT_TRUE(Read("[PISTOL_A2] LUMP_NAME=C;\n"));
+  EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "PISTOL A")), (Names{"PISTOL A2", "PISTOL A1"}));
+  EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "pistol a1")), (Names{"PISTOL A2", "PISTOL A1"}));
+  EXPECT_EQ(DDF_SfxResolve(t.run, "RIFLE"), &Sound("RIFLE")->self_ref);
+}
+
 TEST_F(SoundsTest, ClearAllLeavesOnlyTheNewSounds) {
   ASSERT_TRUE(Read(kBuiltins));
   const SoundDef* base_pistol = Sound("PISTOL");
