@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <strings.h>
+#include <type_traits>
 #include <sys/stat.h>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "support/console.h"
 #include "support/report.h"
 #include "support/kiln.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -121,6 +126,109 @@ bool StartsWithNoCase(const char* p, const char* end, const char* word) {
   return true;
 }
 
+// Whether a character is part of a plain run in `state`: one that the fast
+// path appends as the table says (IN_ENTRY_NAME, IN_COMMAND, IN_VALUE,
+// IN_STRING) or skips (IN_COMMENT) with nothing else to do. In comments '/'
+// is plain too: "//" starts a line comment only outside them.
+constexpr bool IsPlain(ScanState state, unsigned char c) {
+  const ScanAction action = kScanTable.rows[state][c].action;
+  switch (state) {
+    case IN_ENTRY_NAME:
+    case IN_COMMAND:
+    case IN_VALUE:
+    case IN_STRING:
+      return action == ScanAction::Append;
+    case IN_COMMENT:
+      return action == ScanAction::Skip || c == '/';
+    default:
+      return false;
+  }
+}
+
+// Whether the reader looks for plain runs in `state` (skipping or appending
+// one character at a time elsewhere).
+constexpr bool HasPlainRuns(ScanState state) {
+  return state == IN_ENTRY_NAME || state == IN_COMMAND || state == IN_VALUE || state == IN_STRING ||
+         state == IN_COMMENT;
+}
+
+// The plain run at the start of a block of kPlainBlock bytes, one character
+// at a time: its length, and in `out` (kPlainBlock bytes, unused in
+// IN_COMMENT, which skips) the run as it is appended. Bytes of `out` past the
+// run are left undefined.
+constexpr std::size_t kPlainBlock = 16;
+
+template <ScanState S>
+std::size_t PlainRunPortable(const char* in, char* out) {
+  std::size_t r = 0;
+  for (; r < kPlainBlock && IsPlain(S, static_cast<unsigned char>(in[r])); ++r)
+    if (S != IN_COMMENT) out[r] = kScanTable.rows[S][static_cast<unsigned char>(in[r])].out;
+  return r;
+}
+
+#if defined(__SSE2__)
+// The same sixteen bytes at a time: a mask of the bytes that are not plain,
+// whose lowest bit gives the run's length, and the whole block converted
+// (letters upper-cased in values, '_' as ' ' outside strings) in one store.
+
+// 0xFF in the bytes in lo..hi: x - lo (modulo 256) is at most hi - lo, as a
+// signed compare after moving the range to the bottom of the signed bytes.
+inline __m128i InRange(__m128i x, unsigned char lo, unsigned char hi) {
+  const __m128i moved = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - lo)));
+  return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + (hi - lo) + 1)));
+}
+inline __m128i Is(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
+
+template <ScanState S>
+std::size_t PlainRunSse2(const char* in, char* out) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  __m128i plain;
+  if constexpr (S == IN_STRING) {
+    plain = _mm_or_si128(_mm_or_si128(Is(x, '"'), Is(x, '\\')), _mm_or_si128(Is(x, '\n'), Is(x, '#')));
+    plain = _mm_xor_si128(plain, _mm_set1_epi8(-1));
+  } else if constexpr (S == IN_COMMENT) {
+    plain = _mm_or_si128(_mm_or_si128(Is(x, '{'), Is(x, '}')), _mm_or_si128(Is(x, '\n'), Is(x, '#')));
+    plain = _mm_xor_si128(plain, _mm_set1_epi8(-1));
+  } else {
+    // Letters and digits, and '_' (appended as ' ').
+    const __m128i underscore = Is(x, '_');
+    const __m128i letter = InRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
+    plain = _mm_or_si128(letter, underscore);
+    if constexpr (S == IN_ENTRY_NAME) {
+      plain = _mm_or_si128(plain, InRange(x, '0', ':'));
+    } else if constexpr (S == IN_COMMAND) {
+      plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '0', '9'), InRange(x, '(', ')')));
+      plain = _mm_or_si128(plain, Is(x, '.'));
+    } else {
+      // Values: - . 0-9 : ? @ [ \ ] ! = % too ("?@A-Z[\]" is one range).
+      plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '-', '.'), InRange(x, '0', ':')));
+      plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '?', ']'), Is(x, '!')));
+      plain = _mm_or_si128(plain, _mm_or_si128(Is(x, '='), Is(x, '%')));
+    }
+    {
+      // '_' (0x5F) becomes ' ' (0x20); in values 'a'-'z' lose 0x20.
+      __m128i converted = _mm_sub_epi8(x, _mm_and_si128(underscore, _mm_set1_epi8(0x5F - 0x20)));
+      if constexpr (S == IN_VALUE)
+        converted = _mm_sub_epi8(converted, _mm_and_si128(InRange(x, 'a', 'z'), _mm_set1_epi8(0x20)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), converted);
+    }
+  }
+  if constexpr (S == IN_STRING) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+  const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+  return stops ? static_cast<std::size_t>(__builtin_ctz(stops)) : kPlainBlock;
+}
+
+template <ScanState S>
+std::size_t PlainRun(const char* in, char* out) {
+  return PlainRunSse2<S>(in, out);
+}
+#else
+template <ScanState S>
+std::size_t PlainRun(const char* in, char* out) {
+  return PlainRunPortable<S>(in, out);
+}
+#endif
+
 void UpperCase(TokenBuffer& buffer) {
   // The length in a local: the compiler may then convert many at a time.
   const std::size_t n = buffer.length;
@@ -223,6 +331,32 @@ ScanClass DDF_ScanClass(ScanState state, unsigned char character) {
 
 namespace {
 
+// Calls run(std::integral_constant<ScanState, S>) for the state S that has
+// plain runs, or returns 0.
+template <class F>
+std::size_t WithRunState(ScanState state, F run) {
+  switch (state) {
+    case IN_ENTRY_NAME: return run(std::integral_constant<ScanState, IN_ENTRY_NAME>{});
+    case IN_COMMAND: return run(std::integral_constant<ScanState, IN_COMMAND>{});
+    case IN_VALUE: return run(std::integral_constant<ScanState, IN_VALUE>{});
+    case IN_STRING: return run(std::integral_constant<ScanState, IN_STRING>{});
+    case IN_COMMENT: return run(std::integral_constant<ScanState, IN_COMMENT>{});
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::size_t DDF_PlainRun(ScanState state, const char* block, char* out) {
+  return WithRunState(state, [&](auto s) { return PlainRun<decltype(s)::value>(block, out); });
+}
+
+std::size_t DDF_PlainRunPortable(ScanState state, const char* block, char* out) {
+  return WithRunState(state, [&](auto s) { return PlainRunPortable<decltype(s)::value>(block, out); });
+}
+
+namespace {
+
 // The per-file reading state of DDF_MainReadText.
 class FileReader {
  public:
@@ -233,6 +367,8 @@ class FileReader {
 
  private:
   void SkipAndAppend();
+  template <ScanState S>
+  void SkipAndAppendIn();
   void ReadDefine();
   void Deliver(bool last);
   ScanEvent QuickEvent() const;
@@ -267,8 +403,26 @@ class FileReader {
 // space there, unless a '#' follows (#CLEARALL is looked for after one).
 void FileReader::SkipAndAppend() {
   if (buffer_.length >= TokenBuffer::kSize || (state_ == IN_STRING && run_.escape_pending)) return;
-  const uint16_t* const classes = kFastScanTable.rows[state_];
-  const bool line_feed_is_space = state_ != IN_STRING;
+  switch (state_) {
+    case IN_ENTRY_NAME: return SkipAndAppendIn<IN_ENTRY_NAME>();
+    case IN_COMMAND: return SkipAndAppendIn<IN_COMMAND>();
+    case IN_VALUE: return SkipAndAppendIn<IN_VALUE>();
+    case IN_STRING: return SkipAndAppendIn<IN_STRING>();
+    case IN_COMMENT: return SkipAndAppendIn<IN_COMMENT>();
+    case BEFORE_TAG: return SkipAndAppendIn<BEFORE_TAG>();
+    case IN_TAG: return SkipAndAppendIn<IN_TAG>();
+    case BEFORE_ENTRY: return SkipAndAppendIn<BEFORE_ENTRY>();
+  }
+}
+
+// One character at a time by the table, and where the state has plain runs
+// (HasPlainRuns) a whole run at a time while sixteen bytes of text and of
+// token room are left: the run ends at the first character that is not
+// plain, which the table then takes.
+template <ScanState S>
+void FileReader::SkipAndAppendIn() {
+  const uint16_t* const classes = kFastScanTable.rows[S];
+  constexpr bool line_feed_is_space = S != IN_STRING;
   // Locals throughout: the stores into the token could alias any member.
   char* p = pos_;
   char* const end = end_;
@@ -277,6 +431,17 @@ void FileReader::SkipAndAppend() {
   int line_number = run_.context.line_number;
   const char* line = nullptr;  // the start of the last line begun here
   while (p < end) {
+    if constexpr (HasPlainRuns(S)) {
+      if (end - p >= static_cast<std::ptrdiff_t>(kPlainBlock) && n + kPlainBlock <= TokenBuffer::kSize) {
+        const std::size_t run = PlainRun<S>(p, text + n);
+        p += run;
+        if (S != IN_COMMENT) n += run;
+        if (run == kPlainBlock) {
+          if (n >= TokenBuffer::kSize) break;
+          continue;
+        }
+      }
+    }
     const unsigned k = classes[static_cast<unsigned char>(*p)];
     if (k >= kFastSlow) {
       // The text ends in a zero byte, so p[1] can be read.
