@@ -180,7 +180,7 @@ inline __m128i InRange(__m128i x, unsigned char lo, unsigned char hi) {
 inline __m128i Is(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
 
 template <ScanState S>
-std::size_t PlainRunSse2(const char* in, char* out) {
+[[gnu::always_inline]] inline std::size_t PlainRunSse2(const char* in, char* out) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
   __m128i plain;
   if constexpr (S == IN_STRING) {
@@ -219,7 +219,7 @@ std::size_t PlainRunSse2(const char* in, char* out) {
 }
 
 template <ScanState S>
-std::size_t PlainRun(const char* in, char* out) {
+[[gnu::always_inline]] inline std::size_t PlainRun(const char* in, char* out) {
   return PlainRunSse2<S>(in, out);
 }
 #else
@@ -230,10 +230,29 @@ std::size_t PlainRun(const char* in, char* out) {
 #endif
 
 void UpperCase(TokenBuffer& buffer) {
-  // The length in a local: the compiler may then convert many at a time.
   const std::size_t n = buffer.length;
   char* const text = buffer.text;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, the last block ending at the token's end, or
+  // the first sixteen bytes of the buffer for a shorter token: converting a
+  // byte twice, or bytes past the terminator, changes nothing that is read.
+  static_assert(sizeof buffer.text >= kPlainBlock);
+  const auto convert = [text](std::size_t at) {
+    char* const p = text + at;
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lower = _mm_and_si128(InRange(x, 'a', 'z'), _mm_set1_epi8(0x20));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_sub_epi8(x, lower));
+  };
+  if (n <= kPlainBlock) {
+    convert(0);
+    return;
+  }
+  for (std::size_t i = 0; i + kPlainBlock < n; i += kPlainBlock) convert(i);
+  convert(n - kPlainBlock);
+#else
+  // The length in a local: the compiler may then convert many at a time.
   for (std::size_t i = 0; i < n; ++i) text[i] = Upper(text[i]);
+#endif
 }
 
 }  // namespace
@@ -382,7 +401,7 @@ class FileReader {
   TokenBuffer buffer_;
   ScanState state_ = BEFORE_TAG;
   ScanState saved_state_ = BEFORE_TAG;
-  std::string command_;
+  TokenBuffer command_;  // the last command, upper-cased
   bool have_command_ = false;
   int value_index_ = 0;
   int comment_depth_ = 0;
@@ -516,7 +535,7 @@ void FileReader::Deliver(bool last) {
     auto found = define_index_.find(std::string_view(buffer_.text));
     if (found != define_index_.end()) value = found->second;
   }
-  info_.on_field(run_, have_command_ ? command_.c_str() : "", value, value_index_, last);
+  info_.on_field(run_, have_command_ ? command_.text : "", value, value_index_, last);
 }
 
 void FileReader::Read() {
@@ -586,7 +605,8 @@ void FileReader::Handle(ScanEvent event) {
       break;
     case EV_COMMAND_END:
       UpperCase(buffer_);
-      command_.assign(buffer_.text, buffer_.length);
+      std::memcpy(command_.text, buffer_.text, buffer_.length + 1);
+      command_.length = buffer_.length;
       have_command_ = true;
       buffer_.Clear();
       state_ = IN_VALUE;

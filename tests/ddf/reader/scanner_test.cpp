@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -403,6 +404,28 @@ TEST(ScanFastPath, PlainRunsReadAsCharacterByCharacter) {
     // Often the text ends inside a run.
     if (random() % 3 == 0) text.resize(7 + random() % (text.size() - 6));
     ASSERT_EQ(ReadAll(DDF_MainReadText, text), ReadAll(DDF_MainReadTextCharByChar, text)) << "text: " << text;
+  }
+}
+
+// Entry names and commands are upper-cased whole, whatever their length
+// (the upper-casing takes blocks of sixteen bytes where it can).
+TEST_F(ScannerTest, NamesAndCommandsUpperCasedAtAnyLength) {
+  const std::string letters = "aBcdEfghIjklMnopQrstUvwxYz_09";
+  std::mt19937 random(3);
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 1; n <= 40; ++n) lengths.push_back(n);
+  for (std::size_t n = 1010; n <= 1023; ++n) lengths.push_back(n);
+  for (std::size_t n : lengths) {
+    std::string name, command;
+    for (std::size_t i = 0; i < n; ++i) name += letters[random() % letters.size()];
+    for (std::size_t i = 0; i < n; ++i) command += letters[random() % letters.size()];
+    const auto expected = [](std::string text) {
+      for (char& c : text) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return text;
+    };
+    events.clear();
+    ASSERT_TRUE(Scan(kTag + "[" + name + "]\n" + command + "=1;")) << n;
+    EXPECT_EQ(events, "start '" + expected(name) + "'; field '" + expected(command) + "' '1' 0 last; end") << n;
   }
 }
 
