@@ -387,10 +387,11 @@ class FileReader {
  private:
   void SkipAndAppend();
   template <ScanState S>
-  void SkipAndAppendIn();
+  bool SkipAndAppendIn();
   void ReadDefine();
   void Deliver(bool last);
-  ScanEvent QuickEvent() const;
+  void EndCommand();
+  void EndValue(bool last);
   void Handle(ScanEvent event);
 
   Kiln& run_;
@@ -420,26 +421,34 @@ class FileReader {
 // up to the next one that does (or a full token, whose next character is the
 // fatal one). Outside strings it also counts line feeds, which are white
 // space there, unless a '#' follows (#CLEARALL is looked for after one).
+// The characters that end most commands and values ('=' after a command,
+// ';' and ',' after a value) it handles itself and goes on in the new state.
 void FileReader::SkipAndAppend() {
-  if (buffer_.length >= TokenBuffer::kSize || (state_ == IN_STRING && run_.escape_pending)) return;
-  switch (state_) {
-    case IN_ENTRY_NAME: return SkipAndAppendIn<IN_ENTRY_NAME>();
-    case IN_COMMAND: return SkipAndAppendIn<IN_COMMAND>();
-    case IN_VALUE: return SkipAndAppendIn<IN_VALUE>();
-    case IN_STRING: return SkipAndAppendIn<IN_STRING>();
-    case IN_COMMENT: return SkipAndAppendIn<IN_COMMENT>();
-    case BEFORE_TAG: return SkipAndAppendIn<BEFORE_TAG>();
-    case IN_TAG: return SkipAndAppendIn<IN_TAG>();
-    case BEFORE_ENTRY: return SkipAndAppendIn<BEFORE_ENTRY>();
+  for (;;) {
+    if (buffer_.length >= TokenBuffer::kSize || (state_ == IN_STRING && run_.escape_pending)) return;
+    bool ended = false;
+    switch (state_) {
+      case IN_ENTRY_NAME: ended = SkipAndAppendIn<IN_ENTRY_NAME>(); break;
+      case IN_COMMAND: ended = SkipAndAppendIn<IN_COMMAND>(); break;
+      case IN_VALUE: ended = SkipAndAppendIn<IN_VALUE>(); break;
+      case IN_STRING: ended = SkipAndAppendIn<IN_STRING>(); break;
+      case IN_COMMENT: ended = SkipAndAppendIn<IN_COMMENT>(); break;
+      case BEFORE_TAG: ended = SkipAndAppendIn<BEFORE_TAG>(); break;
+      case IN_TAG: ended = SkipAndAppendIn<IN_TAG>(); break;
+      case BEFORE_ENTRY: ended = SkipAndAppendIn<BEFORE_ENTRY>(); break;
+    }
+    if (!ended) return;
   }
 }
 
 // One character at a time by the table, and where the state has plain runs
 // (HasPlainRuns) a whole run at a time while sixteen bytes of text and of
 // token room are left: the run ends at the first character that is not
-// plain, which the table then takes.
+// plain, which the table then takes. True when it stopped at the end of a
+// command or value and handled it (as DDF_MainProcessChar's event would be,
+// the token having room).
 template <ScanState S>
-void FileReader::SkipAndAppendIn() {
+bool FileReader::SkipAndAppendIn() {
   const uint16_t* const classes = kFastScanTable.rows[S];
   constexpr bool line_feed_is_space = S != IN_STRING;
   // Locals throughout: the stores into the token could alias any member.
@@ -480,6 +489,21 @@ void FileReader::SkipAndAppendIn() {
   pos_ = p;
   run_.context.line_number = line_number;
   if (line) DDF_SetLineContextLater(run_, line);
+  if (p == end || n >= TokenBuffer::kSize) return false;
+  if constexpr (S == IN_VALUE) {
+    if (*p == ';' || *p == ',') {
+      pos_ = p + 1;
+      EndValue(*p == ';');
+      return true;
+    }
+  } else if constexpr (S == IN_COMMAND) {
+    if (*p == '=') {
+      pos_ = p + 1;
+      EndCommand();
+      return true;
+    }
+  }
+  return false;
 }
 
 void FileReader::ReadDefine() {
@@ -543,11 +567,6 @@ void FileReader::Read() {
     if (fast_) {
       SkipAndAppend();
       if (pos_ >= end_) break;
-      if (ScanEvent event = QuickEvent(); event != EV_NONE) {
-        ++pos_;
-        Handle(event);
-        continue;
-      }
     }
     if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#DEFINE")) {
       ReadDefine();
@@ -587,15 +606,30 @@ void FileReader::Read() {
   LogText(run_, "\n");
 }
 
-// The events of the characters that end most commands and values: '=' after
-// a command, ';' and ',' after a value. DDF_MainProcessChar gives the same
-// event for them when the token has room; EV_NONE stands for any other case.
-ScanEvent FileReader::QuickEvent() const {
-  if (buffer_.length >= TokenBuffer::kSize) return EV_NONE;
-  const char c = *pos_;
-  if (state_ == IN_VALUE) return c == ';' ? EV_TERMINATOR : c == ',' ? EV_SEPARATOR : EV_NONE;
-  if (state_ == IN_COMMAND && c == '=') return EV_COMMAND_END;
-  return EV_NONE;
+void FileReader::EndCommand() {
+  UpperCase(buffer_);
+  std::memcpy(command_.text, buffer_.text, buffer_.length + 1);
+  command_.length = buffer_.length;
+  have_command_ = true;
+  buffer_.Clear();
+  state_ = IN_VALUE;
+}
+
+// At ';' (last) or ','.
+void FileReader::EndValue(bool last) {
+  if (last) {
+    if (bracket_depth_ > 0) DDF_ReportError(run_, "Missing ')' bracket in ddf command.\n");
+    Deliver(true);
+    value_index_ = 0;
+    buffer_.Clear();
+    state_ = IN_COMMAND;
+  } else if (bracket_depth_ > 0) {
+    buffer_.Append(',');
+  } else {
+    Deliver(false);
+    value_index_++;
+    buffer_.Clear();
+  }
 }
 
 void FileReader::Handle(ScanEvent event) {
@@ -604,12 +638,7 @@ void FileReader::Handle(ScanEvent event) {
     case EV_OK:
       break;
     case EV_COMMAND_END:
-      UpperCase(buffer_);
-      std::memcpy(command_.text, buffer_.text, buffer_.length + 1);
-      command_.length = buffer_.length;
-      have_command_ = true;
-      buffer_.Clear();
-      state_ = IN_VALUE;
+      EndCommand();
       break;
     case EV_STRAY_SEMICOLON:
       DDF_ReportWarning(run_, "Badly formed command: Unexpected semicolon `;'\n");
@@ -652,13 +681,7 @@ void FileReader::Handle(ScanEvent event) {
       if (--comment_depth_ == 0) state_ = saved_state_;
       break;
     case EV_SEPARATOR:
-      if (bracket_depth_ > 0) {
-        buffer_.Append(',');
-      } else {
-        Deliver(false);
-        value_index_++;
-        buffer_.Clear();
-      }
+      EndValue(false);
       break;
     case EV_STRING_START:
       state_ = IN_STRING;
@@ -682,11 +705,7 @@ void FileReader::Handle(ScanEvent event) {
       state_ = BEFORE_ENTRY;
       break;
     case EV_TERMINATOR:
-      if (bracket_depth_ > 0) DDF_ReportError(run_, "Missing ')' bracket in ddf command.\n");
-      Deliver(true);
-      value_index_ = 0;
-      buffer_.Clear();
-      state_ = IN_COMMAND;
+      EndValue(true);
       break;
   }
 }
