@@ -182,39 +182,40 @@ inline __m128i Is(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)
 template <ScanState S>
 [[gnu::always_inline]] inline std::size_t PlainRunSse2(const char* in, char* out) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  __m128i plain;
-  if constexpr (S == IN_STRING) {
-    plain = _mm_or_si128(_mm_or_si128(Is(x, '"'), Is(x, '\\')), _mm_or_si128(Is(x, '\n'), Is(x, '#')));
-    plain = _mm_xor_si128(plain, _mm_set1_epi8(-1));
-  } else if constexpr (S == IN_COMMENT) {
-    plain = _mm_or_si128(_mm_or_si128(Is(x, '{'), Is(x, '}')), _mm_or_si128(Is(x, '\n'), Is(x, '#')));
-    plain = _mm_xor_si128(plain, _mm_set1_epi8(-1));
+  unsigned stops;  // a bit per byte that is not plain
+  if constexpr (S == IN_STRING || S == IN_COMMENT) {
+    // Everything up to the few characters that end the run.
+    constexpr bool string = S == IN_STRING;
+    const __m128i ends = _mm_or_si128(_mm_or_si128(Is(x, string ? '"' : '{'), Is(x, string ? '\\' : '}')),
+                                      _mm_or_si128(Is(x, '\n'), Is(x, '#')));
+    stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if constexpr (string) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
   } else {
     // Letters and digits, and '_' (appended as ' ').
     const __m128i underscore = Is(x, '_');
-    const __m128i letter = InRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
-    plain = _mm_or_si128(letter, underscore);
-    if constexpr (S == IN_ENTRY_NAME) {
-      plain = _mm_or_si128(plain, InRange(x, '0', ':'));
-    } else if constexpr (S == IN_COMMAND) {
-      plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '0', '9'), InRange(x, '(', ')')));
-      plain = _mm_or_si128(plain, Is(x, '.'));
-    } else {
-      // Values: - . 0-9 : ? @ [ \ ] ! = % too ("?@A-Z[\]" is one range).
-      plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '-', '.'), InRange(x, '0', ':')));
-      plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '?', ']'), Is(x, '!')));
+    __m128i converted = _mm_sub_epi8(x, _mm_and_si128(underscore, _mm_set1_epi8(0x5F - 0x20)));
+    __m128i plain;
+    if constexpr (S == IN_VALUE) {
+      // Values: - . 0-9 : ? @ A-Z [ \ ] a-z ! = % ("?@A-Z[\]" is one range),
+      // with 'a'-'z' upper-cased.
+      const __m128i lower = InRange(x, 'a', 'z');
+      converted = _mm_sub_epi8(converted, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+      plain = _mm_or_si128(_mm_or_si128(lower, underscore), _mm_or_si128(InRange(x, '?', ']'), InRange(x, '-', '.')));
+      plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '0', ':'), Is(x, '!')));
       plain = _mm_or_si128(plain, _mm_or_si128(Is(x, '='), Is(x, '%')));
+    } else {
+      const __m128i letter = InRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
+      plain = _mm_or_si128(letter, underscore);
+      if constexpr (S == IN_ENTRY_NAME) {
+        plain = _mm_or_si128(plain, InRange(x, '0', ':'));
+      } else {
+        plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '0', '9'), InRange(x, '(', ')')));
+        plain = _mm_or_si128(plain, Is(x, '.'));
+      }
     }
-    {
-      // '_' (0x5F) becomes ' ' (0x20); in values 'a'-'z' lose 0x20.
-      __m128i converted = _mm_sub_epi8(x, _mm_and_si128(underscore, _mm_set1_epi8(0x5F - 0x20)));
-      if constexpr (S == IN_VALUE)
-        converted = _mm_sub_epi8(converted, _mm_and_si128(InRange(x, 'a', 'z'), _mm_set1_epi8(0x20)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), converted);
-    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), converted);
+    stops = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
   }
-  if constexpr (S == IN_STRING) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
-  const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
   return stops ? static_cast<std::size_t>(__builtin_ctz(stops)) : kPlainBlock;
 }
 
