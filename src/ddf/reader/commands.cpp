@@ -138,7 +138,8 @@ template <class Row, class NameOf>
 TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
   if (!run.table_indexes) run.table_indexes = std::make_unique<TableIndexes>();
   TableIndexes& indexes = *run.table_indexes;
-  if (indexes.last_table == table) return *indexes.last_index;
+  for (const TableIndexes::Recent& recent : indexes.recent)
+    if (recent.table == table && recent.index) return *recent.index;
   auto [it, inserted] = indexes.tables.try_emplace(table);
   if (inserted) {
     TableIndex& index = it->second;
@@ -156,8 +157,9 @@ TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
       if (k.matchable && !index.first_row.Find(k.key, k.hash)) index.first_row.Insert(k.key, k.hash, position);
     }
   }
-  indexes.last_table = table;
-  indexes.last_index = &it->second;
+  // The map's nodes stay where they are, so the pointer remains valid.
+  indexes.recent[indexes.next_recent] = {table, &it->second};
+  indexes.next_recent = (indexes.next_recent + 1) % TableIndexes::kRecent;
   return it->second;
 }
 
