@@ -1,5 +1,6 @@
 #include "output/names.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -92,13 +93,22 @@ const char* AttackStyleName(int32_t attack_type) { return Indexed(AttackStyleNam
 
 namespace {
 
-std::string MakeClassName(const ThingDef& thing, int index) {
+// The name of a player thing or a well-known thing; nullptr for the others,
+// which are named by their registry index.
+const char* FixedClassName(const ThingDef& thing) {
   if (thing.playernum == 1) return "DoomPlayer";
   const std::string_view name(thing.name.c_str());  // up to a NUL, as the C string compare reads it
   for (const FixedClass& row : kFixedClasses)
     if (name.size() == row.thing.size() && strncasecmp(name.data(), row.thing.data(), name.size()) == 0)
       return row.class_name;
-  return "Thing" + std::to_string(index);
+  return nullptr;
+}
+
+// "Thing<index>".
+std::string_view IndexClassName(char (&text)[32], int index) {
+  std::memcpy(text, "Thing", 5);
+  std::to_chars_result made = std::to_chars(text + 5, text + sizeof text, index);
+  return std::string_view(text, static_cast<std::size_t>(made.ptr - text));
 }
 
 // Characters a literal writes as an escape sequence (besides its quote).
@@ -138,17 +148,35 @@ void AppendComment(std::string& out, const char* text) {
 
 ThingClassNames::ThingClassNames(Kiln& run) {
   const ThingsModule& things = *run.things;
-  count_ = things.registry.Count();
-  names_.reserve(static_cast<std::size_t>(count_));
+  const int count = things.registry.Count();
+  char text[32];
+  // Most names are "Thing" with up to six digits.
+  slots_.reserve(static_cast<std::size_t>(things.registry.LiveCount()));
+  arena_.reserve(static_cast<std::size_t>(things.registry.LiveCount()) * 12 + sizeof text);
+  other_name_ = AddName(IndexClassName(text, count));
+  // Live things come in list order, so their places only increase; places
+  // between them belong to entries that moved to the end.
   DDF_ThingsForEachLive(things, [&](const ThingDef* thing, int index) {
-    names_.emplace(thing, MakeClassName(*thing, index));
+    if (slots_.empty()) first_slot_ = thing->order_slot;
+    slots_.resize(static_cast<std::size_t>(thing->order_slot - first_slot_) + 1);
+    const char* fixed = FixedClassName(*thing);
+    slots_.back() = Slot{thing, AddName(fixed ? std::string_view(fixed) : IndexClassName(text, index))};
   });
 }
 
-const std::string& ThingClassNames::Name(const ThingDef& thing) const {
-  auto found = names_.find(&thing);
-  if (found == names_.end()) found = names_.emplace(&thing, MakeClassName(thing, count_)).first;
-  return found->second;
+uint32_t ThingClassNames::AddName(std::string_view name) {
+  const uint32_t offset = static_cast<uint32_t>(arena_.size());
+  arena_.insert(arena_.end(), name.begin(), name.end());
+  arena_.push_back('\0');
+  return offset;
+}
+
+const char* ThingClassNames::Name(const ThingDef& thing) const {
+  // Unsigned, so that places before the first live thing fall outside too.
+  const std::size_t place = static_cast<std::size_t>(static_cast<uint32_t>(thing.order_slot - first_slot_));
+  if (place < slots_.size() && slots_[place].thing == &thing) return arena_.data() + slots_[place].name;
+  const char* fixed = FixedClassName(thing);
+  return fixed ? fixed : arena_.data() + other_name_;
 }
 
 ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 struct Kiln;
 struct ThingDef;
@@ -21,19 +22,29 @@ const char* DLightTypeName(int32_t type);
 const char* AttackStyleName(int32_t attack_type);
 
 // The class names of the things of one writing pass. Built once from the
-// things registry, so that each name costs one hashed look-up.
+// things registry: the names of the live things lie in one arena, found
+// through a table indexed by the things' places in the registry list, so a
+// look-up touches no hash map and no string object per thing.
 class ThingClassNames {
  public:
   explicit ThingClassNames(Kiln& run);
   // DoomPlayer for player things, a fixed name for the well-known things,
-  // otherwise "Thing%d" with the thing's registry index.
-  const std::string& Name(const ThingDef& thing) const;
+  // otherwise "Thing%d" with the thing's registry index (things that are not
+  // live take the count of entries instead).
+  const char* Name(const ThingDef& thing) const;
 
  private:
-  // The class name of every live thing, made once; things that are not live
-  // get theirs on first use.
-  mutable std::unordered_map<const ThingDef*, std::string> names_;
-  int count_ = 0;  // the index of things not among them
+  struct Slot {
+    const ThingDef* thing = nullptr;  // null for the places of entries that moved on
+    uint32_t name = 0;                // offset of its name in `arena_`
+  };
+  // The live things by their list place (order_slot - first_slot_).
+  std::vector<Slot> slots_;
+  int32_t first_slot_ = 0;
+  std::vector<char> arena_;  // the names, each ending in a NUL
+  uint32_t other_name_ = 0;  // "Thing<count>", the name of things that are not live
+
+  uint32_t AddName(std::string_view name);
 };
 
 // Text made safe for a literal or a comment, as LiteralText and CommentText
@@ -57,7 +68,7 @@ struct ScriptWriter : SafeText {
   Kiln& run;
   ThingClassNames classes;
 
-  const std::string& ThingClassName(const ThingDef& thing) const { return classes.Name(thing); }
+  const char* ThingClassName(const ThingDef& thing) const { return classes.Name(thing); }
   // The name of the first sound of a reference, made safe for a '...' literal.
   const char* SoundName(const SfxRef* sound);
 };

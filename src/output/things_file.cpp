@@ -101,7 +101,7 @@ const SoundRow<ThingBody> kSoundProperties[] = {
 
 // "\t<Property> = <Class>; // <DDF text>" for a thing named by text.
 void ThingReferenceLine(ScriptWriter& out, const char* property, const ThingDef* thing, const std::string& text) {
-  OutPrintf(out.run, "\t%s = %s; // %s\n", property, out.ThingClassName(*thing).c_str(), out.Comment(text.c_str()));
+  OutPrintf(out.run, "\t%s = %s; // %s\n", property, out.ThingClassName(*thing), out.Comment(text.c_str()));
 }
 
 void WriteProperties(ScriptWriter& out, const ThingDef& t) {
@@ -198,9 +198,9 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
 
 void WriteThingClass(ScriptWriter& out, const ThingDef& t) {
   Kiln& run = out.run;
-  const std::string& name = out.ThingClassName(t);
+  const char* name = out.ThingClassName(t);
   WriteClassBanner(out, "// ", t.name);
-  OutPrintf(run, t.playernum == 1 ? "\nclass %s:PlayerPawn\n" : "\nclass %s:Actor\n", name.c_str());
+  OutPrintf(run, t.playernum == 1 ? "\nclass %s:PlayerPawn\n" : "\nclass %s:Actor\n", name);
   if (t.number != 0) OutPrintf(run, "\t__mobjinfo__(%d)\n", t.number);
   OutWrite(run, "{\n\n");
 
@@ -270,7 +270,7 @@ void WriteThingsFile(Kiln& run) {
   std::vector<ThingDef*> things = run.things->registry.LiveEntries();
 
   OutWrite(run, "// Forward declarations.\n");
-  for (const ThingDef* t : things) OutPrintf(run, "class %s;\n", out.ThingClassName(*t).c_str());
+  for (const ThingDef* t : things) OutPrintf(run, "class %s;\n", out.ThingClassName(*t));
   OutWrite(run, "\n");
   for (const ThingDef* t : things) WriteThingClass(out, *t);
 }

@@ -52,16 +52,20 @@ TEST_F(NamesTest, ClassNamesUseTheFixedTableThenTheRegistryIndex) {
 
 TEST_F(NamesTest, ClassIndexCountsHiddenEntriesAndMovesWithRedefinitions) {
   ThingDef* hidden = Thing("OLD");
-  Thing("KEPT");
+  ThingDef* hidden_imp = Thing("IMP");
   run().things->registry.ClearAll();
   ThingDef* a = Thing("FIRST");
   ThingDef* b = Thing("SECOND");
   Thing("FIRST");  // redefined: moves to the end
   ThingClassNames names(run());
-  EXPECT_EQ(names.Name(*b), "Thing2");
-  EXPECT_EQ(names.Name(*a), "Thing3");
+  EXPECT_STREQ(names.Name(*b), "Thing2");
+  EXPECT_STREQ(names.Name(*a), "Thing3");
   // A thing that is not live gets the entry count.
-  EXPECT_EQ(names.Name(*hidden), "Thing4");
+  EXPECT_STREQ(names.Name(*hidden), "Thing4");
+  EXPECT_STREQ(names.Name(*hidden_imp), "Imp");
+  // So does a record outside the registry, even one copied from a live thing.
+  const ThingDef copy = *b;
+  EXPECT_STREQ(names.Name(copy), "Thing4");
 }
 
 TEST(NameTables, KeysAmmoPowersAndStyles) {
