@@ -262,15 +262,15 @@ void WritePickupHandler(ScriptWriter& out, const BenefitList& benefits) {
   }
 }
 
-void WriteThingsFile(Kiln& run) {
+void WriteThingsFile(ScriptWriter& out) {
+  Kiln& run = out.run;
   std::string path = StringPrintf("%s/things.tgs", run.progs_dir.c_str());
   LogPrintf(run, "Writing %s\n", path.c_str());
   OutputOpen(run, path);
-  ScriptWriter out(run);
-  std::vector<ThingDef*> things = run.things->registry.LiveEntries();
+  const Registry<ThingDef>& things = run.things->registry;
 
   OutWrite(run, "// Forward declarations.\n");
-  for (const ThingDef* t : things) OutPrintf(run, "class %s;\n", out.ThingClassName(*t));
+  things.ForEachLive([&](const ThingDef* t) { OutPrintf(run, "class %s;\n", out.ThingClassName(*t)); });
   OutWrite(run, "\n");
-  for (const ThingDef* t : things) WriteThingClass(out, *t);
+  things.ForEachLive([&](const ThingDef* t) { WriteThingClass(out, *t); });
 }
