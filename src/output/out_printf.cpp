@@ -6,6 +6,7 @@
 // arithmetic). Every other
 // conversion, and every one with other flags or a length modifier, is handed
 // to snprintf on its own, so the text is always exactly what printf makes.
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -292,30 +293,55 @@ void Format(OutputFile& file, const char* format, va_list* args) {
 
 }  // namespace
 
-void OutputAppendDecimal(OutputFile& file, int64_t value) {
-  // Two digits at a time, from the right.
+namespace {
+
+// The number of decimal digits of `value` (1 for 0). bit_width * 1233 / 4096
+// is log10(2) * bit_width rounded down: the digit count, or one too many.
+int DecimalDigits(uint64_t value) {
+  static const uint64_t kPowers[] = {
+      1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull, 1000000000ull,
+      10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+      1000000000000000ull, 10000000000000000ull, 100000000000000000ull, 1000000000000000000ull,
+      10000000000000000000ull,
+  };
+  value |= 1;  // the same digits, and 0 counts like 1
+  const int guess = (std::bit_width(value) * 1233) >> 12;
+  return guess + 1 - (value < kPowers[guess] ? 1 : 0);
+}
+
+// Writes the `digits` digits of `value` ending at `end`, two at a time from
+// the right.
+void WriteDigits(char* end, uint64_t value, int digits) {
   static const char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char digits[24];
-  char* end = digits + sizeof digits;
   char* p = end;
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  while (magnitude >= 100) {
-    const char* pair = kPairs + (magnitude % 100) * 2;
-    magnitude /= 100;
+  for (; digits >= 2; digits -= 2) {
+    const char* pair = kPairs + (value % 100) * 2;
+    value /= 100;
     *--p = pair[1];
     *--p = pair[0];
   }
-  if (magnitude >= 10) {
-    *--p = kPairs[magnitude * 2 + 1];
-    *--p = kPairs[magnitude * 2];
-  } else {
-    *--p = static_cast<char>('0' + magnitude);
-  }
-  if (value < 0) *--p = '-';
-  OutputAppend(file, p, static_cast<std::size_t>(end - p));
+  if (digits) *--p = static_cast<char>('0' + value);
+}
+
+}  // namespace
+
+void OutputAppendDecimal(OutputFile& file, int64_t value) {
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const int digits = DecimalDigits(magnitude);
+  const std::size_t length = static_cast<std::size_t>(digits) + (value < 0 ? 1 : 0);
+  // Straight into the buffer when the number fits; beside it otherwise.
+  char text[24];
+  const bool direct = length < file.capacity - file.used;
+  char* start = direct ? file.buffer.get() + file.used : text;
+  if (value < 0) *start = '-';
+  WriteDigits(start + length, magnitude, digits);
+  if (direct)
+    file.used += length;
+  else
+    OutputAppendSlow(file, text, length);
 }
 
 void OutPrintf(Kiln& run, const char* format, ...) {

@@ -50,6 +50,39 @@ std::string OutputText(OutputFile& file);
 // when one cannot be written, in which case no target file is touched.
 void OutputCommitAll(Kiln& run);
 
+// Copies a piece of up to 32 bytes with moves of fixed size, which compile
+// to a few register moves instead of a call of the library's memcpy (most
+// pieces of the output are this short). The two moves of each size may
+// overlap in the middle.
+inline void CopyShort(char* to, const char* from, std::size_t length) {
+  if (length > 16) {
+    char head[16], tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + length - 16, 16);
+    std::memcpy(to, head, 16);
+    std::memcpy(to + length - 16, tail, 16);
+  } else if (length >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + length - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + length - 8, &tail, 8);
+  } else if (length >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + length - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + length - 4, &tail, 4);
+  } else if (length > 0) {
+    // 1 to 3 bytes: the first, the middle and the last one.
+    const char first = from[0], middle = from[length / 2], last = from[length - 1];
+    to[0] = first;
+    to[length / 2] = middle;
+    to[length - 1] = last;
+  }
+}
+constexpr std::size_t kShortPiece = 32;
+
 // Appends to the buffer of `file`, writing the buffer out when it is full.
 // Text for a file without a temporary file, or one whose writing failed,
 // is dropped (the commit reports the file).
@@ -57,7 +90,11 @@ void OutputAppendSlow(OutputFile& file, const char* text, std::size_t length);
 inline void OutputAppend(OutputFile& file, const char* text, std::size_t length) {
   // Strictly less: a file without a buffer has no room even for no text.
   if (length < file.capacity - file.used) {
-    std::memcpy(file.buffer.get() + file.used, text, length);
+    char* to = file.buffer.get() + file.used;
+    if (length <= kShortPiece)
+      CopyShort(to, text, length);
+    else
+      std::memcpy(to, text, length);
     file.used += length;
   } else {
     OutputAppendSlow(file, text, length);
