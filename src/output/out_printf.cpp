@@ -296,7 +296,7 @@ void Format(OutputFile& file, const char* format, va_list* args) {
 namespace {
 
 // The number of decimal digits of `value` (1 for 0). bit_width * 1233 / 4096
-// is log10(2) * bit_width rounded down: the digit count, or one too many.
+// is bit_width * log10(2) rounded down: the digit count, or one more.
 int DecimalDigits(uint64_t value) {
   static const uint64_t kPowers[] = {
       1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull, 1000000000ull,
@@ -309,35 +309,44 @@ int DecimalDigits(uint64_t value) {
   return guess + 1 - (value < kPowers[guess] ? 1 : 0);
 }
 
-// Writes the `digits` digits of `value` ending at `end`, two at a time from
-// the right.
-void WriteDigits(char* end, uint64_t value, int digits) {
+// Writes the digits of `value` to end just before `end`, two at a time from
+// the right. Numbers that fit 32 bits (nearly all) take the cheaper 32-bit
+// divisions.
+template <class Unsigned>
+void WriteDigits(char* end, Unsigned value) {
   static const char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   char* p = end;
-  for (; digits >= 2; digits -= 2) {
+  while (value >= 100) {
     const char* pair = kPairs + (value % 100) * 2;
     value /= 100;
     *--p = pair[1];
     *--p = pair[0];
   }
-  if (digits) *--p = static_cast<char>('0' + value);
+  if (value >= 10) {
+    *--p = kPairs[value * 2 + 1];
+    *--p = kPairs[value * 2];
+  } else {
+    *--p = static_cast<char>('0' + value);
+  }
 }
 
 }  // namespace
 
 void OutputAppendDecimal(OutputFile& file, int64_t value) {
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  const int digits = DecimalDigits(magnitude);
-  const std::size_t length = static_cast<std::size_t>(digits) + (value < 0 ? 1 : 0);
+  const std::size_t length = static_cast<std::size_t>(DecimalDigits(magnitude)) + (value < 0 ? 1 : 0);
   // Straight into the buffer when the number fits; beside it otherwise.
   char text[24];
   const bool direct = length < file.capacity - file.used;
   char* start = direct ? file.buffer.get() + file.used : text;
   if (value < 0) *start = '-';
-  WriteDigits(start + length, magnitude, digits);
+  if (magnitude <= UINT32_MAX)
+    WriteDigits(start + length, static_cast<uint32_t>(magnitude));
+  else
+    WriteDigits(start + length, magnitude);
   if (direct)
     file.used += length;
   else
