@@ -1,5 +1,6 @@
 #include "output/names.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -148,20 +149,29 @@ void AppendComment(std::string& out, const char* text) {
 
 ThingClassNames::ThingClassNames(Kiln& run) {
   const ThingsModule& things = *run.things;
-  const int count = things.registry.Count();
+  const std::size_t live = static_cast<std::size_t>(things.registry.LiveCount());
+  std::size_t size = 16;
+  while (size < live * 2) size *= 2;
+  slots_.resize(size);
+  shift_ = 64 - std::countr_zero(size);
+  live_names_.reserve(live);
   char text[32];
   // Most names are "Thing" with up to six digits.
-  slots_.reserve(static_cast<std::size_t>(things.registry.LiveCount()));
-  arena_.reserve(static_cast<std::size_t>(things.registry.LiveCount()) * 12 + sizeof text);
-  other_name_ = AddName(IndexClassName(text, count));
-  // Live things come in list order, so their places only increase; places
-  // between them belong to entries that moved to the end.
+  arena_.reserve(live * 12 + sizeof text);
+  other_name_ = AddName(IndexClassName(text, things.registry.Count()));
   DDF_ThingsForEachLive(things, [&](const ThingDef* thing, int index) {
-    if (slots_.empty()) first_slot_ = thing->order_slot;
-    slots_.resize(static_cast<std::size_t>(thing->order_slot - first_slot_) + 1);
     const char* fixed = FixedClassName(*thing);
-    slots_.back() = Slot{thing, AddName(fixed ? std::string_view(fixed) : IndexClassName(text, index))};
+    const uint32_t name = AddName(fixed ? std::string_view(fixed) : IndexClassName(text, index));
+    live_names_.push_back(name);
+    std::size_t i = Home(thing);
+    while (slots_[i].thing) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = Slot{thing, name};
   });
+}
+
+// Fibonacci hashing of the address (its low bits are alignment).
+std::size_t ThingClassNames::Home(const ThingDef* thing) const {
+  return static_cast<std::size_t>((reinterpret_cast<uintptr_t>(thing) * 0x9E3779B97F4A7C15ull) >> shift_);
 }
 
 uint32_t ThingClassNames::AddName(std::string_view name) {
@@ -172,9 +182,9 @@ uint32_t ThingClassNames::AddName(std::string_view name) {
 }
 
 const char* ThingClassNames::Name(const ThingDef& thing) const {
-  // Unsigned, so that places before the first live thing fall outside too.
-  const std::size_t place = static_cast<std::size_t>(static_cast<uint32_t>(thing.order_slot - first_slot_));
-  if (place < slots_.size() && slots_[place].thing == &thing) return arena_.data() + slots_[place].name;
+  for (std::size_t i = Home(&thing); slots_[i].thing; i = (i + 1) & (slots_.size() - 1))
+    if (slots_[i].thing == &thing) return arena_.data() + slots_[i].name;
+  // Not live: the address of the thing is not in the table.
   const char* fixed = FixedClassName(thing);
   return fixed ? fixed : arena_.data() + other_name_;
 }

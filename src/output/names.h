@@ -22,9 +22,9 @@ const char* DLightTypeName(int32_t type);
 const char* AttackStyleName(int32_t attack_type);
 
 // The class names of the things of one writing pass. Built once from the
-// things registry: the names of the live things lie in one arena, found
-// through a table indexed by the things' places in the registry list, so a
-// look-up touches no hash map and no string object per thing.
+// things registry: the names lie in one arena, found through an open-
+// addressing table keyed by the thing's address, so a look-up touches
+// neither a hash node nor the thing itself.
 class ThingClassNames {
  public:
   explicit ThingClassNames(Kiln& run);
@@ -32,18 +32,24 @@ class ThingClassNames {
   // otherwise "Thing%d" with the thing's registry index (things that are not
   // live take the count of entries instead).
   const char* Name(const ThingDef& thing) const;
+  // Visits the names of the live things in registry order.
+  template <class F>
+  void ForEachLiveName(F&& visit) const {
+    for (uint32_t name : live_names_) visit(arena_.data() + name);
+  }
 
  private:
   struct Slot {
-    const ThingDef* thing = nullptr;  // null for the places of entries that moved on
+    const ThingDef* thing = nullptr;  // null: an empty slot
     uint32_t name = 0;                // offset of its name in `arena_`
   };
-  // The live things by their list place (order_slot - first_slot_).
-  std::vector<Slot> slots_;
-  int32_t first_slot_ = 0;
+  std::vector<Slot> slots_;  // a power of two of them, at most half in use
+  int shift_ = 64;           // 64 - log2(slots_.size())
   std::vector<char> arena_;  // the names, each ending in a NUL
+  std::vector<uint32_t> live_names_;  // the live things' names in registry order
   uint32_t other_name_ = 0;  // "Thing<count>", the name of things that are not live
 
+  std::size_t Home(const ThingDef* thing) const;
   uint32_t AddName(std::string_view name);
 };
 

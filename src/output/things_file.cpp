@@ -270,7 +270,7 @@ void WriteThingsFile(ScriptWriter& out) {
   const Registry<ThingDef>& things = run.things->registry;
 
   OutWrite(run, "// Forward declarations.\n");
-  things.ForEachLive([&](const ThingDef* t) { OutPrintf(run, "class %s;\n", out.ThingClassName(*t)); });
+  out.classes.ForEachLiveName([&](const char* name) { OutPrintf(run, "class %s;\n", name); });
   OutWrite(run, "\n");
   things.ForEachLive([&](const ThingDef* t) { WriteThingClass(out, *t); });
 }

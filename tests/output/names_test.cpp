@@ -68,6 +68,22 @@ TEST_F(NamesTest, ClassIndexCountsHiddenEntriesAndMovesWithRedefinitions) {
   EXPECT_STREQ(names.Name(copy), "Thing4");
 }
 
+// Enough things for the table to grow and its probe chains to wrap; the
+// names in registry order are those of the forward declarations.
+TEST_F(NamesTest, EveryThingOfALargeRegistryFindsItsOwnName) {
+  std::vector<ThingDef*> things;
+  for (int i = 0; i < 5000; ++i) things.push_back(Thing(StringPrintf("T%d", i).c_str()));
+  ThingClassNames names(run());
+  std::vector<std::string> in_order;
+  names.ForEachLiveName([&](const char* name) { in_order.push_back(name); });
+  ASSERT_EQ(in_order.size(), things.size());
+  for (std::size_t i = 0; i < things.size(); ++i) {
+    const std::string expected = StringPrintf("Thing%zu", i);
+    ASSERT_EQ(names.Name(*things[i]), expected);
+    ASSERT_EQ(in_order[i], expected);
+  }
+}
+
 TEST(NameTables, KeysAmmoPowersAndStyles) {
   EXPECT_STREQ(KeyName(1), "it_bluecard");
   EXPECT_STREQ(KeyName(2), "it_yellowcard");
