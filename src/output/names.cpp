@@ -154,7 +154,7 @@ ThingClassNames::ThingClassNames(Kiln& run) {
   while (size < live * 2) size *= 2;
   slots_.resize(size);
   shift_ = 64 - std::countr_zero(size);
-  live_names_.reserve(live);
+  live_.reserve(live);
   char text[32];
   // Most names are "Thing" with up to six digits.
   arena_.reserve(live * 12 + sizeof text);
@@ -162,10 +162,10 @@ ThingClassNames::ThingClassNames(Kiln& run) {
   DDF_ThingsForEachLive(things, [&](const ThingDef* thing, int index) {
     const char* fixed = FixedClassName(*thing);
     const uint32_t name = AddName(fixed ? std::string_view(fixed) : IndexClassName(text, index));
-    live_names_.push_back(name);
+    live_.push_back(Slot{thing, name});
     std::size_t i = Home(thing);
     while (slots_[i].thing) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = Slot{thing, name};
+    slots_[i] = live_.back();
   });
 }
 

@@ -32,10 +32,11 @@ class ThingClassNames {
   // otherwise "Thing%d" with the thing's registry index (things that are not
   // live take the count of entries instead).
   const char* Name(const ThingDef& thing) const;
-  // Visits the names of the live things in registry order.
+  // Visits the live things in registry order with their names, without a
+  // look-up each.
   template <class F>
-  void ForEachLiveName(F&& visit) const {
-    for (uint32_t name : live_names_) visit(arena_.data() + name);
+  void ForEachLive(F&& visit) const {
+    for (const Slot& slot : live_) visit(*slot.thing, arena_.data() + slot.name);
   }
 
  private:
@@ -46,7 +47,7 @@ class ThingClassNames {
   std::vector<Slot> slots_;  // a power of two of them, at most half in use
   int shift_ = 64;           // 64 - log2(slots_.size())
   std::vector<char> arena_;  // the names, each ending in a NUL
-  std::vector<uint32_t> live_names_;  // the live things' names in registry order
+  std::vector<Slot> live_;   // the live things in registry order
   uint32_t other_name_ = 0;  // "Thing<count>", the name of things that are not live
 
   std::size_t Home(const ThingDef* thing) const;

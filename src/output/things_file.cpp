@@ -196,9 +196,8 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
   if (t.spitspot) ThingReferenceLine(out, "SpitSpot", t.spitspot, t.spitspot_ref);
 }
 
-void WriteThingClass(ScriptWriter& out, const ThingDef& t) {
+void WriteThingClass(ScriptWriter& out, const ThingDef& t, const char* name) {
   Kiln& run = out.run;
-  const char* name = out.ThingClassName(t);
   WriteClassBanner(out, "// ", t.name);
   OutPrintf(run, t.playernum == 1 ? "\nclass %s:PlayerPawn\n" : "\nclass %s:Actor\n", name);
   if (t.number != 0) OutPrintf(run, "\t__mobjinfo__(%d)\n", t.number);
@@ -267,10 +266,9 @@ void WriteThingsFile(ScriptWriter& out) {
   std::string path = StringPrintf("%s/things.tgs", run.progs_dir.c_str());
   LogPrintf(run, "Writing %s\n", path.c_str());
   OutputOpen(run, path);
-  const Registry<ThingDef>& things = run.things->registry;
 
   OutWrite(run, "// Forward declarations.\n");
-  out.classes.ForEachLiveName([&](const char* name) { OutPrintf(run, "class %s;\n", name); });
+  out.classes.ForEachLive([&](const ThingDef&, const char* name) { OutPrintf(run, "class %s;\n", name); });
   OutWrite(run, "\n");
-  things.ForEachLive([&](const ThingDef* t) { WriteThingClass(out, *t); });
+  out.classes.ForEachLive([&](const ThingDef& t, const char* name) { WriteThingClass(out, t, name); });
 }

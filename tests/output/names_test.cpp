@@ -75,11 +75,16 @@ TEST_F(NamesTest, EveryThingOfALargeRegistryFindsItsOwnName) {
   for (int i = 0; i < 5000; ++i) things.push_back(Thing(StringPrintf("T%d", i).c_str()));
   ThingClassNames names(run());
   std::vector<std::string> in_order;
-  names.ForEachLiveName([&](const char* name) { in_order.push_back(name); });
+  std::vector<const ThingDef*> things_in_order;
+  names.ForEachLive([&](const ThingDef& thing, const char* name) {
+    things_in_order.push_back(&thing);
+    in_order.push_back(name);
+  });
   ASSERT_EQ(in_order.size(), things.size());
   for (std::size_t i = 0; i < things.size(); ++i) {
     const std::string expected = StringPrintf("Thing%zu", i);
     ASSERT_EQ(names.Name(*things[i]), expected);
+    ASSERT_EQ(things_in_order[i], things[i]);
     ASSERT_EQ(in_order[i], expected);
   }
 }
