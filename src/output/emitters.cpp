@@ -93,14 +93,14 @@ void WriteStateLine(ScriptWriter& out, int32_t number) {
   // "\t// %s\n" with the label.
   if (frame.label) {
     OutputAppend(file, "\t// ");
-    OutputAppend(file, out.Comment(frame.label->c_str()));
+    OutputAppend(file, out.CommentView(frame.label->c_str()));
     OutputAppend(file, "\n");
   }
   // "\tS_%d('%s', %d" [" | FF_FULLBRIGHT"] ", %d.0 / 35.0, " or ", -1.0, " then "S_%d)" or "S_NULL)".
   OutputAppend(file, "\tS_");
   OutputAppendDecimal(file, number);
   OutputAppend(file, "('");
-  OutputAppend(file, out.Literal(frame.sprite.c_str(), '\''));
+  OutputAppend(file, out.LiteralView(frame.sprite.c_str(), '\''));
   OutputAppend(file, "', ");
   OutputAppendDecimal(file, frame.frame);
   if (frame.bright) OutputAppend(file, " | FF_FULLBRIGHT");

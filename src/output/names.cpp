@@ -1,5 +1,6 @@
 #include "output/names.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -115,10 +116,31 @@ std::string_view IndexClassName(char (&text)[32], int index) {
 // Characters a literal writes as an escape sequence (besides its quote).
 bool NeedsEscape(char c) { return c == '\\' || c == '\n' || c == '\r' || c == '\t'; }
 
-bool IsPlainLiteral(const char* text, char quote) {
-  for (const char* p = text; *p; ++p)
-    if (NeedsEscape(*p) || *p == quote) return false;
-  return true;
+// The characters at which the scans below stop: bit 1 for a literal (the
+// escaped ones, both quotes and the end), bit 2 for a comment (line breaks
+// and the end).
+constexpr unsigned char kLiteralStop = 1, kCommentStop = 2;
+constexpr std::array<unsigned char, 256> kStops = [] {
+  std::array<unsigned char, 256> stops{};
+  for (unsigned char c : {'\0', '\\', '\n', '\r', '\t', '"', '\''}) stops[c] |= kLiteralStop;
+  for (unsigned char c : {'\0', '\n', '\r'}) stops[c] |= kCommentStop;
+  return stops;
+}();
+
+// Where the first character with the stop bit `stop` is.
+const char* SkipTo(const char* p, unsigned char stop) {
+  while (!(kStops[static_cast<unsigned char>(*p)] & stop)) ++p;
+  return p;
+}
+
+// The length of `text` when it needs no escapes in a literal; npos otherwise.
+std::size_t PlainLiteralLength(const char* text, char quote) {
+  for (const char* p = text;; ++p) {
+    p = SkipTo(p, kLiteralStop);
+    if (!*p) return static_cast<std::size_t>(p - text);
+    if (NeedsEscape(*p) || *p == quote) return std::string_view::npos;
+    // the other quote needs no escape
+  }
 }
 
 void AppendLiteral(std::string& out, const char* text, char quote) {
@@ -136,7 +158,11 @@ void AppendLiteral(std::string& out, const char* text, char quote) {
 }
 
 // A comment keeps everything but line breaks, which become spaces.
-bool IsPlainComment(const char* text) { return !std::strpbrk(text, "\n\r"); }
+// The length of `text` when it has no line break; npos otherwise.
+std::size_t PlainCommentLength(const char* text) {
+  const char* p = SkipTo(text, kCommentStop);
+  return *p ? std::string_view::npos : static_cast<std::size_t>(p - text);
+}
 
 void AppendComment(std::string& out, const char* text) {
   std::size_t start = out.size();
@@ -191,20 +217,22 @@ const char* ThingClassNames::Name(const ThingDef& thing) const {
 
 ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}
 
-const char* SafeText::Literal(const char* text, char quote) {
+std::string_view SafeText::LiteralView(const char* text, char quote) {
   if (!text) return "";
-  if (IsPlainLiteral(text, quote)) return text;
+  const std::size_t plain = PlainLiteralLength(text, quote);
+  if (plain != std::string_view::npos) return std::string_view(text, plain);
   literal_.clear();
   AppendLiteral(literal_, text, quote);
-  return literal_.c_str();
+  return literal_;
 }
 
-const char* SafeText::Comment(const char* text) {
+std::string_view SafeText::CommentView(const char* text) {
   if (!text) return "";
-  if (IsPlainComment(text)) return text;
+  const std::size_t plain = PlainCommentLength(text);
+  if (plain != std::string_view::npos) return std::string_view(text, plain);
   comment_.clear();
   AppendComment(comment_, text);
-  return comment_.c_str();
+  return comment_;
 }
 
 const char* ScriptWriter::SoundName(const SfxRef* sound) { return Literal(SfxRefName(sound), '\''); }

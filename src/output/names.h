@@ -60,8 +60,11 @@ class ThingClassNames {
 // object that the next call of the same function reuses. Null gives "".
 class SafeText {
  public:
-  const char* Literal(const char* text, char quote);
-  const char* Comment(const char* text);
+  const char* Literal(const char* text, char quote) { return LiteralView(text, quote).data(); }
+  const char* Comment(const char* text) { return CommentView(text).data(); }
+  // The same with its length (the text still ends in a NUL).
+  std::string_view LiteralView(const char* text, char quote);
+  std::string_view CommentView(const char* text);
 
  private:
   std::string literal_;

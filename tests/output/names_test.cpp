@@ -131,6 +131,9 @@ TEST(SafeText, ReusedBuffersGiveTheSameText) {
       EXPECT_EQ(literal, LiteralText(text, quote));
       EXPECT_EQ(comment, CommentText(text));
       EXPECT_STREQ(safe.Literal(comment, quote), LiteralText(CommentText(text), quote).c_str());
+      // The views carry the same text with its length.
+      EXPECT_EQ(safe.LiteralView(text, quote), LiteralText(text, quote));
+      EXPECT_EQ(safe.CommentView(text), CommentText(text));
     }
   }
   EXPECT_STREQ(safe.Literal(nullptr, '"'), "");
