@@ -352,14 +352,13 @@ void WriteDigits(char* end, Unsigned value) {
       "8081828384858687888990919293949596979899";
   char* p = end;
   while (value >= 100) {
-    const char* pair = kPairs + (value % 100) * 2;
+    p -= 2;
+    std::memcpy(p, kPairs + (value % 100) * 2, 2);
     value /= 100;
-    *--p = pair[1];
-    *--p = pair[0];
   }
   if (value >= 10) {
-    *--p = kPairs[value * 2 + 1];
-    *--p = kPairs[value * 2];
+    p -= 2;
+    std::memcpy(p, kPairs + value * 2, 2);
   } else {
     *--p = static_cast<char>('0' + value);
   }
