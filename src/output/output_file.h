@@ -50,29 +50,30 @@ std::string OutputText(OutputFile& file);
 // when one cannot be written, in which case no target file is touched.
 void OutputCommitAll(Kiln& run);
 
+// Copies sizeof(Word) to 2 * sizeof(Word) bytes as a first and a last word,
+// which overlap in the middle.
+template <class Word>
+inline void CopyEnds(char* to, const char* from, std::size_t length) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
+}
+struct SixteenBytes {
+  char bytes[16];
+};
+
 // Copies a piece of up to 32 bytes with moves of fixed size, which compile
 // to a few register moves instead of a call of the library's memcpy (most
-// pieces of the output are this short). The two moves of each size may
-// overlap in the middle.
+// pieces of the output are this short).
 inline void CopyShort(char* to, const char* from, std::size_t length) {
   if (length > 16) {
-    char head[16], tail[16];
-    std::memcpy(head, from, 16);
-    std::memcpy(tail, from + length - 16, 16);
-    std::memcpy(to, head, 16);
-    std::memcpy(to + length - 16, tail, 16);
+    CopyEnds<SixteenBytes>(to, from, length);
   } else if (length >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + length - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + length - 8, &tail, 8);
+    CopyEnds<uint64_t>(to, from, length);
   } else if (length >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + length - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + length - 4, &tail, 4);
+    CopyEnds<uint32_t>(to, from, length);
   } else if (length > 0) {
     // 1 to 3 bytes: the first, the middle and the last one.
     const char first = from[0], middle = from[length / 2], last = from[length - 1];
