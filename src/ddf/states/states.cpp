@@ -26,8 +26,7 @@ const NameKeyIndex& RangeLabels(StateTable& table, int32_t first, int32_t last) 
     for (int32_t i = first; i <= last; ++i) {
       const auto& label = table.frames[static_cast<std::size_t>(i)].label;
       if (!label) continue;
-      NameKey k = DDF_NameKey(label->c_str());
-      if (k.matchable) it->second.Add(std::move(k.key), i);  // keeps the lowest number
+      it->second.AddName(label->c_str(), i);  // keeps the lowest number
     }
   }
   return it->second;
@@ -81,8 +80,7 @@ const NameKeyIndex& RowIndex(std::unordered_map<const Row*, NameKeyIndex>& index
   auto [it, inserted] = indexes.try_emplace(table);
   if (inserted) {
     for (const Row* row = table; name_of(*row); ++row) {
-      NameKey k = DDF_NameKey(name_of(*row));
-      if (k.matchable) it->second.Add(std::move(k.key), static_cast<int>(row - table));  // keeps the first
+      it->second.AddName(name_of(*row), static_cast<int>(row - table));  // keeps the first
     }
   }
   return it->second;
@@ -161,64 +159,20 @@ void DDF_StateInitTable(Kiln& run) {
   run.states->frames.emplace_back();
 }
 
-int NameKeyIndex::Add(std::string key, int number) {
-  if ((used_ + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-    for (Slot& slot : old)
-      if (slot.number >= 0) slots_[SlotOf(slot.key)] = std::move(slot);
-  }
-  Slot& slot = slots_[SlotOf(key)];
-  if (slot.number < 0) {
-    slot.key = std::move(key);
-    slot.number = number;
-    ++used_;
-  }
-  return slot.number;
+void NameKeyIndex::AddName(const char* name, int number) {
+  NameKeyBuffer buffer;
+  NameKeyScan k = buffer.Scan(name);
+  if (k.matchable && !index_.Find(k.key, k.hash)) index_.Insert(k.key, k.hash, number);
 }
 
-// Keys are mixed eight bytes at a time; the bytes after the last full eight
-// are read as two words that may overlap, so that no byte is copied singly.
-uint64_t NameKeyIndex::Hash(std::string_view key) {
-  const char* p = key.data();
-  std::size_t n = key.size();
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  auto mix = [&h](uint64_t word) {
-    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  };
-  auto load = [](const char* at, auto word) {
-    std::memcpy(&word, at, sizeof word);
-    return static_cast<uint64_t>(word);
-  };
-  for (; n > 8; p += 8, n -= 8) mix(load(p, uint64_t{}));
-  if (n >= 4) {
-    mix(load(p, uint32_t{}) | load(p + n - 4, uint32_t{}) << 32);
-  } else if (n > 0) {
-    auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
-    mix(byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16);
-  }
-  return h;
-}
-
-std::size_t NameKeyIndex::SlotOf(std::string_view key) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(Hash(key)) & mask;
-  while (slots_[i].number >= 0 && slots_[i].key != key) i = (i + 1) & mask;
-  return i;
-}
-
-int NameKeyIndex::Find(std::string_view key) const {
-  return slots_.empty() ? -1 : slots_[SlotOf(key)].number;
-}
-
-int NameKeyIndex::FindName(const char* name) const {
-  int number = Find(name);
+int NameKeyIndex::FindName(const char* name, std::size_t length) const {
+  int number = Find(std::string_view(name, length));
   if (number >= 0) return number;
   NameKeyBuffer buffer;
-  bool matchable;
-  std::string_view key = buffer.Make(name, &matchable);
-  return matchable ? Find(key) : -1;
+  NameKeyScan k = buffer.Scan(name);
+  if (!k.matchable) return -1;
+  const int* found = index_.Find(k.key, k.hash);
+  return found ? *found : -1;
 }
 
 int DDF_StateRedirectIndex(Kiln& run, const char* name) {
@@ -228,8 +182,7 @@ int DDF_StateRedirectIndex(Kiln& run, const char* name) {
   // A name that equals no name (it ends in a blank) gets an entry of its own
   // every time, as a search of the list would never find it.
   int next = static_cast<int>(table.redirect_names.size());
-  NameKey k = DDF_NameKey(name);
-  if (k.matchable) table.redirect_index.Add(std::move(k.key), next);
+  table.redirect_index.AddName(name, next);
   table.redirect_names.emplace_back(name);
   return next;
 }

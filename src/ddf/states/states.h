@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <deque>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/name_index.h"
 
 struct Kiln;
 struct StateFrame;
@@ -145,36 +146,69 @@ struct StateFields {
   bool redirector = false;
 };
 
-// Numbers by name key (see DDF_NameKey) in one open-addressed array: a
-// lookup hashes its key once and mostly compares a single stored key, with
-// no list of nodes to follow. The array is kept at most half full.
+// Numbers by name key (see DDF_NameKey), in a NameIndex: the first number
+// added under a key is the one it keeps.
 class NameKeyIndex {
  public:
   // Stores `number` under `key` unless the key is there already; returns
   // the number the key has.
-  int Add(std::string key, int number);
+  int Add(std::string_view key, int number) {
+    const std::size_t hash = NameIndex<int>::Hash(key);
+    if (const int* known = index_.Find(key, hash)) return *known;
+    index_.Insert(key, hash, number);
+    return number;
+  }
+  // Add for the key of `name`; a name that equals no name (it ends in a
+  // space or underscore) is not stored.
+  void AddName(const char* name, int number);
   // The number stored under `key`, or -1.
-  int Find(std::string_view key) const;
+  int Find(std::string_view key) const {
+    const int* number = index_.Find(key);
+    return number ? *number : -1;
+  }
   // As Find for the key of `name`; a name that is its own key (upper case,
   // without spaces and underscores: the usual spelling) is looked up as it
   // stands, as only a name equal to its key can equal a stored key.
-  int FindName(const char* name) const;
+  int FindName(const char* name) const { return FindName(name, std::strlen(name)); }
+  // The same for a name of known length (`name[length]` is its '\0').
+  int FindName(const char* name, std::size_t length) const;
 
  private:
-  struct Slot {
-    std::string key;
-    int number = -1;  // -1: empty
-  };
-  static uint64_t Hash(std::string_view key);
-  std::size_t SlotOf(std::string_view key) const;  // the key's slot, or the empty one where it would go
-  std::vector<Slot> slots_;                        // empty, or a power of two in size
-  std::size_t used_ = 0;
+  NameIndex<int> index_;
+};
+
+// The frames of the state table by state number, kept in blocks of a fixed
+// number of frames. A frame never moves once made: the list grows a block at
+// a time without copying, so it never holds two copies of itself, and a
+// block is large enough that growing costs next to nothing per frame.
+class FrameList {
+ public:
+  std::size_t size() const { return size_; }
+  StateFrame& operator[](std::size_t n) { return blocks_[n >> kBlockShift][n & kBlockMask]; }
+  const StateFrame& operator[](std::size_t n) const { return blocks_[n >> kBlockShift][n & kBlockMask]; }
+  const StateFrame& at(std::size_t n) const {
+    if (n >= size_) throw std::out_of_range("FrameList::at");
+    return (*this)[n];
+  }
+  StateFrame& back() { return (*this)[size_ - 1]; }
+  // A new default frame at the end.
+  StateFrame& emplace_back() {
+    if (size_ == blocks_.size() << kBlockShift) blocks_.push_back(std::make_unique<StateFrame[]>(kBlockFrames));
+    return (*this)[size_++];
+  }
+  void push_back(const StateFrame& frame) { emplace_back() = frame; }
+
+ private:
+  static constexpr std::size_t kBlockShift = 10;  // 1024 frames (64 KiB) a block
+  static constexpr std::size_t kBlockFrames = std::size_t{1} << kBlockShift;
+  static constexpr std::size_t kBlockMask = kBlockFrames - 1;
+  std::vector<std::unique_ptr<StateFrame[]>> blocks_;  // the frames past size_ are default ones
+  std::size_t size_ = 0;
 };
 
 struct StateTable {
-  // Index = state number. Frames never move once made (a deque grows in
-  // blocks without copying), so the table never holds two copies of itself.
-  std::deque<StateFrame> frames;
+  // Index = state number.
+  FrameList frames;
   // The one copy of every label text that frames carry, by its exact text.
   std::unordered_map<std::string, FrameLabel, NameKeyHash, std::equal_to<>> label_texts;
   // Label names used by redirects and jumps (RedirectNames); pending

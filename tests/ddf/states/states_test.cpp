@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -389,31 +388,23 @@ TEST_F(StatesFixture, ManyLabelsResolveInLinearTime) {
   }
 }
 
-// The open-addressed index against a plain map: keys of every length (the
-// hash reads short and long keys differently) and enough of them to grow
-// the array many times.
-TEST(NameKeyIndex, FindsWhatWasAddedAndNothingElse) {
+// A key keeps the first number added under it, whichever spelling of the
+// name added it; a name that equals no name is never stored.
+TEST(NameKeyIndex, KeepsTheFirstNumberOfAKey) {
   NameKeyIndex index;
-  std::map<std::string, int> added;
-  for (int i = 0; i < 3000; ++i) {
-    std::string key;
-    for (int length = i % 41, k = 0; k < length; ++k) key.push_back(static_cast<char>('A' + (i * 7 + k * 13) % 26));
-    key += std::to_string(i / 41);
-    int number = index.Add(key, i);
-    auto [it, inserted] = added.emplace(key, i);
-    EXPECT_EQ(number, it->second) << key;  // a key added again keeps its first number
-  }
   EXPECT_EQ(index.Find("A"), -1);
-  EXPECT_EQ(index.Add("A", 9), 9);
-  added.emplace("A", 9);
-  for (const auto& [key, number] : added) {
-    EXPECT_EQ(index.Find(key), number) << key;
-    EXPECT_EQ(index.Find(key + "X"), added.count(key + "X") ? added[key + "X"] : -1) << key;
-    std::string other = key;
-    other.back() = '~';
-    EXPECT_EQ(index.Find(other), -1) << other;
-  }
-  EXPECT_EQ(NameKeyIndex().Find("A"), -1);
+  EXPECT_EQ(index.Add("A", 1), 1);
+  EXPECT_EQ(index.Add("A", 2), 1);
+  index.AddName("spawn", 3);
+  index.AddName("S_P A_WN", 4);
+  index.AddName("PAIN_", 5);
+  index.AddName("DEATH", 6);
+  EXPECT_EQ(index.Add("DEATH", 7), 6);
+  struct Case {
+    const char* key;
+    int number;
+  } cases[] = {{"A", 1}, {"SPAWN", 3}, {"PAIN", -1}, {"PAIN_", -1}, {"DEATH", 6}, {"B", -1}, {"", -1}};
+  for (const Case& c : cases) EXPECT_EQ(index.Find(c.key), c.number) << c.key;
 }
 
 TEST(NameKeyIndex, FindNameEquatesSpellingsAsNameCompareDoes) {
