@@ -112,6 +112,35 @@ bool IsStatesCommand(const char* command) {
   return command[sizeof kLetters - 1] == '(';
 }
 
+// The only characters that matter when an item is cut into fields.
+struct SplitStops {
+  bool stop[256] = {};
+  constexpr SplitStops() { stop[0] = stop['('] = stop[')'] = stop[':'] = true; }
+};
+constexpr SplitStops kSplitStops;
+
+// The first character at or after `p` that is one of those.
+char* SkipPlain(char* p) {
+  while (!kSplitStops.stop[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
+// From an opening bracket to the one that closes it (brackets nest); the
+// end of the item before it is fatal.
+char* SkipBrackets(Kiln& run, const char* item, char* p) {
+  int depth = 0;
+  for (;; ++p) {
+    p = SkipPlain(p);
+    if (*p == '(') {
+      ++depth;
+    } else if (*p == ')') {
+      if (--depth == 0) return p;
+    } else if (*p == '\0') {
+      DDF_ReportError(run, "Unclosed ( bracket in states: %s\n", item);
+    }
+  }
+}
+
 void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32_t* first_state,
                     int32_t* last_state) {
   if (*first_state == 0) DDF_ReportError(run, "Redirector used without any states (`%s')\n", item);
@@ -201,39 +230,38 @@ void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split) {
   split.count = 0;
   split.redirector = false;
   char* const text = split.text.data();
-  auto add_field = [&](const char* from, const char* to) {
-    split.start[split.count] = static_cast<std::size_t>(from - text);
-    split.length[split.count] = static_cast<std::size_t>(to - from);
-    ++split.count;
-  };
-  int depth = 0;
-  char* start = text;
+  char* start = text;     // of the field being read
+  std::size_t count = 0;  // fields cut so far
   for (char* p = text;; ++p) {
-    char c = *p;
-    // Only '\0', '(', ')' and ':' matter here, and they all sort at or below ':'.
-    if (static_cast<unsigned char>(c) > ':') continue;
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (depth == 0) DDF_ReportError(run, "Mismatched ) bracket in states: %s\n", item);
-      --depth;
+    p = SkipPlain(p);
+    if (*p == '(') {
+      p = SkipBrackets(run, item, p);  // a ':' between brackets ends no field
+      continue;
     }
-    if ((c == ':' || c == '\0') && depth <= 0) {
-      *p = '\0';
-      if (*start == '#') {
-        split.count = 0;
-        add_field(start + 1, p);
-        if (c == ':') add_field(p + 1, text + split.text.size());
-        split.redirector = true;
-        return;
+    if (*p == ')') DDF_ReportError(run, "Mismatched ) bracket in states: %s\n", item);
+    // A ':' or the end of the item ends the field.
+    const bool end = *p == '\0';
+    *p = '\0';
+    if (*start == '#') {
+      split.start[0] = static_cast<std::size_t>(start + 1 - text);
+      split.length[0] = static_cast<std::size_t>(p - start - 1);
+      split.count = 1;
+      if (!end) {
+        split.start[1] = static_cast<std::size_t>(p + 1 - text);
+        split.length[1] = split.text.size() - split.start[1];
+        split.count = 2;
       }
-      add_field(start, p);
-      if (split.count == StateFields::kMaxFields) return;  // the rest of the item is ignored
-      start = p + 1;
+      split.redirector = true;
+      return;
     }
-    if (c == '\0') break;
+    split.start[count] = static_cast<std::size_t>(start - text);
+    split.length[count] = static_cast<std::size_t>(p - start);
+    if (++count == StateFields::kMaxFields || end) {  // the rest of a long item is ignored
+      split.count = count;
+      return;
+    }
+    start = p + 1;
   }
-  if (depth > 0) DDF_ReportError(run, "Unclosed ( bracket in states: %s\n", item);
 }
 
 void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument) {

@@ -109,6 +109,8 @@ const BadItemCase kBadItems[] = {
     {{"ABCD:A:1:NORMAL:JUMP(SPAWN))"}, "Mismatched ) bracket in states: ABCD:A:1:NORMAL:JUMP(SPAWN))\n"},
     {{"ABCD:A:1:NORMAL:)JUMP(SPAWN"}, "Mismatched ) bracket in states: ABCD:A:1:NORMAL:)JUMP(SPAWN\n"},
     {{"ABCD:A:1:NORMAL:JUMP(SPAWN"}, "Unclosed ( bracket in states: ABCD:A:1:NORMAL:JUMP(SPAWN\n"},
+    {{"ABCD:A:1:NORMAL:JUMP((SPAWN):2"}, "Unclosed ( bracket in states: ABCD:A:1:NORMAL:JUMP((SPAWN):2\n"},
+    {{"ABCD:A:1:NORMAL:JUMP((SPAWN)))"}, "Mismatched ) bracket in states: ABCD:A:1:NORMAL:JUMP((SPAWN)))\n"},
     {{"#SPAWN"}, "Redirector used without any states (`#SPAWN')\n"},
     {{"#REMOVE"}, "Redirector used without any states (`#REMOVE')\n"},
 };
@@ -157,6 +159,10 @@ TEST_F(StatesFixture, SplitKeepsBracketedColonsAndCommas) {
   DDF_StateSplitFields(t.run, "::A(:;#~):", s);
   EXPECT_FALSE(s.redirector);
   EXPECT_EQ(Fields(s), (std::vector<std::string>{"", "", "A(:;#~)", ""}));
+  // Nested brackets: only the outermost closing one ends the bracketed text.
+  DDF_StateSplitFields(t.run, "X((1:2)3:(4)):5#:(6)", s);
+  EXPECT_FALSE(s.redirector);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"X((1:2)3:(4))", "5#", "(6)"}));
 
   // Only ten fields are kept; a bad bracket after them is never looked at.
   DDF_StateSplitFields(t.run, "A:B:C:D:E:F:G:H:I:J:K:L(", s);
