@@ -86,13 +86,14 @@ const NameKeyIndex& RowIndex(std::unordered_map<const Row*, NameKeyIndex>& index
   return it->second;
 }
 
-// The row of an action table for a keyword: the first row whose keyword
-// (without its obsolete mark) equals it by DDF_NameCompare, or -1.
-int FindAction(Kiln& run, const ActionEntry* actions, const char* keyword) {
+// The row of an action table for a keyword (a text with its '\0' after it):
+// the first row whose keyword (without its obsolete mark) equals it by
+// DDF_NameCompare, or -1.
+int FindAction(Kiln& run, const ActionEntry* actions, std::string_view keyword) {
   const NameKeyIndex& rows = RowIndex(run.states->action_index, actions, [](const ActionEntry& row) {
     return row.keyword && row.keyword[0] == '!' ? row.keyword + 1 : row.keyword;
   });
-  return rows.FindName(keyword);
+  return rows.FindName(keyword.data(), keyword.size());
 }
 
 // The one shared copy of a label text.
@@ -265,14 +266,17 @@ void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split) {
 }
 
 void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument) {
-  std::size_t open = action.find('(');
-  if (open != std::string_view::npos && action.size() >= 4 && action.back() == ')') {
-    *keyword = action.substr(0, open);
-    *argument = action.substr(open + 1, action.size() - open - 2);
-  } else {
-    *keyword = action;
-    *argument = std::string_view();
+  // The closing bracket is looked at first: most actions have no argument.
+  if (action.size() >= 4 && action.back() == ')') {
+    std::size_t open = action.find('(');
+    if (open != std::string_view::npos) {
+      *keyword = action.substr(0, open);
+      *argument = action.substr(open + 1, action.size() - open - 2);
+      return;
+    }
   }
+  *keyword = action;
+  *argument = std::string_view();
 }
 
 void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t* first_state, int32_t* last_state,
@@ -333,7 +337,7 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
     keyword_text = texts.c_str();
     argument_text = texts.c_str() + keyword.size() + 1;
   }
-  int row = FindAction(run, actions, keyword_text);
+  int row = FindAction(run, actions, std::string_view(keyword_text, keyword.size()));
   if (row < 0) {
     DDF_ReportWarning(run, "Unknown code pointer: %s\n", f[4]);
   } else {
