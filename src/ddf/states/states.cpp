@@ -10,7 +10,9 @@
 
 namespace {
 
-bool IsRemove(const char* label) { return DDF_NameCompare(label, "REMOVE") == 0; }
+bool IsRemove(const char* label) {
+  return DDF_NameFirstChar(label) == 'R' && DDF_NameCompare(label, "REMOVE") == 0;
+}
 
 // Ranges up to this many frames (those of a usual object) are searched
 // frame by frame; larger ones get an index.
@@ -38,9 +40,10 @@ int32_t FindLabel(StateTable& table, int32_t first, int32_t last, const char* na
   if (last > top) last = top;
   if (first < 0) first = 0;
   if (last - first < kScannedRange) {
+    const char name_first = DDF_NameFirstChar(name);
     for (int32_t i = first; i <= last; ++i) {
       const auto& label = table.frames[static_cast<std::size_t>(i)].label;
-      if (label && DDF_NameCompare(label->c_str(), name) == 0) return i;
+      if (label && label.first_char() == name_first && DDF_NameCompare(label->c_str(), name) == 0) return i;
     }
     return -1;
   }

@@ -59,13 +59,24 @@ struct SpriteName {
   bool operator==(std::string_view other) const { return other == text; }
 };
 
+// The first character of a name that DDF_NameCompare compares (blanks, that
+// is spaces and underscores, are passed over), in upper case; '\0' when the
+// name has none. Names whose first characters differ are never equal.
+inline char DDF_NameFirstChar(const char* name) {
+  while (*name == ' ' || *name == '_') ++name;
+  const char c = *name;
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // The label of the first frame of a STATES label. Frames with the same label
 // text share one copy of it, counted by the frames that hold it (one pointer
 // per frame: the table has a frame for every item of every object).
 class FrameLabel {
  public:
   FrameLabel() = default;
-  explicit FrameLabel(std::string_view text) : text_(new Text{1, std::string(text)}) {}
+  explicit FrameLabel(std::string_view text) : text_(new Text{1, '\0', std::string(text)}) {
+    text_->first_char = DDF_NameFirstChar(text_->text.c_str());
+  }
   FrameLabel(const FrameLabel& other) : text_(other.text_) {
     if (text_) ++text_->holders;
   }
@@ -83,6 +94,8 @@ class FrameLabel {
   explicit operator bool() const { return has_value(); }
   const std::string& operator*() const { return text_->text; }
   const std::string* operator->() const { return &text_->text; }
+  // DDF_NameFirstChar of the text (of a label that has one).
+  char first_char() const { return text_->first_char; }
   bool operator==(const std::optional<std::string>& other) const {
     return has_value() ? other && *other == text_->text : !other;
   }
@@ -90,6 +103,7 @@ class FrameLabel {
  private:
   struct Text {
     std::size_t holders;
+    char first_char;
     std::string text;
   };
   Text* text_ = nullptr;

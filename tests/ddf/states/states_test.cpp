@@ -456,6 +456,22 @@ TEST(StateStarterLookup, FindsTheFirstRowNamingTheLabel) {
   }
 }
 
+// Names whose first compared characters differ never compare equal, so a
+// label search may pass over them without comparing them whole.
+TEST(NameFirstChar, DiffersOnlyBetweenUnequalNames) {
+  struct Case {
+    const char* name;
+    char first;
+  } cases[] = {{"SPAWN", 'S'}, {"spawn", 'S'}, {"_ s_pawn", 'S'}, {"Spawn_", 'S'}, {"REMOVE", 'R'}, {"re move", 'R'},
+               {"", '\0'},     {"_", '\0'},    {"  ", '\0'},      {"#X", '#'},     {"1", '1'},       {"\tS", '\t'}};
+  for (const Case& c : cases) EXPECT_EQ(DDF_NameFirstChar(c.name), c.first) << c.name;
+  for (const Case& a : cases)
+    for (const Case& b : cases)
+      if (a.first != b.first) {
+        EXPECT_NE(DDF_NameCompare(a.name, b.name), 0) << a.name << " / " << b.name;
+      }
+}
+
 TEST(StateLeadingDecimal, ReadsAsStrtollAndHoldsTo32Bits) {
   struct Case {
     const char* text;
