@@ -40,10 +40,16 @@ int32_t FindLabel(StateTable& table, int32_t first, int32_t last, const char* na
   if (last > top) last = top;
   if (first < 0) first = 0;
   if (last - first < kScannedRange) {
+    // A label spelt exactly as the name equals it, unless the name ends in
+    // a blank (such a name equals none).
+    const std::string_view text(name);
+    const bool plain = text.empty() || (text.back() != ' ' && text.back() != '_');
     const char name_first = DDF_NameFirstChar(name);
     for (int32_t i = first; i <= last; ++i) {
       const auto& label = table.frames[static_cast<std::size_t>(i)].label;
-      if (label && label.first_char() == name_first && DDF_NameCompare(label->c_str(), name) == 0) return i;
+      if (label && label.first_char() == name_first &&
+          ((plain && *label == text) || DDF_NameCompare(label->c_str(), name) == 0))
+        return i;
     }
     return -1;
   }

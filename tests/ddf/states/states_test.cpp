@@ -330,6 +330,28 @@ TEST_F(StatesFixture, LabelsStayWithinTheirObject) {
   EXPECT_NE(t.sink.out.find("Unknown label `MISSILE'"), std::string::npos);
 }
 
+// Label lookups equate spellings as DDF_NameCompare does, and a name or a
+// label that ends in a blank equals nothing, even when spelt the same.
+TEST_F(StatesFixture, LabelLookupEquatesSpellings) {
+  TestObject obj;
+  const char* labels[] = {"SPAWN", "Wave", "W_A_V_E2", "END_", "E N D"};
+  for (const char* label : labels) ASSERT_TRUE(Load(obj, label, {"ABCD:A:1:NORMAL:NOTHING"}));
+  ASSERT_TRUE(Finish(obj));
+  struct Case {
+    const char* name;
+    int32_t state;  // -1: unknown label (fatal)
+  } cases[] = {{"SPAWN", 1}, {"spawn", 1}, {"SPAWN_", -1}, {"WAVE", 2},  {"Wave", 2},  {"w a_ve", 2},
+               {"WAVE2", 3}, {"W_A_V_E2", 3}, {"END_", -1}, {"END", 5},  {"e_nd", 5},  {"IDLE", 1}};
+  for (const Case& c : cases) {
+    int32_t state = -1;
+    try {
+      state = DDF_StateLabelLookup(t.run, obj.first_state, obj.last_state, c.name);
+    } catch (const FatalError&) {
+    }
+    EXPECT_EQ(state, c.state) << c.name;
+  }
+}
+
 TEST_F(StatesFixture, ResolveDirector) {
   TestObject obj;
   ASSERT_TRUE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:NOTHING", "ABCD:B:1:NORMAL:NOTHING"}));
