@@ -99,17 +99,23 @@ const NameKeyIndex& RowIndex(std::unordered_map<const Row*, NameKeyIndex>& index
 // the first row whose keyword (without its obsolete mark) equals it by
 // DDF_NameCompare, or -1.
 int FindAction(Kiln& run, const ActionEntry* actions, std::string_view keyword) {
-  const NameKeyIndex& rows = RowIndex(run.states->action_index, actions, [](const ActionEntry& row) {
-    return row.keyword && row.keyword[0] == '!' ? row.keyword + 1 : row.keyword;
-  });
-  return rows.FindName(keyword.data(), keyword.size());
+  StateTable& table = *run.states;
+  if (table.last_actions != actions) {
+    table.last_action_rows = &RowIndex(table.action_index, actions, [](const ActionEntry& row) {
+      return row.keyword && row.keyword[0] == '!' ? row.keyword + 1 : row.keyword;
+    });
+    table.last_actions = actions;
+  }
+  return table.last_action_rows->FindName(keyword.data(), keyword.size());
 }
 
 // The one shared copy of a label text.
 const FrameLabel& SharedLabel(StateTable& table, const char* text) {
-  auto it = table.label_texts.find(std::string_view(text));
-  if (it == table.label_texts.end()) it = table.label_texts.emplace(text, FrameLabel(text)).first;
-  return it->second;
+  const std::string_view key(text);
+  const std::size_t hash = NameIndex<FrameLabel>::Hash(key);
+  if (const FrameLabel* known = table.label_texts.Find(key, hash)) return *known;
+  table.label_texts.Insert(key, hash, FrameLabel(key));
+  return *table.label_texts.Find(key, hash);
 }
 
 // Whether a command begins with "STATES(" in any letter case. Setting bit

@@ -224,7 +224,7 @@ struct StateTable {
   // Index = state number.
   FrameList frames;
   // The one copy of every label text that frames carry, by its exact text.
-  std::unordered_map<std::string, FrameLabel, NameKeyHash, std::equal_to<>> label_texts;
+  NameIndex<FrameLabel> label_texts;
   // Label names used by redirects and jumps (RedirectNames); pending
   // references point here. Indexed by their DDF_NameKey.
   std::vector<std::string> redirect_names;
@@ -233,6 +233,10 @@ struct StateTable {
   std::unordered_map<uint64_t, NameKeyIndex> range_labels;
   // Per action table: keyword key -> first row with that keyword.
   std::unordered_map<const ActionEntry*, NameKeyIndex> action_index;
+  // The action table looked up last and its index: the frames of an object
+  // use one table.
+  const ActionEntry* last_actions = nullptr;
+  const NameKeyIndex* last_action_rows = nullptr;
   // Per label table: label key -> first row with that label.
   std::unordered_map<const StateStarter*, NameKeyIndex> starter_index;
   // The last label looked up in a label table and its row: every item of a
