@@ -169,6 +169,75 @@ TEST_F(StatesFixture, SplitKeepsBracketedColonsAndCommas) {
   EXPECT_EQ(Fields(s), (std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}));
 }
 
+// The split reads eight bytes at a time; against the plain rule, a character
+// at a time, over random items of the characters that matter (and others
+// beside them, of every length, so that they fall at every place in a word):
+// the fields, or the bracket error.
+TEST(StateSplitFields, AgreesWithTheCharacterRule) {
+  struct Expected {
+    std::vector<std::string> fields;
+    bool redirector = false;
+    std::string error;  // the fatal message, if any
+  };
+  auto by_characters = [](const std::string& item) {
+    Expected e;
+    int depth = 0;
+    std::string field;
+    for (std::size_t i = 0;; ++i) {
+      const char c = i < item.size() ? item[i] : '\0';
+      if (c == '(') ++depth;
+      if (c == ')' && depth-- == 0) {
+        e.fields.clear();
+        e.error = "Mismatched ) bracket in states: " + item + "\n";
+        return e;
+      }
+      if ((c == ':' || c == '\0') && depth <= 0) {
+        if (!field.empty() && field[0] == '#') {
+          e.fields = {field.substr(1)};
+          if (c == ':') e.fields.push_back(item.substr(i + 1));
+          e.redirector = true;
+          return e;
+        }
+        e.fields.push_back(field);
+        if (e.fields.size() == StateFields::kMaxFields) return e;
+        field.clear();
+      } else if (c != '\0') {
+        field.push_back(c);
+      }
+      if (c == '\0') break;
+    }
+    if (depth > 0) {
+      e.fields.clear();
+      e.error = "Unclosed ( bracket in states: " + item + "\n";
+    }
+    return e;
+  };
+  const char kChars[] = "::::::::()#AZaz09_ ,.%\x7F\x80\xFF";
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  kiln_test::TestRun t;
+  StateFields split;
+  for (int n = 0; n < 20000; ++n) {
+    std::string item;
+    for (std::size_t length = next() % 48; item.size() < length;)
+      item.push_back(next() % 2 == 0 ? kChars[next() % (sizeof kChars - 1)] : static_cast<char>('A' + next() % 26));
+    const Expected want = by_characters(item);
+    const std::size_t console = t.sink.out.size();
+    Expected got;
+    try {
+      DDF_StateSplitFields(t.run, item.c_str(), split);
+      for (std::size_t i = 0; i < split.size(); ++i) got.fields.emplace_back(split.view(i));
+      got.redirector = split.redirector;
+    } catch (const FatalError&) {
+      const std::string said = t.sink.out.substr(console);
+      got.error = want.error.empty() || said.find("ERROR: " + want.error) == std::string::npos ? said : want.error;
+    }
+    ASSERT_EQ(got.error, want.error) << item;
+    ASSERT_EQ(got.fields, want.fields) << item;
+    ASSERT_EQ(got.redirector, want.redirector) << item;
+  }
+}
+
 TEST(StateSplitAction, KeywordAndArgument) {
   struct Case {
     const char* action;
