@@ -1,6 +1,5 @@
 #include "ddf/states/states.h"
 
-#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -129,50 +128,25 @@ bool IsStatesCommand(const char* command) {
   return command[sizeof kLetters - 1] == '(';
 }
 
-// The characters that matter when an item is cut into fields are '\0', '(',
-// ')' and ':'. StopScanner finds them in the copy of an item eight bytes at
-// a time, in order: the copy has StateFields::kPadding bytes after its '\0',
-// so a word read at or before the '\0' stays inside it.
-class StopScanner {
- public:
-  explicit StopScanner(char* text) : word_(text), stops_(StopBytes(NameBytes::Load8(text))) {}
-
-  // The next of those characters. The '\0' at the end is the last one to
-  // ask for: the scanner never reads a word past it.
-  char* Next() {
-    while (stops_ == 0) {
-      word_ += 8;
-      stops_ = StopBytes(NameBytes::Load8(word_));
-    }
-    char* stop = word_ + std::countr_zero(stops_) / 8;
-    stops_ &= stops_ - 1;  // the lowest marked byte is taken
-    return stop;
-  }
-
- private:
-  // Bit 7 set in each byte of the (little-endian) word that is '\0', '(',
-  // ')' or ':', and no other bit. ZeroBytes marks the zero bytes exactly:
-  // adding 0x7F to the low seven bits of a byte carries into bit 7 unless
-  // they are all clear, and never into the next byte. The two brackets
-  // differ only in bit 0, so setting it turns both into ')'.
-  static uint64_t StopBytes(uint64_t word) {
-    constexpr uint64_t kEach = 0x0101010101010101ull;
-    return ZeroBytes(word) | ZeroBytes((word | kEach) ^ (kEach * ')')) | ZeroBytes(word ^ (kEach * ':'));
-  }
-  static uint64_t ZeroBytes(uint64_t v) {
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    return ~(((v & kLow7) + kLow7) | v | kLow7);
-  }
-
-  char* word_;      // where the word read last starts
-  uint64_t stops_;  // its marked bytes not yet taken
+// The only characters that matter when an item is cut into fields.
+struct SplitStops {
+  bool stop[256] = {};
+  constexpr SplitStops() { stop[0] = stop['('] = stop[')'] = stop[':'] = true; }
 };
+constexpr SplitStops kSplitStops;
 
-// From an opening bracket (the last character the scanner gave) to the one
-// that closes it (brackets nest); the end of the item before it is fatal.
-char* SkipBrackets(Kiln& run, const char* item, StopScanner& stops) {
-  for (int depth = 1;;) {
-    char* p = stops.Next();
+// The first character at or after `p` that is one of those.
+char* SkipPlain(char* p) {
+  while (!kSplitStops.stop[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
+// From an opening bracket to the one that closes it (brackets nest); the
+// end of the item before it is fatal.
+char* SkipBrackets(Kiln& run, const char* item, char* p) {
+  int depth = 0;
+  for (;; ++p) {
+    p = SkipPlain(p);
     if (*p == '(') {
       ++depth;
     } else if (*p == ')') {
@@ -268,19 +242,16 @@ int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset) {
 
 void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split) {
   // The fields are cut in a copy of the item: each field's end becomes a '\0'.
-  const std::size_t size = std::strlen(item);
-  split.text.resize(size + 1 + StateFields::kPadding);
-  std::memcpy(split.text.data(), item, size + 1);
+  split.text.assign(item);
   split.count = 0;
   split.redirector = false;
   char* const text = split.text.data();
   char* start = text;     // of the field being read
   std::size_t count = 0;  // fields cut so far
-  StopScanner stops(text);
-  for (;;) {
-    char* p = stops.Next();
+  for (char* p = text;; ++p) {
+    p = SkipPlain(p);
     if (*p == '(') {
-      SkipBrackets(run, item, stops);  // a ':' between brackets ends no field
+      p = SkipBrackets(run, item, p);  // a ':' between brackets ends no field
       continue;
     }
     if (*p == ')') DDF_ReportError(run, "Mismatched ) bracket in states: %s\n", item);
@@ -293,7 +264,7 @@ void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split) {
       split.count = 1;
       if (!end) {
         split.start[1] = static_cast<std::size_t>(p + 1 - text);
-        split.length[1] = size - split.start[1];
+        split.length[1] = split.text.size() - split.start[1];
         split.count = 2;
       }
       split.redirector = true;

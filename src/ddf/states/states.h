@@ -148,13 +148,12 @@ struct StateStarter {
 // keeps from item to item, so cutting an item allocates nothing.
 struct StateFields {
   static constexpr std::size_t kMaxFields = 10;  // the rest of a longer item is ignored
-  static constexpr std::size_t kPadding = 7;     // bytes after the item's '\0', for reads of eight bytes
 
   std::size_t size() const { return count; }
   const char* operator[](std::size_t i) const { return text.data() + start[i]; }
   std::string_view view(std::size_t i) const { return std::string_view(text.data() + start[i], length[i]); }
 
-  std::vector<char> text;  // the item, with a '\0' after each field, then kPadding bytes
+  std::string text;  // the item, with a '\0' after each field
   std::size_t count = 0;
   std::size_t start[kMaxFields] = {};
   std::size_t length[kMaxFields] = {};

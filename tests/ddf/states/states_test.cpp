@@ -169,10 +169,10 @@ TEST_F(StatesFixture, SplitKeepsBracketedColonsAndCommas) {
   EXPECT_EQ(Fields(s), (std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}));
 }
 
-// The split reads eight bytes at a time; against the plain rule, a character
-// at a time, over random items of the characters that matter (and others
-// beside them, of every length, so that they fall at every place in a word):
-// the fields, or the bracket error.
+// The split (which passes over plain characters in a loop of their own and
+// over bracketed text in another) against the plain rule, a character at a
+// time, over random items of the characters that matter and others beside
+// them: the fields, or the bracket error.
 TEST(StateSplitFields, AgreesWithTheCharacterRule) {
   struct Expected {
     std::vector<std::string> fields;
