@@ -131,7 +131,9 @@ bool IsStatesCommand(const char* command) {
 // The only characters that matter when an item is cut into fields.
 struct SplitStops {
   bool stop[256] = {};
-  constexpr SplitStops() { stop[0] = stop['('] = stop[')'] = stop[':'] = true; }
+  constexpr SplitStops() {
+    for (unsigned char c : {'\0', '(', ')', ':'}) stop[c] = true;
+  }
 };
 constexpr SplitStops kSplitStops;
 
