@@ -114,9 +114,7 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
   for (auto clean : kCleanUps) clean(run);
 
   LogPrintf(run, "\nWriting files.\n");
-  WriteThingsFile(run);
-  WriteWeaponFiles(run);
-  WriteSoundScript(run);
+  WriteScriptFiles(run);
   OutputCommitAll(run);
 }
 

@@ -70,11 +70,11 @@ void WriteAttackBlock(ScriptWriter& out, const AttackDef* attack, const char* pr
   }
   if (a.no_trace_chance != 0.0f) OutPrintf(run, "\t%s.NoTraceChance = %1.2f;\n", prefix, a.no_trace_chance);
   if (a.keep_firing_chance != 0.0f) OutPrintf(run, "\t%s.KeepFireChance = %1.2f;\n", prefix, a.keep_firing_chance);
-  if (a.inline_object) OutPrintf(run, "\t%s.AtkMobj = %s;\n", prefix, out.ThingClassName(*a.inline_object).c_str());
+  if (a.inline_object) OutPrintf(run, "\t%s.AtkMobj = %s;\n", prefix, out.ThingClassName(*a.inline_object));
   if (a.spawned_object)
-    OutPrintf(run, "\t%s.SpawnedObj = %s;\t// %s\n", prefix, out.ThingClassName(*a.spawned_object).c_str(),
+    OutPrintf(run, "\t%s.SpawnedObj = %s;\t// %s\n", prefix, out.ThingClassName(*a.spawned_object),
               out.Comment(a.spawned_object_name.c_str()));
   if (a.puff)
-    OutPrintf(run, "\t%s.Puff = %s;\t// %s\n", prefix, out.ThingClassName(*a.puff).c_str(),
+    OutPrintf(run, "\t%s.Puff = %s;\t// %s\n", prefix, out.ThingClassName(*a.puff),
               out.Comment(a.puff_name.c_str()));
 }

@@ -8,9 +8,13 @@
 
 namespace {
 
+// " { %s(); ", put together by hand as the rest of the state line is.
 void EmitPlain(ScriptWriter& out, const StateFrame& frame) {
-  OutPrintf(out.run, " { %s(); ", frame.emitter.call);
-  if (frame.action_param.present()) OutWrite(out.run, "/* PAR */ ");
+  OutputFile& file = OutputCurrent(out.run);
+  OutputAppend(file, " { ");
+  OutputAppend(file, frame.emitter.call);
+  OutputAppend(file, "(); ");
+  if (frame.action_param.present()) OutputAppend(file, "/* PAR */ ");
 }
 
 // The attack is passed through a temporary holder object that lives for the
@@ -83,16 +87,20 @@ void EmitAction(ScriptWriter& out, const StateFrame& frame) {
 
 void WriteStateLine(ScriptWriter& out, int32_t number) {
   const StateFrame& frame = out.run.states->frames[static_cast<std::size_t>(number)];
-  Kiln& run = out.run;
-  if (frame.label) OutPrintf(run, "\t// %s\n", out.Comment(frame.label->c_str()));
-  // "\tS_%d('%s', %d" [" | FF_FULLBRIGHT"] ", %d.0 / 35.0, " or ", -1.0, " then "S_%d)" or "S_NULL)".
   // The state lines are the bulk of the output, so they are put together
   // here rather than by OutPrintf.
-  OutputFile& file = OutputCurrent(run);
+  OutputFile& file = OutputCurrent(out.run);
+  // "\t// %s\n" with the label.
+  if (frame.label) {
+    OutputAppend(file, "\t// ");
+    OutputAppend(file, out.CommentView(frame.label->c_str()));
+    OutputAppend(file, "\n");
+  }
+  // "\tS_%d('%s', %d" [" | FF_FULLBRIGHT"] ", %d.0 / 35.0, " or ", -1.0, " then "S_%d)" or "S_NULL)".
   OutputAppend(file, "\tS_");
   OutputAppendDecimal(file, number);
   OutputAppend(file, "('");
-  OutputAppend(file, out.Literal(frame.sprite.c_str(), '\''));
+  OutputAppend(file, out.LiteralView(frame.sprite.c_str(), '\''));
   OutputAppend(file, "', ");
   OutputAppendDecimal(file, frame.frame);
   if (frame.bright) OutputAppend(file, " | FF_FULLBRIGHT");

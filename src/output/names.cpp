@@ -1,5 +1,8 @@
 #include "output/names.h"
 
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -92,22 +95,52 @@ const char* AttackStyleName(int32_t attack_type) { return Indexed(AttackStyleNam
 
 namespace {
 
-std::string MakeClassName(const ThingDef& thing, int index) {
+// The name of a player thing or a well-known thing; nullptr for the others,
+// which are named by their registry index.
+const char* FixedClassName(const ThingDef& thing) {
   if (thing.playernum == 1) return "DoomPlayer";
   const std::string_view name(thing.name.c_str());  // up to a NUL, as the C string compare reads it
   for (const FixedClass& row : kFixedClasses)
     if (name.size() == row.thing.size() && strncasecmp(name.data(), row.thing.data(), name.size()) == 0)
       return row.class_name;
-  return "Thing" + std::to_string(index);
+  return nullptr;
+}
+
+// "Thing<index>".
+std::string_view IndexClassName(char (&text)[32], int index) {
+  std::memcpy(text, "Thing", 5);
+  std::to_chars_result made = std::to_chars(text + 5, text + sizeof text, index);
+  return std::string_view(text, static_cast<std::size_t>(made.ptr - text));
 }
 
 // Characters a literal writes as an escape sequence (besides its quote).
 bool NeedsEscape(char c) { return c == '\\' || c == '\n' || c == '\r' || c == '\t'; }
 
-bool IsPlainLiteral(const char* text, char quote) {
-  for (const char* p = text; *p; ++p)
-    if (NeedsEscape(*p) || *p == quote) return false;
-  return true;
+// The characters at which the scans below stop: bit 1 for a literal (the
+// escaped ones, both quotes and the end), bit 2 for a comment (line breaks
+// and the end).
+constexpr unsigned char kLiteralStop = 1, kCommentStop = 2;
+constexpr std::array<unsigned char, 256> kStops = [] {
+  std::array<unsigned char, 256> stops{};
+  for (unsigned char c : {'\0', '\\', '\n', '\r', '\t', '"', '\''}) stops[c] |= kLiteralStop;
+  for (unsigned char c : {'\0', '\n', '\r'}) stops[c] |= kCommentStop;
+  return stops;
+}();
+
+// Where the first character with the stop bit `stop` is.
+const char* SkipTo(const char* p, unsigned char stop) {
+  while (!(kStops[static_cast<unsigned char>(*p)] & stop)) ++p;
+  return p;
+}
+
+// The length of `text` when it needs no escapes in a literal; npos otherwise.
+std::size_t PlainLiteralLength(const char* text, char quote) {
+  for (const char* p = text;; ++p) {
+    p = SkipTo(p, kLiteralStop);
+    if (!*p) return static_cast<std::size_t>(p - text);
+    if (NeedsEscape(*p) || *p == quote) return std::string_view::npos;
+    // the other quote needs no escape
+  }
 }
 
 void AppendLiteral(std::string& out, const char* text, char quote) {
@@ -125,7 +158,11 @@ void AppendLiteral(std::string& out, const char* text, char quote) {
 }
 
 // A comment keeps everything but line breaks, which become spaces.
-bool IsPlainComment(const char* text) { return !std::strpbrk(text, "\n\r"); }
+// The length of `text` when it has no line break; npos otherwise.
+std::size_t PlainCommentLength(const char* text) {
+  const char* p = SkipTo(text, kCommentStop);
+  return *p ? std::string_view::npos : static_cast<std::size_t>(p - text);
+}
 
 void AppendComment(std::string& out, const char* text) {
   std::size_t start = out.size();
@@ -138,35 +175,64 @@ void AppendComment(std::string& out, const char* text) {
 
 ThingClassNames::ThingClassNames(Kiln& run) {
   const ThingsModule& things = *run.things;
-  count_ = things.registry.Count();
-  names_.reserve(static_cast<std::size_t>(count_));
+  const std::size_t live = static_cast<std::size_t>(things.registry.LiveCount());
+  std::size_t size = 16;
+  while (size < live * 2) size *= 2;
+  slots_.resize(size);
+  shift_ = 64 - std::countr_zero(size);
+  live_.reserve(live);
+  char text[32];
+  // Most names are "Thing" with up to six digits.
+  arena_.reserve(live * 12 + sizeof text);
+  other_name_ = AddName(IndexClassName(text, things.registry.Count()));
   DDF_ThingsForEachLive(things, [&](const ThingDef* thing, int index) {
-    names_.emplace(thing, MakeClassName(*thing, index));
+    const char* fixed = FixedClassName(*thing);
+    const uint32_t name = AddName(fixed ? std::string_view(fixed) : IndexClassName(text, index));
+    live_.push_back(Slot{thing, name});
+    std::size_t i = Home(thing);
+    while (slots_[i].thing) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = live_.back();
   });
 }
 
-const std::string& ThingClassNames::Name(const ThingDef& thing) const {
-  auto found = names_.find(&thing);
-  if (found == names_.end()) found = names_.emplace(&thing, MakeClassName(thing, count_)).first;
-  return found->second;
+// Fibonacci hashing of the address (its low bits are alignment).
+std::size_t ThingClassNames::Home(const ThingDef* thing) const {
+  return static_cast<std::size_t>((reinterpret_cast<uintptr_t>(thing) * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+uint32_t ThingClassNames::AddName(std::string_view name) {
+  const uint32_t offset = static_cast<uint32_t>(arena_.size());
+  arena_.insert(arena_.end(), name.begin(), name.end());
+  arena_.push_back('\0');
+  return offset;
+}
+
+const char* ThingClassNames::Name(const ThingDef& thing) const {
+  for (std::size_t i = Home(&thing); slots_[i].thing; i = (i + 1) & (slots_.size() - 1))
+    if (slots_[i].thing == &thing) return arena_.data() + slots_[i].name;
+  // Not live: the address of the thing is not in the table.
+  const char* fixed = FixedClassName(thing);
+  return fixed ? fixed : arena_.data() + other_name_;
 }
 
 ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}
 
-const char* SafeText::Literal(const char* text, char quote) {
+std::string_view SafeText::LiteralView(const char* text, char quote) {
   if (!text) return "";
-  if (IsPlainLiteral(text, quote)) return text;
+  const std::size_t plain = PlainLiteralLength(text, quote);
+  if (plain != std::string_view::npos) return std::string_view(text, plain);
   literal_.clear();
   AppendLiteral(literal_, text, quote);
-  return literal_.c_str();
+  return literal_;
 }
 
-const char* SafeText::Comment(const char* text) {
+std::string_view SafeText::CommentView(const char* text) {
   if (!text) return "";
-  if (IsPlainComment(text)) return text;
+  const std::size_t plain = PlainCommentLength(text);
+  if (plain != std::string_view::npos) return std::string_view(text, plain);
   comment_.clear();
   AppendComment(comment_, text);
-  return comment_.c_str();
+  return comment_;
 }
 
 const char* ScriptWriter::SoundName(const SfxRef* sound) { return Literal(SfxRefName(sound), '\''); }

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 struct Kiln;
 struct ThingDef;
@@ -21,19 +22,36 @@ const char* DLightTypeName(int32_t type);
 const char* AttackStyleName(int32_t attack_type);
 
 // The class names of the things of one writing pass. Built once from the
-// things registry, so that each name costs one hashed look-up.
+// things registry: the names lie in one arena, found through an open-
+// addressing table keyed by the thing's address, so a look-up touches
+// neither a hash node nor the thing itself.
 class ThingClassNames {
  public:
   explicit ThingClassNames(Kiln& run);
   // DoomPlayer for player things, a fixed name for the well-known things,
-  // otherwise "Thing%d" with the thing's registry index.
-  const std::string& Name(const ThingDef& thing) const;
+  // otherwise "Thing%d" with the thing's registry index (things that are not
+  // live take the count of entries instead).
+  const char* Name(const ThingDef& thing) const;
+  // Visits the live things in registry order with their names, without a
+  // look-up each.
+  template <class F>
+  void ForEachLive(F&& visit) const {
+    for (const Slot& slot : live_) visit(*slot.thing, arena_.data() + slot.name);
+  }
 
  private:
-  // The class name of every live thing, made once; things that are not live
-  // get theirs on first use.
-  mutable std::unordered_map<const ThingDef*, std::string> names_;
-  int count_ = 0;  // the index of things not among them
+  struct Slot {
+    const ThingDef* thing = nullptr;  // null: an empty slot
+    uint32_t name = 0;                // offset of its name in `arena_`
+  };
+  std::vector<Slot> slots_;  // a power of two of them, at most half in use
+  int shift_ = 64;           // 64 - log2(slots_.size())
+  std::vector<char> arena_;  // the names, each ending in a NUL
+  std::vector<Slot> live_;   // the live things in registry order
+  uint32_t other_name_ = 0;  // "Thing<count>", the name of things that are not live
+
+  std::size_t Home(const ThingDef* thing) const;
+  uint32_t AddName(std::string_view name);
 };
 
 // Text made safe for a literal or a comment, as LiteralText and CommentText
@@ -42,8 +60,11 @@ class ThingClassNames {
 // object that the next call of the same function reuses. Null gives "".
 class SafeText {
  public:
-  const char* Literal(const char* text, char quote);
-  const char* Comment(const char* text);
+  const char* Literal(const char* text, char quote) { return LiteralView(text, quote).data(); }
+  const char* Comment(const char* text) { return CommentView(text).data(); }
+  // The same with its length (the text still ends in a NUL).
+  std::string_view LiteralView(const char* text, char quote);
+  std::string_view CommentView(const char* text);
 
  private:
   std::string literal_;
@@ -57,7 +78,7 @@ struct ScriptWriter : SafeText {
   Kiln& run;
   ThingClassNames classes;
 
-  const std::string& ThingClassName(const ThingDef& thing) const { return classes.Name(thing); }
+  const char* ThingClassName(const ThingDef& thing) const { return classes.Name(thing); }
   // The name of the first sound of a reference, made safe for a '...' literal.
   const char* SoundName(const SfxRef* sound);
 };

@@ -6,6 +6,8 @@
 // arithmetic). Every other
 // conversion, and every one with other flags or a length modifier, is handed
 // to snprintf on its own, so the text is always exactly what printf makes.
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <cwchar>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "output/output_file.h"
 #include "support/kiln.h"
@@ -26,9 +29,17 @@ namespace {
 // The largest precision converted by hand; larger ones go to snprintf.
 constexpr int kMaxFixedPrecision = 40;
 
+// Appends `count` copies of `pad` (none for a count below 1).
+void AppendRepeated(OutputFile& file, char pad, int count) {
+  char pads[32];
+  std::memset(pads, pad, sizeof pads);
+  for (; count > 0; count -= static_cast<int>(sizeof pads))
+    OutputAppend(file, pads, std::min(static_cast<std::size_t>(count), sizeof pads));
+}
+
 // Appends `text` right-aligned in `width` with spaces.
 void AppendPadded(OutputFile& file, const char* text, std::size_t length, int width) {
-  for (int pad = static_cast<int>(length); pad < width; ++pad) OutputAppend(file, " ", 1);
+  if (width > static_cast<int>(length)) AppendRepeated(file, ' ', width - static_cast<int>(length));
   OutputAppend(file, text, length);
 }
 
@@ -84,24 +95,27 @@ void AppendHex(OutputFile& file, unsigned value, int width, char pad) {
     *--p = "0123456789abcdef"[value & 15];
     value >>= 4;
   } while (value != 0);
-  for (int n = static_cast<int>(end - p); n < width; ++n) OutputAppend(file, &pad, 1);
+  if (width > end - p) AppendRepeated(file, pad, width - static_cast<int>(end - p));
   OutputAppend(file, p, static_cast<std::size_t>(end - p));
 }
 
 // One conversion as printf reads it: "%" flags width .precision length letter.
+// The flags and the length modifier are pieces of the format.
 struct Conversion {
-  std::string flags;
+  std::string_view flags;
+  bool left_from_width = false;  // a negative width argument: a '-' flag besides `flags`
   int width = -1;      // -1: none
   int precision = -1;  // -1: none
-  std::string length;  // "", "hh", "h", "l", "ll", "L", "j", "z", "t", ...
+  std::string_view length;  // "", "hh", "h", "l", "ll", "L", "j", "z", "t", ...
   char letter = '\0';  // '\0' when the format ends inside the conversion
 
-  bool plain() const { return flags.empty() && width < 0 && precision < 0 && length.empty(); }
+  bool has_flags() const { return !flags.empty() || left_from_width; }
 
   // The conversion written out again, with any '*' replaced by its number.
   std::string Spec() const {
     std::string spec = "%";
     spec.append(flags);
+    if (left_from_width) spec.push_back('-');
     if (width >= 0) spec.append(std::to_string(width));
     if (precision >= 0) spec.append(".").append(std::to_string(precision));
     spec.append(length);
@@ -109,6 +123,20 @@ struct Conversion {
     return spec;
   }
 };
+
+bool IsFlag(char c) {
+  switch (c) {
+    case '-': case '+': case ' ': case '#': case '0': case '\'': case 'I': return true;
+    default: return false;
+  }
+}
+
+bool IsLengthModifier(char c) {
+  switch (c) {
+    case 'h': case 'l': case 'L': case 'q': case 'j': case 'z': case 'Z': case 't': return true;
+    default: return false;
+  }
+}
 
 // Reads a run of digits or a '*' (taking an int argument).
 int ReadNumber(const char*& p, va_list* args) {
@@ -127,12 +155,14 @@ int ReadNumber(const char*& p, va_list* args) {
 // Parses the conversion after a '%'; `p` ends past it.
 Conversion Parse(const char*& p, va_list* args) {
   Conversion c;
-  while (*p && std::strchr("-+ #0'I", *p)) c.flags += *p++;
+  const char* start = p;
+  while (IsFlag(*p)) ++p;
+  c.flags = std::string_view(start, static_cast<std::size_t>(p - start));
   if (*p == '*' || (*p >= '0' && *p <= '9')) {
     c.width = ReadNumber(p, args);
     // A negative width taken from an argument means left alignment.
     if (c.width < 0) {
-      c.flags += '-';
+      c.left_from_width = true;
       c.width = c.width == INT32_MIN ? INT32_MAX : -c.width;
     }
   }
@@ -141,7 +171,9 @@ Conversion Parse(const char*& p, va_list* args) {
     c.precision = ReadNumber(p, args);
     if (c.precision < 0) c.precision = -1;  // as if no precision was given
   }
-  while (*p && std::strchr("hlLqjzZt", *p)) c.length += *p++;
+  start = p;
+  while (IsLengthModifier(*p)) ++p;
+  c.length = std::string_view(start, static_cast<std::size_t>(p - start));
   c.letter = *p;
   if (*p) ++p;
   return c;
@@ -175,7 +207,7 @@ void AppendSized(OutputFile& file, const std::string& spec, va_list* args) {
 template <bool Signed>
 void AppendInteger(OutputFile& file, const Conversion& c, va_list* args) {
   const std::string spec = c.Spec();
-  const std::string& l = c.length;
+  const std::string_view l = c.length;
   if (l == "l")
     AppendSized<Signed, long, unsigned long>(file, spec, args);
   else if (l == "ll" || l == "q" || l == "L")
@@ -272,7 +304,7 @@ void Format(OutputFile& file, const char* format, va_list* args) {
         break;
     }
     Conversion c = Parse(p, args);
-    if ((c.letter == 'f' || c.letter == 'F') && (c.length.empty() || c.length == "l") && c.flags.empty() &&
+    if ((c.letter == 'f' || c.letter == 'F') && (c.length.empty() || c.length == "l") && !c.has_flags() &&
         c.precision <= kMaxFixedPrecision) {
       double value = va_arg(*args, double);
       // Infinities and NaNs are left to snprintf ("inf", "nan", ...).
@@ -282,8 +314,9 @@ void Format(OutputFile& file, const char* format, va_list* args) {
         AppendBySnprintf(file, c.Spec(), value);
       continue;
     }
-    if (c.letter == 'x' && (c.flags.empty() || c.flags == "0") && c.precision < 0 && c.length.empty()) {
-      AppendHex(file, va_arg(*args, unsigned), c.width, c.flags.empty() ? ' ' : '0');
+    if (c.letter == 'x' && (!c.has_flags() || (c.flags == "0" && !c.left_from_width)) && c.precision < 0 &&
+        c.length.empty()) {
+      AppendHex(file, va_arg(*args, unsigned), c.width, c.has_flags() ? '0' : ' ');
       continue;
     }
     AppendGeneral(file, c, args);
@@ -292,30 +325,63 @@ void Format(OutputFile& file, const char* format, va_list* args) {
 
 }  // namespace
 
-void OutputAppendDecimal(OutputFile& file, int64_t value) {
-  // Two digits at a time, from the right.
+namespace {
+
+// The number of decimal digits of `value` (1 for 0). bit_width * 1233 / 4096
+// is bit_width * log10(2) rounded down: the digit count, or one more.
+int DecimalDigits(uint64_t value) {
+  static const uint64_t kPowers[] = {
+      1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull, 1000000000ull,
+      10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+      1000000000000000ull, 10000000000000000ull, 100000000000000000ull, 1000000000000000000ull,
+      10000000000000000000ull,
+  };
+  value |= 1;  // the same digits, and 0 counts like 1
+  const int guess = (std::bit_width(value) * 1233) >> 12;
+  return guess + 1 - (value < kPowers[guess] ? 1 : 0);
+}
+
+// Writes the digits of `value` to end just before `end`, two at a time from
+// the right. Numbers that fit 32 bits (nearly all) take the cheaper 32-bit
+// divisions.
+template <class Unsigned>
+void WriteDigits(char* end, Unsigned value) {
   static const char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char digits[24];
-  char* end = digits + sizeof digits;
   char* p = end;
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  while (magnitude >= 100) {
-    const char* pair = kPairs + (magnitude % 100) * 2;
-    magnitude /= 100;
-    *--p = pair[1];
-    *--p = pair[0];
+  while (value >= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + (value % 100) * 2, 2);
+    value /= 100;
   }
-  if (magnitude >= 10) {
-    *--p = kPairs[magnitude * 2 + 1];
-    *--p = kPairs[magnitude * 2];
+  if (value >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + value * 2, 2);
   } else {
-    *--p = static_cast<char>('0' + magnitude);
+    *--p = static_cast<char>('0' + value);
   }
-  if (value < 0) *--p = '-';
-  OutputAppend(file, p, static_cast<std::size_t>(end - p));
+}
+
+}  // namespace
+
+void OutputAppendDecimal(OutputFile& file, int64_t value) {
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const std::size_t length = static_cast<std::size_t>(DecimalDigits(magnitude)) + (value < 0 ? 1 : 0);
+  // Straight into the buffer when the number fits; beside it otherwise.
+  char text[24];
+  const bool direct = length < file.capacity - file.used;
+  char* start = direct ? file.buffer.get() + file.used : text;
+  if (value < 0) *start = '-';
+  if (magnitude <= UINT32_MAX)
+    WriteDigits(start + length, static_cast<uint32_t>(magnitude));
+  else
+    WriteDigits(start + length, magnitude);
+  if (direct)
+    file.used += length;
+  else
+    OutputAppendSlow(file, text, length);
 }
 
 void OutPrintf(Kiln& run, const char* format, ...) {

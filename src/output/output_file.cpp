@@ -59,7 +59,7 @@ void OpenTemporary(OutputFile& file) {
   name.push_back('\0');
   int fd = mkstemp(name.data());
   if (fd < 0) return;
-  file.buffer = std::make_unique<char[]>(kBufferSize);
+  file.buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);  // not cleared: only written text is read
   file.capacity = kBufferSize;
   file.temp = name.data();
   file.fd = fd;

@@ -101,7 +101,7 @@ const SoundRow<ThingBody> kSoundProperties[] = {
 
 // "\t<Property> = <Class>; // <DDF text>" for a thing named by text.
 void ThingReferenceLine(ScriptWriter& out, const char* property, const ThingDef* thing, const std::string& text) {
-  OutPrintf(out.run, "\t%s = %s; // %s\n", property, out.ThingClassName(*thing).c_str(), out.Comment(text.c_str()));
+  OutPrintf(out.run, "\t%s = %s; // %s\n", property, out.ThingClassName(*thing), out.Comment(text.c_str()));
 }
 
 void WriteProperties(ScriptWriter& out, const ThingDef& t) {
@@ -196,11 +196,10 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
   if (t.spitspot) ThingReferenceLine(out, "SpitSpot", t.spitspot, t.spitspot_ref);
 }
 
-void WriteThingClass(ScriptWriter& out, const ThingDef& t) {
+void WriteThingClass(ScriptWriter& out, const ThingDef& t, const char* name) {
   Kiln& run = out.run;
-  const std::string& name = out.ThingClassName(t);
   WriteClassBanner(out, "// ", t.name);
-  OutPrintf(run, t.playernum == 1 ? "\nclass %s:PlayerPawn\n" : "\nclass %s:Actor\n", name.c_str());
+  OutPrintf(run, t.playernum == 1 ? "\nclass %s:PlayerPawn\n" : "\nclass %s:Actor\n", name);
   if (t.number != 0) OutPrintf(run, "\t__mobjinfo__(%d)\n", t.number);
   OutWrite(run, "{\n\n");
 
@@ -262,15 +261,14 @@ void WritePickupHandler(ScriptWriter& out, const BenefitList& benefits) {
   }
 }
 
-void WriteThingsFile(Kiln& run) {
+void WriteThingsFile(ScriptWriter& out) {
+  Kiln& run = out.run;
   std::string path = StringPrintf("%s/things.tgs", run.progs_dir.c_str());
   LogPrintf(run, "Writing %s\n", path.c_str());
   OutputOpen(run, path);
-  ScriptWriter out(run);
-  std::vector<ThingDef*> things = run.things->registry.LiveEntries();
 
   OutWrite(run, "// Forward declarations.\n");
-  for (const ThingDef* t : things) OutPrintf(run, "class %s;\n", out.ThingClassName(*t).c_str());
+  out.classes.ForEachLive([&](const ThingDef&, const char* name) { OutPrintf(run, "class %s;\n", name); });
   OutWrite(run, "\n");
-  for (const ThingDef* t : things) WriteThingClass(out, *t);
+  out.classes.ForEachLive([&](const ThingDef& t, const char* name) { WriteThingClass(out, t, name); });
 }

@@ -106,12 +106,11 @@ void WriteSetInitialWeapons(ScriptWriter& out) {
   OutWrite(run, "\nvoid SetInitialWeapons(player_t *player)\n{\n");
 
   // Only the first player thing equips the player.
-  for (const ThingDef* t : run.things->registry.LiveEntries()) {
-    if (t->playernum == 1) {
-      WriteInitialBenefits(out, t->initial_benefits);
-      break;
-    }
-  }
+  const ThingDef* player = nullptr;
+  run.things->registry.ForEachLive([&](const ThingDef* t) {
+    if (!player && t->playernum == 1) player = t;
+  });
+  if (player) WriteInitialBenefits(out, player->initial_benefits);
 
   int selected = 0;
   ForEachLiveWeapon(run, [&](const WeaponDef& w, int i) {
@@ -143,13 +142,13 @@ void WriteInitialBenefits(ScriptWriter& out, const BenefitList& benefits) {
   }
 }
 
-void WriteWeaponFiles(Kiln& run) {
+void WriteWeaponFiles(ScriptWriter& out) {
+  Kiln& run = out.run;
   WriteWeaponInfo(run);
 
   std::string path = StringPrintf("%s/weapons.tgs", run.progs_dir.c_str());
   LogPrintf(run, "Writing %s\n", path.c_str());
   OutputOpen(run, path);
-  ScriptWriter out(run);
   ForEachLiveWeapon(run, [&](const WeaponDef& w, int i) { WriteWeaponClass(out, w, i); });
   WriteSetInitialWeapons(out);
 }

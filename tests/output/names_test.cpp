@@ -52,16 +52,41 @@ TEST_F(NamesTest, ClassNamesUseTheFixedTableThenTheRegistryIndex) {
 
 TEST_F(NamesTest, ClassIndexCountsHiddenEntriesAndMovesWithRedefinitions) {
   ThingDef* hidden = Thing("OLD");
-  Thing("KEPT");
+  ThingDef* hidden_imp = Thing("IMP");
   run().things->registry.ClearAll();
   ThingDef* a = Thing("FIRST");
   ThingDef* b = Thing("SECOND");
   Thing("FIRST");  // redefined: moves to the end
   ThingClassNames names(run());
-  EXPECT_EQ(names.Name(*b), "Thing2");
-  EXPECT_EQ(names.Name(*a), "Thing3");
+  EXPECT_STREQ(names.Name(*b), "Thing2");
+  EXPECT_STREQ(names.Name(*a), "Thing3");
   // A thing that is not live gets the entry count.
-  EXPECT_EQ(names.Name(*hidden), "Thing4");
+  EXPECT_STREQ(names.Name(*hidden), "Thing4");
+  EXPECT_STREQ(names.Name(*hidden_imp), "Imp");
+  // So does a record outside the registry, even one copied from a live thing.
+  const ThingDef copy = *b;
+  EXPECT_STREQ(names.Name(copy), "Thing4");
+}
+
+// Enough things for the table to grow and its probe chains to wrap; the
+// names in registry order are those of the forward declarations.
+TEST_F(NamesTest, EveryThingOfALargeRegistryFindsItsOwnName) {
+  std::vector<ThingDef*> things;
+  for (int i = 0; i < 5000; ++i) things.push_back(Thing(StringPrintf("T%d", i).c_str()));
+  ThingClassNames names(run());
+  std::vector<std::string> in_order;
+  std::vector<const ThingDef*> things_in_order;
+  names.ForEachLive([&](const ThingDef& thing, const char* name) {
+    things_in_order.push_back(&thing);
+    in_order.push_back(name);
+  });
+  ASSERT_EQ(in_order.size(), things.size());
+  for (std::size_t i = 0; i < things.size(); ++i) {
+    const std::string expected = StringPrintf("Thing%zu", i);
+    ASSERT_EQ(names.Name(*things[i]), expected);
+    ASSERT_EQ(things_in_order[i], things[i]);
+    ASSERT_EQ(in_order[i], expected);
+  }
 }
 
 TEST(NameTables, KeysAmmoPowersAndStyles) {
@@ -106,6 +131,9 @@ TEST(SafeText, ReusedBuffersGiveTheSameText) {
       EXPECT_EQ(literal, LiteralText(text, quote));
       EXPECT_EQ(comment, CommentText(text));
       EXPECT_STREQ(safe.Literal(comment, quote), LiteralText(CommentText(text), quote).c_str());
+      // The views carry the same text with its length.
+      EXPECT_EQ(safe.LiteralView(text, quote), LiteralText(text, quote));
+      EXPECT_EQ(safe.CommentView(text), CommentText(text));
     }
   }
   EXPECT_STREQ(safe.Literal(nullptr, '"'), "");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kiln_test_util.h"
@@ -83,6 +84,24 @@ TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
   OutputCommitAll(t.run);
   EXPECT_EQ(t.dir.Read("things.tgs"), expected);
   EXPECT_EQ(t.dir.Read("second.tgs"), "second\n");
+}
+
+// Short pieces are copied by fixed-size moves: every length up to past the
+// longest such piece, taken from every start in a text of distinct bytes,
+// arrives in order and whole.
+TEST(OutputFiles, ShortPiecesOfEveryLengthArriveWhole) {
+  kiln_test::TestRun t;
+  OutputOpen(t.run, t.dir.path() + "/things.tgs");
+  std::string source;
+  for (int i = 0; i < 80; ++i) source.push_back(static_cast<char>(33 + i));
+  std::string expected;
+  for (std::size_t length = 0; length <= kShortPiece + 8; ++length) {
+    for (std::size_t start = 0; start + length <= source.size(); start += 7) {
+      OutWrite(t.run, std::string_view(source).substr(start, length));
+      expected.append(source, start, length);
+    }
+  }
+  EXPECT_EQ(OutputText(*t.run.output->current), expected);
 }
 
 // Text goes to a temporary file as it is written; a run that ends before the

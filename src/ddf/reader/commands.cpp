@@ -11,6 +11,10 @@
 #include <numbers>
 #include <strings.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "support/console.h"
 #include "support/report.h"
 #include "support/kiln.h"
@@ -102,6 +106,26 @@ constexpr NameChars kNameChars = MakeNameChars();
 
 NameKeyScan NameKeyBuffer::Scan(const char* name) {
   const std::size_t n = std::strlen(name);
+#if defined(__SSE2__)
+  // Most names are short and have no blank: a copy of such a name in one
+  // block of sixteen bytes (zero bytes after it) is upper-cased and
+  // classified at once. Other names take the loop below.
+  if (n <= 16) {
+    char block[16] = {};
+    std::memcpy(block, name, n);
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const auto is = [x](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+    if (_mm_movemask_epi8(_mm_or_si128(is(' '), is('_'))) == 0) {
+      // Signed compares: bytes from 0x80 up are below 'a'.
+      const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('z' + 1)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(small_), _mm_sub_epi8(x, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
+      std::string_view key(small_, n);
+      const bool brackets = _mm_movemask_epi8(_mm_or_si128(is('('), is(')'))) != 0;
+      const bool dot = _mm_movemask_epi8(is('.')) != 0;
+      return NameKeyScan{key, NameKeyHash{}(key), true, brackets, dot};
+    }
+  }
+#endif
   char* out = small_;
   if (n > sizeof small_) {
     large_.resize(n);
@@ -138,7 +162,8 @@ template <class Row, class NameOf>
 TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
   if (!run.table_indexes) run.table_indexes = std::make_unique<TableIndexes>();
   TableIndexes& indexes = *run.table_indexes;
-  if (indexes.last_table == table) return *indexes.last_index;
+  for (const TableIndexes::Recent& recent : indexes.recent)
+    if (recent.table == table && recent.index) return *recent.index;
   auto [it, inserted] = indexes.tables.try_emplace(table);
   if (inserted) {
     TableIndex& index = it->second;
@@ -156,8 +181,9 @@ TableIndex& IndexOf(Kiln& run, const Row* table, NameOf name_of) {
       if (k.matchable && !index.first_row.Find(k.key, k.hash)) index.first_row.Insert(k.key, k.hash, position);
     }
   }
-  indexes.last_table = table;
-  indexes.last_index = &it->second;
+  // The map's nodes stay where they are, so the pointer remains valid.
+  indexes.recent[indexes.next_recent] = {table, &it->second};
+  indexes.next_recent = (indexes.next_recent + 1) % TableIndexes::kRecent;
   return it->second;
 }
 

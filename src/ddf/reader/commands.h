@@ -103,9 +103,16 @@ struct TableIndex {
 // The indexes of the run's static tables, built on first use and kept.
 struct TableIndexes {
   std::unordered_map<const void*, TableIndex> tables;
-  // The table looked up last: commands of one entry mostly use one table.
-  const void* last_table = nullptr;
-  TableIndex* last_index = nullptr;
+  // The tables looked up last, replaced in turn: the commands of one entry
+  // mostly use one table, or switch between a few (a type's own table, a
+  // sub-table, the table of an inline object).
+  struct Recent {
+    const void* table = nullptr;
+    TableIndex* index = nullptr;
+  };
+  static constexpr std::size_t kRecent = 4;
+  Recent recent[kRecent];
+  std::size_t next_recent = 0;
 };
 
 bool DDF_MainParseCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value, void* record);

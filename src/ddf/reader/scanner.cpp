@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <strings.h>
+#include <type_traits>
 #include <sys/stat.h>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "support/console.h"
 #include "support/report.h"
 #include "support/kiln.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -121,11 +126,134 @@ bool StartsWithNoCase(const char* p, const char* end, const char* word) {
   return true;
 }
 
+// Whether a character is part of a plain run in `state`: one that the fast
+// path appends as the table says (IN_ENTRY_NAME, IN_COMMAND, IN_VALUE,
+// IN_STRING) or skips (IN_COMMENT) with nothing else to do. In comments '/'
+// is plain too: "//" starts a line comment only outside them.
+constexpr bool IsPlain(ScanState state, unsigned char c) {
+  const ScanAction action = kScanTable.rows[state][c].action;
+  switch (state) {
+    case IN_ENTRY_NAME:
+    case IN_COMMAND:
+    case IN_VALUE:
+    case IN_STRING:
+      return action == ScanAction::Append;
+    case IN_COMMENT:
+      return action == ScanAction::Skip || c == '/';
+    default:
+      return false;
+  }
+}
+
+// Whether the reader looks for plain runs in `state` (skipping or appending
+// one character at a time elsewhere).
+constexpr bool HasPlainRuns(ScanState state) {
+  return state == IN_ENTRY_NAME || state == IN_COMMAND || state == IN_VALUE || state == IN_STRING ||
+         state == IN_COMMENT;
+}
+
+// The plain run at the start of a block of kPlainBlock bytes, one character
+// at a time: its length, and in `out` (kPlainBlock bytes, unused in
+// IN_COMMENT, which skips) the run as it is appended. Bytes of `out` past the
+// run are left undefined.
+constexpr std::size_t kPlainBlock = 16;
+
+template <ScanState S>
+std::size_t PlainRunPortable(const char* in, char* out) {
+  std::size_t r = 0;
+  for (; r < kPlainBlock && IsPlain(S, static_cast<unsigned char>(in[r])); ++r)
+    if (S != IN_COMMENT) out[r] = kScanTable.rows[S][static_cast<unsigned char>(in[r])].out;
+  return r;
+}
+
+#if defined(__SSE2__)
+// The same sixteen bytes at a time: a mask of the bytes that are not plain,
+// whose lowest bit gives the run's length, and the whole block converted
+// (letters upper-cased in values, '_' as ' ' outside strings) in one store.
+
+// 0xFF in the bytes in lo..hi: x - lo (modulo 256) is at most hi - lo, as a
+// signed compare after moving the range to the bottom of the signed bytes.
+inline __m128i InRange(__m128i x, unsigned char lo, unsigned char hi) {
+  const __m128i moved = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - lo)));
+  return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + (hi - lo) + 1)));
+}
+inline __m128i Is(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
+
+template <ScanState S>
+[[gnu::always_inline]] inline std::size_t PlainRunSse2(const char* in, char* out) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  unsigned stops;  // a bit per byte that is not plain
+  if constexpr (S == IN_STRING || S == IN_COMMENT) {
+    // Everything up to the few characters that end the run.
+    constexpr bool string = S == IN_STRING;
+    const __m128i ends = _mm_or_si128(_mm_or_si128(Is(x, string ? '"' : '{'), Is(x, string ? '\\' : '}')),
+                                      _mm_or_si128(Is(x, '\n'), Is(x, '#')));
+    stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if constexpr (string) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+  } else {
+    // Letters and digits, and '_' (appended as ' ').
+    const __m128i underscore = Is(x, '_');
+    __m128i converted = _mm_sub_epi8(x, _mm_and_si128(underscore, _mm_set1_epi8(0x5F - 0x20)));
+    __m128i plain;
+    if constexpr (S == IN_VALUE) {
+      // Values: - . 0-9 : ? @ A-Z [ \ ] a-z ! = % ("?@A-Z[\]" is one range),
+      // with 'a'-'z' upper-cased.
+      const __m128i lower = InRange(x, 'a', 'z');
+      converted = _mm_sub_epi8(converted, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+      plain = _mm_or_si128(_mm_or_si128(lower, underscore), _mm_or_si128(InRange(x, '?', ']'), InRange(x, '-', '.')));
+      plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '0', ':'), Is(x, '!')));
+      plain = _mm_or_si128(plain, _mm_or_si128(Is(x, '='), Is(x, '%')));
+    } else {
+      const __m128i letter = InRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
+      plain = _mm_or_si128(letter, underscore);
+      if constexpr (S == IN_ENTRY_NAME) {
+        plain = _mm_or_si128(plain, InRange(x, '0', ':'));
+      } else {
+        plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '0', '9'), InRange(x, '(', ')')));
+        plain = _mm_or_si128(plain, Is(x, '.'));
+      }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), converted);
+    stops = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+  }
+  return stops ? static_cast<std::size_t>(__builtin_ctz(stops)) : kPlainBlock;
+}
+
+template <ScanState S>
+[[gnu::always_inline]] inline std::size_t PlainRun(const char* in, char* out) {
+  return PlainRunSse2<S>(in, out);
+}
+#else
+template <ScanState S>
+std::size_t PlainRun(const char* in, char* out) {
+  return PlainRunPortable<S>(in, out);
+}
+#endif
+
 void UpperCase(TokenBuffer& buffer) {
-  // The length in a local: the compiler may then convert many at a time.
   const std::size_t n = buffer.length;
   char* const text = buffer.text;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, the last block ending at the token's end, or
+  // the first sixteen bytes of the buffer for a shorter token: converting a
+  // byte twice, or bytes past the terminator, changes nothing that is read.
+  static_assert(sizeof buffer.text >= kPlainBlock);
+  const auto convert = [text](std::size_t at) {
+    char* const p = text + at;
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lower = _mm_and_si128(InRange(x, 'a', 'z'), _mm_set1_epi8(0x20));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_sub_epi8(x, lower));
+  };
+  if (n <= kPlainBlock) {
+    convert(0);
+    return;
+  }
+  for (std::size_t i = 0; i + kPlainBlock < n; i += kPlainBlock) convert(i);
+  convert(n - kPlainBlock);
+#else
+  // The length in a local: the compiler may then convert many at a time.
   for (std::size_t i = 0; i < n; ++i) text[i] = Upper(text[i]);
+#endif
 }
 
 }  // namespace
@@ -223,6 +351,32 @@ ScanClass DDF_ScanClass(ScanState state, unsigned char character) {
 
 namespace {
 
+// Calls run(std::integral_constant<ScanState, S>) for the state S that has
+// plain runs, or returns 0.
+template <class F>
+std::size_t WithRunState(ScanState state, F run) {
+  switch (state) {
+    case IN_ENTRY_NAME: return run(std::integral_constant<ScanState, IN_ENTRY_NAME>{});
+    case IN_COMMAND: return run(std::integral_constant<ScanState, IN_COMMAND>{});
+    case IN_VALUE: return run(std::integral_constant<ScanState, IN_VALUE>{});
+    case IN_STRING: return run(std::integral_constant<ScanState, IN_STRING>{});
+    case IN_COMMENT: return run(std::integral_constant<ScanState, IN_COMMENT>{});
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::size_t DDF_PlainRun(ScanState state, const char* block, char* out) {
+  return WithRunState(state, [&](auto s) { return PlainRun<decltype(s)::value>(block, out); });
+}
+
+std::size_t DDF_PlainRunPortable(ScanState state, const char* block, char* out) {
+  return WithRunState(state, [&](auto s) { return PlainRunPortable<decltype(s)::value>(block, out); });
+}
+
+namespace {
+
 // The per-file reading state of DDF_MainReadText.
 class FileReader {
  public:
@@ -233,9 +387,12 @@ class FileReader {
 
  private:
   void SkipAndAppend();
+  template <ScanState S>
+  bool SkipAndAppendIn();
   void ReadDefine();
   void Deliver(bool last);
-  ScanEvent QuickEvent() const;
+  void EndCommand();
+  void EndValue(bool last);
   void Handle(ScanEvent event);
 
   Kiln& run_;
@@ -246,7 +403,7 @@ class FileReader {
   TokenBuffer buffer_;
   ScanState state_ = BEFORE_TAG;
   ScanState saved_state_ = BEFORE_TAG;
-  std::string command_;
+  TokenBuffer command_;  // the last command, upper-cased
   bool have_command_ = false;
   int value_index_ = 0;
   int comment_depth_ = 0;
@@ -265,10 +422,36 @@ class FileReader {
 // up to the next one that does (or a full token, whose next character is the
 // fatal one). Outside strings it also counts line feeds, which are white
 // space there, unless a '#' follows (#CLEARALL is looked for after one).
+// The characters that end most commands and values ('=' after a command,
+// ';' and ',' after a value) it handles itself and goes on in the new state.
 void FileReader::SkipAndAppend() {
-  if (buffer_.length >= TokenBuffer::kSize || (state_ == IN_STRING && run_.escape_pending)) return;
-  const uint16_t* const classes = kFastScanTable.rows[state_];
-  const bool line_feed_is_space = state_ != IN_STRING;
+  for (;;) {
+    if (buffer_.length >= TokenBuffer::kSize || (state_ == IN_STRING && run_.escape_pending)) return;
+    bool ended = false;
+    switch (state_) {
+      case IN_ENTRY_NAME: ended = SkipAndAppendIn<IN_ENTRY_NAME>(); break;
+      case IN_COMMAND: ended = SkipAndAppendIn<IN_COMMAND>(); break;
+      case IN_VALUE: ended = SkipAndAppendIn<IN_VALUE>(); break;
+      case IN_STRING: ended = SkipAndAppendIn<IN_STRING>(); break;
+      case IN_COMMENT: ended = SkipAndAppendIn<IN_COMMENT>(); break;
+      case BEFORE_TAG: ended = SkipAndAppendIn<BEFORE_TAG>(); break;
+      case IN_TAG: ended = SkipAndAppendIn<IN_TAG>(); break;
+      case BEFORE_ENTRY: ended = SkipAndAppendIn<BEFORE_ENTRY>(); break;
+    }
+    if (!ended) return;
+  }
+}
+
+// One character at a time by the table, and where the state has plain runs
+// (HasPlainRuns) a whole run at a time while sixteen bytes of text and of
+// token room are left: the run ends at the first character that is not
+// plain, which the table then takes. True when it stopped at the end of a
+// command or value and handled it (as DDF_MainProcessChar's event would be,
+// the token having room).
+template <ScanState S>
+bool FileReader::SkipAndAppendIn() {
+  const uint16_t* const classes = kFastScanTable.rows[S];
+  constexpr bool line_feed_is_space = S != IN_STRING;
   // Locals throughout: the stores into the token could alias any member.
   char* p = pos_;
   char* const end = end_;
@@ -277,6 +460,17 @@ void FileReader::SkipAndAppend() {
   int line_number = run_.context.line_number;
   const char* line = nullptr;  // the start of the last line begun here
   while (p < end) {
+    if constexpr (HasPlainRuns(S)) {
+      if (end - p >= static_cast<std::ptrdiff_t>(kPlainBlock) && n + kPlainBlock <= TokenBuffer::kSize) {
+        const std::size_t run = PlainRun<S>(p, text + n);
+        p += run;
+        if (S != IN_COMMENT) n += run;
+        if (run == kPlainBlock) {
+          if (n >= TokenBuffer::kSize) break;
+          continue;
+        }
+      }
+    }
     const unsigned k = classes[static_cast<unsigned char>(*p)];
     if (k >= kFastSlow) {
       // The text ends in a zero byte, so p[1] can be read.
@@ -296,6 +490,21 @@ void FileReader::SkipAndAppend() {
   pos_ = p;
   run_.context.line_number = line_number;
   if (line) DDF_SetLineContextLater(run_, line);
+  if (p == end || n >= TokenBuffer::kSize) return false;
+  if constexpr (S == IN_VALUE) {
+    if (*p == ';' || *p == ',') {
+      pos_ = p + 1;
+      EndValue(*p == ';');
+      return true;
+    }
+  } else if constexpr (S == IN_COMMAND) {
+    if (*p == '=') {
+      pos_ = p + 1;
+      EndCommand();
+      return true;
+    }
+  }
+  return false;
 }
 
 void FileReader::ReadDefine() {
@@ -351,7 +560,7 @@ void FileReader::Deliver(bool last) {
     auto found = define_index_.find(std::string_view(buffer_.text));
     if (found != define_index_.end()) value = found->second;
   }
-  info_.on_field(run_, have_command_ ? command_.c_str() : "", value, value_index_, last);
+  info_.on_field(run_, have_command_ ? command_.text : "", value, value_index_, last);
 }
 
 void FileReader::Read() {
@@ -359,11 +568,6 @@ void FileReader::Read() {
     if (fast_) {
       SkipAndAppend();
       if (pos_ >= end_) break;
-      if (ScanEvent event = QuickEvent(); event != EV_NONE) {
-        ++pos_;
-        Handle(event);
-        continue;
-      }
     }
     if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#DEFINE")) {
       ReadDefine();
@@ -403,15 +607,30 @@ void FileReader::Read() {
   LogText(run_, "\n");
 }
 
-// The events of the characters that end most commands and values: '=' after
-// a command, ';' and ',' after a value. DDF_MainProcessChar gives the same
-// event for them when the token has room; EV_NONE stands for any other case.
-ScanEvent FileReader::QuickEvent() const {
-  if (buffer_.length >= TokenBuffer::kSize) return EV_NONE;
-  const char c = *pos_;
-  if (state_ == IN_VALUE) return c == ';' ? EV_TERMINATOR : c == ',' ? EV_SEPARATOR : EV_NONE;
-  if (state_ == IN_COMMAND && c == '=') return EV_COMMAND_END;
-  return EV_NONE;
+void FileReader::EndCommand() {
+  UpperCase(buffer_);
+  std::memcpy(command_.text, buffer_.text, buffer_.length + 1);
+  command_.length = buffer_.length;
+  have_command_ = true;
+  buffer_.Clear();
+  state_ = IN_VALUE;
+}
+
+// At ';' (last) or ','.
+void FileReader::EndValue(bool last) {
+  if (last) {
+    if (bracket_depth_ > 0) DDF_ReportError(run_, "Missing ')' bracket in ddf command.\n");
+    Deliver(true);
+    value_index_ = 0;
+    buffer_.Clear();
+    state_ = IN_COMMAND;
+  } else if (bracket_depth_ > 0) {
+    buffer_.Append(',');
+  } else {
+    Deliver(false);
+    value_index_++;
+    buffer_.Clear();
+  }
 }
 
 void FileReader::Handle(ScanEvent event) {
@@ -420,11 +639,7 @@ void FileReader::Handle(ScanEvent event) {
     case EV_OK:
       break;
     case EV_COMMAND_END:
-      UpperCase(buffer_);
-      command_.assign(buffer_.text, buffer_.length);
-      have_command_ = true;
-      buffer_.Clear();
-      state_ = IN_VALUE;
+      EndCommand();
       break;
     case EV_STRAY_SEMICOLON:
       DDF_ReportWarning(run_, "Badly formed command: Unexpected semicolon `;'\n");
@@ -467,13 +682,7 @@ void FileReader::Handle(ScanEvent event) {
       if (--comment_depth_ == 0) state_ = saved_state_;
       break;
     case EV_SEPARATOR:
-      if (bracket_depth_ > 0) {
-        buffer_.Append(',');
-      } else {
-        Deliver(false);
-        value_index_++;
-        buffer_.Clear();
-      }
+      EndValue(false);
       break;
     case EV_STRING_START:
       state_ = IN_STRING;
@@ -497,11 +706,7 @@ void FileReader::Handle(ScanEvent event) {
       state_ = BEFORE_ENTRY;
       break;
     case EV_TERMINATOR:
-      if (bracket_depth_ > 0) DDF_ReportError(run_, "Missing ')' bracket in ddf command.\n");
-      Deliver(true);
-      value_index_ = 0;
-      buffer_.Clear();
-      state_ = IN_COMMAND;
+      EndValue(true);
       break;
   }
 }

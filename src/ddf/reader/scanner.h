@@ -79,6 +79,15 @@ struct ScanClass {
 };
 ScanClass DDF_ScanClass(ScanState state, unsigned char character);
 
+// The run of plain characters at the start of the 16 bytes at `block` in
+// `state` (those the reader skips or appends a run at a time: see scanner.cpp):
+// its length (0 to 16, always 0 in states without runs), and in `out` (16
+// bytes) the run as it is appended. DDF_PlainRun is the form the reader uses
+// (sixteen bytes at once where the target has SSE2), DDF_PlainRunPortable the
+// one for other targets; tests compare the two.
+std::size_t DDF_PlainRun(ScanState state, const char* block, char* out);
+std::size_t DDF_PlainRunPortable(ScanState state, const char* block, char* out);
+
 // Reads file_name from run.ddf_dir. A file that cannot be opened is reported
 // and skipped; fatal problems throw FatalError.
 void DDF_MainReadFile(Kiln& run, const ReadInfo& info);

@@ -112,20 +112,42 @@ void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float chance = 1.0f;
   const char* comma = std::strchr(argument, ',');
-  std::string label_part;
-  if (comma) {
-    DDF_ParsePercent(run, comma + 1, &chance);
-    label_part.assign(argument, comma);
-  } else {
-    label_part.assign(argument);
-  }
-  if (label_part.empty()) DDF_ReportError(run, "DDF_StateGetJump: missing label !\n");
-  if (label_part.size() > kMaxJumpLabel) DDF_ReportError(run, "DDF_StateGetJump: label name too long !\n");
+  if (comma) DDF_StateJumpChance(run, comma + 1, &chance);
+  // The label part is LABEL or LABEL:N before the comma.
+  const std::size_t part = comma ? static_cast<std::size_t>(comma - argument) : std::strlen(argument);
+  if (part == 0) DDF_ReportError(run, "DDF_StateGetJump: missing label !\n");
+  if (part > kMaxJumpLabel) DDF_ReportError(run, "DDF_StateGetJump: label name too long !\n");
 
-  std::string label;
-  int32_t offset = DDF_StateLabelOffset(label_part.c_str(), &label);
-  frame.jumpstate = DDF_StatePendingLabel(run, label.c_str(), offset);
+  // The number after the colon ends at the comma at the latest, as a comma
+  // is no digit.
+  const char* colon = static_cast<const char*>(std::memchr(argument, ':', part));
+  int32_t offset = 0;
+  if (colon) {
+    int32_t n = DDF_StateLeadingDecimal(colon + 1);
+    offset = n >= 1 ? n - 1 : 0;
+  }
+  if (!comma && !colon) {
+    frame.jumpstate = DDF_StatePendingLabel(run, argument, offset);  // the argument is the label
+  } else {
+    const std::string label(argument, colon ? static_cast<std::size_t>(colon - argument) : part);
+    frame.jumpstate = DDF_StatePendingLabel(run, label.c_str(), offset);
+  }
   StoreFloat(frame, chance);
+}
+
+void DDF_StateJumpChance(Kiln& run, const char* text, float* chance) {
+  // Digits and points, then '%': DDF_ParsePercent reads the digits and
+  // points alone, and reading them in place gives the same number, as '%'
+  // cannot carry a number on. Everything else, and every value out of range,
+  // goes to DDF_ParsePercent itself for its warning or error.
+  const char* p = text;
+  while ((*p >= '0' && *p <= '9') || *p == '.') ++p;
+  float f;
+  if (p != text && *p == '%' && DDF_ScanFloat(text, &f) && f >= 0.0f && f <= 100.0f) {
+    *chance = static_cast<float>(static_cast<double>(f) * 0.01);
+    return;
+  }
+  DDF_ParsePercent(run, text, chance);
 }
 
 void DDF_StateParamAttack(Kiln& run, const char* argument, StateFrame& frame) {

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool IsRemove(const char* label) { return DDF_NameCompare(label, "REMOVE") == 0; }
+bool IsRemove(const char* label) {
+  return DDF_NameFirstChar(label) == 'R' && DDF_NameCompare(label, "REMOVE") == 0;
+}
 
 // Ranges up to this many frames (those of a usual object) are searched
 // frame by frame; larger ones get an index.
@@ -26,8 +28,7 @@ const NameKeyIndex& RangeLabels(StateTable& table, int32_t first, int32_t last) 
     for (int32_t i = first; i <= last; ++i) {
       const auto& label = table.frames[static_cast<std::size_t>(i)].label;
       if (!label) continue;
-      NameKey k = DDF_NameKey(label->c_str());
-      if (k.matchable) it->second.Add(std::move(k.key), i);  // keeps the lowest number
+      it->second.AddName(label->c_str(), i);  // keeps the lowest number
     }
   }
   return it->second;
@@ -39,9 +40,16 @@ int32_t FindLabel(StateTable& table, int32_t first, int32_t last, const char* na
   if (last > top) last = top;
   if (first < 0) first = 0;
   if (last - first < kScannedRange) {
+    // A label spelt exactly as the name equals it, unless the name ends in
+    // a blank (such a name equals none).
+    const std::string_view text(name);
+    const bool plain = text.empty() || (text.back() != ' ' && text.back() != '_');
+    const char name_first = DDF_NameFirstChar(name);
     for (int32_t i = first; i <= last; ++i) {
       const auto& label = table.frames[static_cast<std::size_t>(i)].label;
-      if (label && DDF_NameCompare(label->c_str(), name) == 0) return i;
+      if (label && label.first_char() == name_first &&
+          ((plain && *label == text) || DDF_NameCompare(label->c_str(), name) == 0))
+        return i;
     }
     return -1;
   }
@@ -81,27 +89,33 @@ const NameKeyIndex& RowIndex(std::unordered_map<const Row*, NameKeyIndex>& index
   auto [it, inserted] = indexes.try_emplace(table);
   if (inserted) {
     for (const Row* row = table; name_of(*row); ++row) {
-      NameKey k = DDF_NameKey(name_of(*row));
-      if (k.matchable) it->second.Add(std::move(k.key), static_cast<int>(row - table));  // keeps the first
+      it->second.AddName(name_of(*row), static_cast<int>(row - table));  // keeps the first
     }
   }
   return it->second;
 }
 
-// The row of an action table for a keyword: the first row whose keyword
-// (without its obsolete mark) equals it by DDF_NameCompare, or -1.
-int FindAction(Kiln& run, const ActionEntry* actions, const char* keyword) {
-  const NameKeyIndex& rows = RowIndex(run.states->action_index, actions, [](const ActionEntry& row) {
-    return row.keyword && row.keyword[0] == '!' ? row.keyword + 1 : row.keyword;
-  });
-  return rows.FindName(keyword);
+// The row of an action table for a keyword (a text with its '\0' after it):
+// the first row whose keyword (without its obsolete mark) equals it by
+// DDF_NameCompare, or -1.
+int FindAction(Kiln& run, const ActionEntry* actions, std::string_view keyword) {
+  StateTable& table = *run.states;
+  if (table.last_actions != actions) {
+    table.last_action_rows = &RowIndex(table.action_index, actions, [](const ActionEntry& row) {
+      return row.keyword && row.keyword[0] == '!' ? row.keyword + 1 : row.keyword;
+    });
+    table.last_actions = actions;
+  }
+  return table.last_action_rows->FindName(keyword.data(), keyword.size());
 }
 
 // The one shared copy of a label text.
 const FrameLabel& SharedLabel(StateTable& table, const char* text) {
-  auto it = table.label_texts.find(std::string_view(text));
-  if (it == table.label_texts.end()) it = table.label_texts.emplace(text, FrameLabel(text)).first;
-  return it->second;
+  const std::string_view key(text);
+  const std::size_t hash = NameIndex<FrameLabel>::Hash(key);
+  if (const FrameLabel* known = table.label_texts.Find(key, hash)) return *known;
+  table.label_texts.Insert(key, hash, FrameLabel(key));
+  return *table.label_texts.Find(key, hash);
 }
 
 // Whether a command begins with "STATES(" in any letter case. Setting bit
@@ -112,6 +126,37 @@ bool IsStatesCommand(const char* command) {
   for (std::size_t i = 0; i < sizeof kLetters - 1; ++i)
     if ((command[i] | 0x20) != kLetters[i]) return false;
   return command[sizeof kLetters - 1] == '(';
+}
+
+// The only characters that matter when an item is cut into fields.
+struct SplitStops {
+  bool stop[256] = {};
+  constexpr SplitStops() {
+    for (unsigned char c : {'\0', '(', ')', ':'}) stop[c] = true;
+  }
+};
+constexpr SplitStops kSplitStops;
+
+// The first character at or after `p` that is one of those.
+char* SkipPlain(char* p) {
+  while (!kSplitStops.stop[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
+// From an opening bracket to the one that closes it (brackets nest); the
+// end of the item before it is fatal.
+char* SkipBrackets(Kiln& run, const char* item, char* p) {
+  int depth = 0;
+  for (;; ++p) {
+    p = SkipPlain(p);
+    if (*p == '(') {
+      ++depth;
+    } else if (*p == ')') {
+      if (--depth == 0) return p;
+    } else if (*p == '\0') {
+      DDF_ReportError(run, "Unclosed ( bracket in states: %s\n", item);
+    }
+  }
 }
 
 void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32_t* first_state,
@@ -161,64 +206,20 @@ void DDF_StateInitTable(Kiln& run) {
   run.states->frames.emplace_back();
 }
 
-int NameKeyIndex::Add(std::string key, int number) {
-  if ((used_ + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-    for (Slot& slot : old)
-      if (slot.number >= 0) slots_[SlotOf(slot.key)] = std::move(slot);
-  }
-  Slot& slot = slots_[SlotOf(key)];
-  if (slot.number < 0) {
-    slot.key = std::move(key);
-    slot.number = number;
-    ++used_;
-  }
-  return slot.number;
+void NameKeyIndex::AddName(const char* name, int number) {
+  NameKeyBuffer buffer;
+  NameKeyScan k = buffer.Scan(name);
+  if (k.matchable && !index_.Find(k.key, k.hash)) index_.Insert(k.key, k.hash, number);
 }
 
-// Keys are mixed eight bytes at a time; the bytes after the last full eight
-// are read as two words that may overlap, so that no byte is copied singly.
-uint64_t NameKeyIndex::Hash(std::string_view key) {
-  const char* p = key.data();
-  std::size_t n = key.size();
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  auto mix = [&h](uint64_t word) {
-    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-  };
-  auto load = [](const char* at, auto word) {
-    std::memcpy(&word, at, sizeof word);
-    return static_cast<uint64_t>(word);
-  };
-  for (; n > 8; p += 8, n -= 8) mix(load(p, uint64_t{}));
-  if (n >= 4) {
-    mix(load(p, uint32_t{}) | load(p + n - 4, uint32_t{}) << 32);
-  } else if (n > 0) {
-    auto byte = [](char c) { return uint64_t{static_cast<unsigned char>(c)}; };
-    mix(byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16);
-  }
-  return h;
-}
-
-std::size_t NameKeyIndex::SlotOf(std::string_view key) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(Hash(key)) & mask;
-  while (slots_[i].number >= 0 && slots_[i].key != key) i = (i + 1) & mask;
-  return i;
-}
-
-int NameKeyIndex::Find(std::string_view key) const {
-  return slots_.empty() ? -1 : slots_[SlotOf(key)].number;
-}
-
-int NameKeyIndex::FindName(const char* name) const {
-  int number = Find(name);
+int NameKeyIndex::FindName(const char* name, std::size_t length) const {
+  int number = Find(std::string_view(name, length));
   if (number >= 0) return number;
   NameKeyBuffer buffer;
-  bool matchable;
-  std::string_view key = buffer.Make(name, &matchable);
-  return matchable ? Find(key) : -1;
+  NameKeyScan k = buffer.Scan(name);
+  if (!k.matchable) return -1;
+  const int* found = index_.Find(k.key, k.hash);
+  return found ? *found : -1;
 }
 
 int DDF_StateRedirectIndex(Kiln& run, const char* name) {
@@ -228,8 +229,7 @@ int DDF_StateRedirectIndex(Kiln& run, const char* name) {
   // A name that equals no name (it ends in a blank) gets an entry of its own
   // every time, as a search of the list would never find it.
   int next = static_cast<int>(table.redirect_names.size());
-  NameKey k = DDF_NameKey(name);
-  if (k.matchable) table.redirect_index.Add(std::move(k.key), next);
+  table.redirect_index.AddName(name, next);
   table.redirect_names.emplace_back(name);
   return next;
 }
@@ -248,50 +248,52 @@ void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split) {
   split.count = 0;
   split.redirector = false;
   char* const text = split.text.data();
-  auto add_field = [&](const char* from, const char* to) {
-    split.start[split.count] = static_cast<std::size_t>(from - text);
-    split.length[split.count] = static_cast<std::size_t>(to - from);
-    ++split.count;
-  };
-  int depth = 0;
-  char* start = text;
+  char* start = text;     // of the field being read
+  std::size_t count = 0;  // fields cut so far
   for (char* p = text;; ++p) {
-    char c = *p;
-    // Only '\0', '(', ')' and ':' matter here, and they all sort at or below ':'.
-    if (static_cast<unsigned char>(c) > ':') continue;
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (depth == 0) DDF_ReportError(run, "Mismatched ) bracket in states: %s\n", item);
-      --depth;
+    p = SkipPlain(p);
+    if (*p == '(') {
+      p = SkipBrackets(run, item, p);  // a ':' between brackets ends no field
+      continue;
     }
-    if ((c == ':' || c == '\0') && depth <= 0) {
-      *p = '\0';
-      if (*start == '#') {
-        split.count = 0;
-        add_field(start + 1, p);
-        if (c == ':') add_field(p + 1, text + split.text.size());
-        split.redirector = true;
-        return;
+    if (*p == ')') DDF_ReportError(run, "Mismatched ) bracket in states: %s\n", item);
+    // A ':' or the end of the item ends the field.
+    const bool end = *p == '\0';
+    *p = '\0';
+    if (*start == '#') {
+      split.start[0] = static_cast<std::size_t>(start + 1 - text);
+      split.length[0] = static_cast<std::size_t>(p - start - 1);
+      split.count = 1;
+      if (!end) {
+        split.start[1] = static_cast<std::size_t>(p + 1 - text);
+        split.length[1] = split.text.size() - split.start[1];
+        split.count = 2;
       }
-      add_field(start, p);
-      if (split.count == StateFields::kMaxFields) return;  // the rest of the item is ignored
-      start = p + 1;
+      split.redirector = true;
+      return;
     }
-    if (c == '\0') break;
+    split.start[count] = static_cast<std::size_t>(start - text);
+    split.length[count] = static_cast<std::size_t>(p - start);
+    if (++count == StateFields::kMaxFields || end) {  // the rest of a long item is ignored
+      split.count = count;
+      return;
+    }
+    start = p + 1;
   }
-  if (depth > 0) DDF_ReportError(run, "Unclosed ( bracket in states: %s\n", item);
 }
 
 void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument) {
-  std::size_t open = action.find('(');
-  if (open != std::string_view::npos && action.size() >= 4 && action.back() == ')') {
-    *keyword = action.substr(0, open);
-    *argument = action.substr(open + 1, action.size() - open - 2);
-  } else {
-    *keyword = action;
-    *argument = std::string_view();
+  // The closing bracket is looked at first: most actions have no argument.
+  if (action.size() >= 4 && action.back() == ')') {
+    std::size_t open = action.find('(');
+    if (open != std::string_view::npos) {
+      *keyword = action.substr(0, open);
+      *argument = action.substr(open + 1, action.size() - open - 2);
+      return;
+    }
   }
+  *keyword = action;
+  *argument = std::string_view();
 }
 
 void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t* first_state, int32_t* last_state,
@@ -352,7 +354,7 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
     keyword_text = texts.c_str();
     argument_text = texts.c_str() + keyword.size() + 1;
   }
-  int row = FindAction(run, actions, keyword_text);
+  int row = FindAction(run, actions, std::string_view(keyword_text, keyword.size()));
   if (row < 0) {
     DDF_ReportWarning(run, "Unknown code pointer: %s\n", f[4]);
   } else {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <deque>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/name_index.h"
 
 struct Kiln;
 struct StateFrame;
@@ -58,13 +59,24 @@ struct SpriteName {
   bool operator==(std::string_view other) const { return other == text; }
 };
 
+// The first character of a name that DDF_NameCompare compares (blanks, that
+// is spaces and underscores, are passed over), in upper case; '\0' when the
+// name has none. Names whose first characters differ are never equal.
+inline char DDF_NameFirstChar(const char* name) {
+  while (*name == ' ' || *name == '_') ++name;
+  const char c = *name;
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // The label of the first frame of a STATES label. Frames with the same label
 // text share one copy of it, counted by the frames that hold it (one pointer
 // per frame: the table has a frame for every item of every object).
 class FrameLabel {
  public:
   FrameLabel() = default;
-  explicit FrameLabel(std::string_view text) : text_(new Text{1, std::string(text)}) {}
+  explicit FrameLabel(std::string_view text) : text_(new Text{1, '\0', std::string(text)}) {
+    text_->first_char = DDF_NameFirstChar(text_->text.c_str());
+  }
   FrameLabel(const FrameLabel& other) : text_(other.text_) {
     if (text_) ++text_->holders;
   }
@@ -82,6 +94,8 @@ class FrameLabel {
   explicit operator bool() const { return has_value(); }
   const std::string& operator*() const { return text_->text; }
   const std::string* operator->() const { return &text_->text; }
+  // DDF_NameFirstChar of the text (of a label that has one).
+  char first_char() const { return text_->first_char; }
   bool operator==(const std::optional<std::string>& other) const {
     return has_value() ? other && *other == text_->text : !other;
   }
@@ -89,6 +103,7 @@ class FrameLabel {
  private:
   struct Text {
     std::size_t holders;
+    char first_char;
     std::string text;
   };
   Text* text_ = nullptr;
@@ -145,38 +160,71 @@ struct StateFields {
   bool redirector = false;
 };
 
-// Numbers by name key (see DDF_NameKey) in one open-addressed array: a
-// lookup hashes its key once and mostly compares a single stored key, with
-// no list of nodes to follow. The array is kept at most half full.
+// Numbers by name key (see DDF_NameKey), in a NameIndex: the first number
+// added under a key is the one it keeps.
 class NameKeyIndex {
  public:
   // Stores `number` under `key` unless the key is there already; returns
   // the number the key has.
-  int Add(std::string key, int number);
+  int Add(std::string_view key, int number) {
+    const std::size_t hash = NameIndex<int>::Hash(key);
+    if (const int* known = index_.Find(key, hash)) return *known;
+    index_.Insert(key, hash, number);
+    return number;
+  }
+  // Add for the key of `name`; a name that equals no name (it ends in a
+  // space or underscore) is not stored.
+  void AddName(const char* name, int number);
   // The number stored under `key`, or -1.
-  int Find(std::string_view key) const;
+  int Find(std::string_view key) const {
+    const int* number = index_.Find(key);
+    return number ? *number : -1;
+  }
   // As Find for the key of `name`; a name that is its own key (upper case,
   // without spaces and underscores: the usual spelling) is looked up as it
   // stands, as only a name equal to its key can equal a stored key.
-  int FindName(const char* name) const;
+  int FindName(const char* name) const { return FindName(name, std::strlen(name)); }
+  // The same for a name of known length (`name[length]` is its '\0').
+  int FindName(const char* name, std::size_t length) const;
 
  private:
-  struct Slot {
-    std::string key;
-    int number = -1;  // -1: empty
-  };
-  static uint64_t Hash(std::string_view key);
-  std::size_t SlotOf(std::string_view key) const;  // the key's slot, or the empty one where it would go
-  std::vector<Slot> slots_;                        // empty, or a power of two in size
-  std::size_t used_ = 0;
+  NameIndex<int> index_;
+};
+
+// The frames of the state table by state number, kept in blocks of a fixed
+// number of frames. A frame never moves once made: the list grows a block at
+// a time without copying, so it never holds two copies of itself, and a
+// block is large enough that growing costs next to nothing per frame.
+class FrameList {
+ public:
+  std::size_t size() const { return size_; }
+  StateFrame& operator[](std::size_t n) { return blocks_[n >> kBlockShift][n & kBlockMask]; }
+  const StateFrame& operator[](std::size_t n) const { return blocks_[n >> kBlockShift][n & kBlockMask]; }
+  const StateFrame& at(std::size_t n) const {
+    if (n >= size_) throw std::out_of_range("FrameList::at");
+    return (*this)[n];
+  }
+  StateFrame& back() { return (*this)[size_ - 1]; }
+  // A new default frame at the end.
+  StateFrame& emplace_back() {
+    if (size_ == blocks_.size() << kBlockShift) blocks_.push_back(std::make_unique<StateFrame[]>(kBlockFrames));
+    return (*this)[size_++];
+  }
+  void push_back(const StateFrame& frame) { emplace_back() = frame; }
+
+ private:
+  static constexpr std::size_t kBlockShift = 10;  // 1024 frames (64 KiB) a block
+  static constexpr std::size_t kBlockFrames = std::size_t{1} << kBlockShift;
+  static constexpr std::size_t kBlockMask = kBlockFrames - 1;
+  std::vector<std::unique_ptr<StateFrame[]>> blocks_;  // the frames past size_ are default ones
+  std::size_t size_ = 0;
 };
 
 struct StateTable {
-  // Index = state number. Frames never move once made (a deque grows in
-  // blocks without copying), so the table never holds two copies of itself.
-  std::deque<StateFrame> frames;
+  // Index = state number.
+  FrameList frames;
   // The one copy of every label text that frames carry, by its exact text.
-  std::unordered_map<std::string, FrameLabel, NameKeyHash, std::equal_to<>> label_texts;
+  NameIndex<FrameLabel> label_texts;
   // Label names used by redirects and jumps (RedirectNames); pending
   // references point here. Indexed by their DDF_NameKey.
   std::vector<std::string> redirect_names;
@@ -185,6 +233,10 @@ struct StateTable {
   std::unordered_map<uint64_t, NameKeyIndex> range_labels;
   // Per action table: keyword key -> first row with that keyword.
   std::unordered_map<const ActionEntry*, NameKeyIndex> action_index;
+  // The action table looked up last and its index: the frames of an object
+  // use one table.
+  const ActionEntry* last_actions = nullptr;
+  const NameKeyIndex* last_action_rows = nullptr;
   // Per label table: label key -> first row with that label.
   std::unordered_map<const StateStarter*, NameKeyIndex> starter_index;
   // The last label looked up in a label table and its row: every item of a
@@ -248,5 +300,8 @@ void DDF_StateGetFloat(Kiln& run, const char* argument, StateFrame& frame);
 void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame);
 void DDF_StateGetSlope(Kiln& run, const char* argument, StateFrame& frame);
 void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame);
+// The chance of a jump (the text after its comma), as DDF_ParsePercent reads
+// it, with its messages; the usual N% form is read without a copy.
+void DDF_StateJumpChance(Kiln& run, const char* text, float* chance);
 void DDF_StateParamAttack(Kiln& run, const char* argument, StateFrame& frame);
 void DDF_StateParamSound(Kiln& run, const char* argument, StateFrame& frame);

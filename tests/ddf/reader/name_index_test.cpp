@@ -129,6 +129,14 @@ TEST(NameKeyScan, MakesTheKeyItsHashAndWhatItSaw) {
       {"STATES(SPAWN)", "STATES(SPAWN)", true, true, false},
       {"Damage.Val", "DAMAGE.VAL", true, false, true},
       {"A)b.c ", "A)B.C", false, true, true},
+      // Sixteen bytes and fewer without a blank are taken in one block.
+      {"abcdefghijklmnoP", "ABCDEFGHIJKLMNOP", true, false, false},
+      {"abcdefghijklmno.", "ABCDEFGHIJKLMNO.", true, false, true},
+      {"(bcdefghijklmnoq", "(BCDEFGHIJKLMNOQ", true, true, false},
+      {"abcdefghijklmno_", "ABCDEFGHIJKLMNO", false, false, false},
+      {"abcdefghijklmnopq", "ABCDEFGHIJKLMNOPQ", true, false, false},
+      {"`az{@AZ[09\xe9\xff", "`AZ{@AZ[09\xe9\xff", true, false, false},
+      {"x", "X", true, false, false},
   };
   for (std::size_t n = 1; n <= 200; n += 7) {
     std::string name, key;

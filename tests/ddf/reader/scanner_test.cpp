@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -358,6 +359,111 @@ TEST(ScanFastPath, SameResultAsCharacterByCharacter) {
     for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
     ASSERT_EQ(ReadAll(DDF_MainReadText, text), ReadAll(DDF_MainReadTextCharByChar, text)) << "text: " << text;
   }
+}
+
+// Texts with long runs of the characters the fast path takes a run at a time
+// (in entry names, commands, values, strings and comments) read the same with
+// and without it: runs that cross sixteen-byte blocks, end at the end of the
+// text or at the token limit, mix cases, '_', line feeds and bytes >= 0x80.
+TEST(ScanFastPath, PlainRunsReadAsCharacterByCharacter) {
+  const std::string plain = "abcxyzABCXYZ0189_:-.=%!?@[]()";
+  const std::string other = std::string(" \t\r\n\"#;,{}/\\'&~<>\x01\x80\xe9\xff") + std::string(1, '\0');
+  std::mt19937 random(41);
+  const auto run_of = [&](std::size_t length) {
+    std::string run;
+    for (std::size_t i = 0; i < length; ++i)
+      run += random() % 10 ? plain[random() % plain.size()] : other[random() % other.size()];
+    return run;
+  };
+  const auto length = [&]() -> std::size_t {
+    switch (random() % 6) {
+      case 0: return 1005 + random() % 30;  // about the token limit
+      case 1: return random() % 4;
+      default: return random() % 48;
+    }
+  };
+  // Tokens that reach the limit within a run or just at its end, and what
+  // follows them (the fatal character is the next one, whatever it is).
+  for (const char* after : {" \n x;", "\n", ";", "x", "\"q\";", "{c}"}) {
+    for (std::size_t size = 1021; size <= 1026; ++size) {
+      for (const char* before : {"[A] X=", "[A] X=\"", "[", "[A] ", "[A] X={"}) {
+        const std::string text = kTag + before + std::string(size, 'q') + after + "\n[B]";
+        ASSERT_EQ(ReadAll(DDF_MainReadText, text), ReadAll(DDF_MainReadTextCharByChar, text)) << "text: " << text;
+      }
+    }
+  }
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = "<TEST>\n";
+    const int parts = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < parts; ++i) {
+      // Each part: the text before a run, the run, the text after it.
+      static const char* const kParts[][2] = {{"[", "]\n"}, {"", "="}, {"", ";\n"}, {"X=\"", "\";"}, {"{", "}"}, {"", ""}};
+      const auto& part = kParts[random() % 6];
+      text.append(part[0]).append(run_of(length())).append(part[1]);
+    }
+    // Often the text ends inside a run.
+    if (random() % 3 == 0) text.resize(7 + random() % (text.size() - 6));
+    ASSERT_EQ(ReadAll(DDF_MainReadText, text), ReadAll(DDF_MainReadTextCharByChar, text)) << "text: " << text;
+  }
+}
+
+// Entry names and commands are upper-cased whole, whatever their length
+// (the upper-casing takes blocks of sixteen bytes where it can).
+TEST_F(ScannerTest, NamesAndCommandsUpperCasedAtAnyLength) {
+  const std::string letters = "aBcdEfghIjklMnopQrstUvwxYz_09";
+  std::mt19937 random(3);
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 1; n <= 40; ++n) lengths.push_back(n);
+  for (std::size_t n = 1010; n <= 1023; ++n) lengths.push_back(n);
+  for (std::size_t n : lengths) {
+    std::string name, command;
+    for (std::size_t i = 0; i < n; ++i) name += letters[random() % letters.size()];
+    for (std::size_t i = 0; i < n; ++i) command += letters[random() % letters.size()];
+    const auto expected = [](std::string text) {
+      for (char& c : text) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return text;
+    };
+    events.clear();
+    ASSERT_TRUE(Scan(kTag + "[" + name + "]\n" + command + "=1;")) << n;
+    EXPECT_EQ(events, "start '" + expected(name) + "'; field '" + expected(command) + "' '1' 0 last; end") << n;
+  }
+}
+
+// The run the reader takes at once (sixteen bytes at a time where the target
+// has SSE2) is the one the portable form finds a character at a time: every
+// byte at every place of a block of plain characters, and random blocks.
+TEST(ScanFastPath, PlainRunSameInBothForms) {
+  const char kFiller[] = "Az_09:.()";  // plain in every state that has runs
+  std::mt19937 random(5);
+  for (ScanState state : {IN_ENTRY_NAME, IN_COMMAND, IN_VALUE, IN_STRING, IN_COMMENT}) {
+    const auto compare = [&](const char* block) {
+      char out[16], portable_out[16];
+      const std::size_t run = DDF_PlainRun(state, block, out);
+      ASSERT_EQ(run, DDF_PlainRunPortable(state, block, portable_out))
+          << "state " << state << " block " << testing::PrintToString(std::string(block, 16));
+      if (state != IN_COMMENT) {
+        EXPECT_EQ(std::string(out, run), std::string(portable_out, run)) << "state " << state;
+      }
+    };
+    for (int c = 0; c < 256; ++c) {
+      for (int at = 0; at < 16; ++at) {
+        char block[16];
+        for (int i = 0; i < 16; ++i) block[i] = kFiller[i % 9];
+        block[at] = static_cast<char>(c);
+        compare(block);
+      }
+    }
+    for (int round = 0; round < 2000; ++round) {
+      char block[16];
+      for (char& b : block) b = static_cast<char>(random() % 4 ? kFiller[random() % 9] : random() % 256);
+      compare(block);
+    }
+  }
+  char out[16];
+  EXPECT_EQ(DDF_PlainRun(IN_STRING, "a\"cdefghijklmnop", out), 1u);
+  EXPECT_EQ(DDF_PlainRun(IN_VALUE, "abcdefghijklmnop", out), 16u);
+  EXPECT_EQ(std::string(out, 16), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(DDF_PlainRun(BEFORE_ENTRY, "abcdefghijklmnop", out), 0u);
 }
 
 class ReadFileTest : public ScannerTest {

@@ -128,6 +128,56 @@ TEST_F(StatesFixture, JumpSetsAPendingReference) {
   EXPECT_EQ(Frame(2).jumpstate, 3);
 }
 
+// The label and the frame number come from the text before the comma only.
+TEST_F(StatesFixture, JumpLabelAndOffsetEndAtTheComma) {
+  struct Case {
+    const char* argument;
+    const char* label;
+    int offset;
+  } cases[] = {
+      {"MISSILE", "MISSILE", 0},      {"MISSILE:3", "MISSILE", 2},  {"MISSILE: 3 ,10%", "MISSILE", 2},
+      {"MISSILE,10%:3", "MISSILE", 0}, {"MISSILE:,10%", "MISSILE", 0}, {"MISSILE:3:4", "MISSILE", 2},
+      {"MIS SILE:0", "MIS SILE", 0},  {":2", "", 1},
+  };
+  for (const Case& c : cases) {
+    StateFrame frame;
+    DDF_StateGetJump(t.run, c.argument, frame);
+    int k = DDF_StateRedirectIndex(t.run, c.label);
+    EXPECT_EQ(frame.jumpstate, (k + 1) * 65536 + c.offset) << c.argument;
+    EXPECT_EQ(DDF_NameCompare(t.run.states->redirect_names[static_cast<std::size_t>(k)].c_str(), c.label), 0)
+        << c.argument;
+  }
+}
+
+// The chance of a jump reads as DDF_ParsePercent reads it: value, messages
+// and fatal errors alike.
+TEST(StateJumpChance, ReadsAsThePercentParser) {
+  const char* texts[] = {"50%", "0%", "100%", "100.0001%", "0.5%", "050%", "5.%", ".5%", "1.2.3%", "%", ".%",
+                         "50%junk", " 50%", "+50%", "-5%", "1e1%", "50", "0.5", "2", "", "50 %", "99.999999999%"};
+  for (const char* text : texts) {
+    struct Result {
+      bool fatal = false;
+      float value = -7.0f;
+      std::string console;
+    } results[2];
+    for (int way = 0; way < 2; ++way) {
+      kiln_test::TestRun t;
+      try {
+        if (way == 0)
+          DDF_StateJumpChance(t.run, text, &results[way].value);
+        else
+          DDF_ParsePercent(t.run, text, &results[way].value);
+      } catch (const FatalError&) {
+        results[way].fatal = true;
+      }
+      results[way].console = t.sink.out;
+    }
+    EXPECT_EQ(results[0].fatal, results[1].fatal) << text;
+    EXPECT_EQ(results[0].value, results[1].value) << text;
+    EXPECT_EQ(results[0].console, results[1].console) << text;
+  }
+}
+
 // The label part (with its colon and number) may have up to 75 characters.
 TEST_F(StatesFixture, JumpLabelLength) {
   TestObject obj;

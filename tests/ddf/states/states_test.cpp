@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -110,6 +109,8 @@ const BadItemCase kBadItems[] = {
     {{"ABCD:A:1:NORMAL:JUMP(SPAWN))"}, "Mismatched ) bracket in states: ABCD:A:1:NORMAL:JUMP(SPAWN))\n"},
     {{"ABCD:A:1:NORMAL:)JUMP(SPAWN"}, "Mismatched ) bracket in states: ABCD:A:1:NORMAL:)JUMP(SPAWN\n"},
     {{"ABCD:A:1:NORMAL:JUMP(SPAWN"}, "Unclosed ( bracket in states: ABCD:A:1:NORMAL:JUMP(SPAWN\n"},
+    {{"ABCD:A:1:NORMAL:JUMP((SPAWN):2"}, "Unclosed ( bracket in states: ABCD:A:1:NORMAL:JUMP((SPAWN):2\n"},
+    {{"ABCD:A:1:NORMAL:JUMP((SPAWN)))"}, "Mismatched ) bracket in states: ABCD:A:1:NORMAL:JUMP((SPAWN)))\n"},
     {{"#SPAWN"}, "Redirector used without any states (`#SPAWN')\n"},
     {{"#REMOVE"}, "Redirector used without any states (`#REMOVE')\n"},
 };
@@ -158,10 +159,83 @@ TEST_F(StatesFixture, SplitKeepsBracketedColonsAndCommas) {
   DDF_StateSplitFields(t.run, "::A(:;#~):", s);
   EXPECT_FALSE(s.redirector);
   EXPECT_EQ(Fields(s), (std::vector<std::string>{"", "", "A(:;#~)", ""}));
+  // Nested brackets: only the outermost closing one ends the bracketed text.
+  DDF_StateSplitFields(t.run, "X((1:2)3:(4)):5#:(6)", s);
+  EXPECT_FALSE(s.redirector);
+  EXPECT_EQ(Fields(s), (std::vector<std::string>{"X((1:2)3:(4))", "5#", "(6)"}));
 
   // Only ten fields are kept; a bad bracket after them is never looked at.
   DDF_StateSplitFields(t.run, "A:B:C:D:E:F:G:H:I:J:K:L(", s);
   EXPECT_EQ(Fields(s), (std::vector<std::string>{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}));
+}
+
+// The split (which passes over plain characters in a loop of their own and
+// over bracketed text in another) against the plain rule, a character at a
+// time, over random items of the characters that matter and others beside
+// them: the fields, or the bracket error.
+TEST(StateSplitFields, AgreesWithTheCharacterRule) {
+  struct Expected {
+    std::vector<std::string> fields;
+    bool redirector = false;
+    std::string error;  // the fatal message, if any
+  };
+  auto by_characters = [](const std::string& item) {
+    Expected e;
+    int depth = 0;
+    std::string field;
+    for (std::size_t i = 0;; ++i) {
+      const char c = i < item.size() ? item[i] : '\0';
+      if (c == '(') ++depth;
+      if (c == ')' && depth-- == 0) {
+        e.fields.clear();
+        e.error = "Mismatched ) bracket in states: " + item + "\n";
+        return e;
+      }
+      if ((c == ':' || c == '\0') && depth <= 0) {
+        if (!field.empty() && field[0] == '#') {
+          e.fields = {field.substr(1)};
+          if (c == ':') e.fields.push_back(item.substr(i + 1));
+          e.redirector = true;
+          return e;
+        }
+        e.fields.push_back(field);
+        if (e.fields.size() == StateFields::kMaxFields) return e;
+        field.clear();
+      } else if (c != '\0') {
+        field.push_back(c);
+      }
+      if (c == '\0') break;
+    }
+    if (depth > 0) {
+      e.fields.clear();
+      e.error = "Unclosed ( bracket in states: " + item + "\n";
+    }
+    return e;
+  };
+  const char kChars[] = "::::::::()#AZaz09_ ,.%\x7F\x80\xFF";
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  kiln_test::TestRun t;
+  StateFields split;
+  for (int n = 0; n < 20000; ++n) {
+    std::string item;
+    for (std::size_t length = next() % 48; item.size() < length;)
+      item.push_back(next() % 2 == 0 ? kChars[next() % (sizeof kChars - 1)] : static_cast<char>('A' + next() % 26));
+    const Expected want = by_characters(item);
+    const std::size_t console = t.sink.out.size();
+    Expected got;
+    try {
+      DDF_StateSplitFields(t.run, item.c_str(), split);
+      for (std::size_t i = 0; i < split.size(); ++i) got.fields.emplace_back(split.view(i));
+      got.redirector = split.redirector;
+    } catch (const FatalError&) {
+      const std::string said = t.sink.out.substr(console);
+      got.error = want.error.empty() || said.find("ERROR: " + want.error) == std::string::npos ? said : want.error;
+    }
+    ASSERT_EQ(got.error, want.error) << item;
+    ASSERT_EQ(got.fields, want.fields) << item;
+    ASSERT_EQ(got.redirector, want.redirector) << item;
+  }
 }
 
 TEST(StateSplitAction, KeywordAndArgument) {
@@ -325,6 +399,28 @@ TEST_F(StatesFixture, LabelsStayWithinTheirObject) {
   EXPECT_NE(t.sink.out.find("Unknown label `MISSILE'"), std::string::npos);
 }
 
+// Label lookups equate spellings as DDF_NameCompare does, and a name or a
+// label that ends in a blank equals nothing, even when spelt the same.
+TEST_F(StatesFixture, LabelLookupEquatesSpellings) {
+  TestObject obj;
+  const char* labels[] = {"SPAWN", "Wave", "W_A_V_E2", "END_", "E N D"};
+  for (const char* label : labels) ASSERT_TRUE(Load(obj, label, {"ABCD:A:1:NORMAL:NOTHING"}));
+  ASSERT_TRUE(Finish(obj));
+  struct Case {
+    const char* name;
+    int32_t state;  // -1: unknown label (fatal)
+  } cases[] = {{"SPAWN", 1}, {"spawn", 1}, {"SPAWN_", -1}, {"WAVE", 2},  {"Wave", 2},  {"w a_ve", 2},
+               {"WAVE2", 3}, {"W_A_V_E2", 3}, {"END_", -1}, {"END", 5},  {"e_nd", 5},  {"IDLE", 1}};
+  for (const Case& c : cases) {
+    int32_t state = -1;
+    try {
+      state = DDF_StateLabelLookup(t.run, obj.first_state, obj.last_state, c.name);
+    } catch (const FatalError&) {
+    }
+    EXPECT_EQ(state, c.state) << c.name;
+  }
+}
+
 TEST_F(StatesFixture, ResolveDirector) {
   TestObject obj;
   ASSERT_TRUE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:NOTHING", "ABCD:B:1:NORMAL:NOTHING"}));
@@ -389,31 +485,23 @@ TEST_F(StatesFixture, ManyLabelsResolveInLinearTime) {
   }
 }
 
-// The open-addressed index against a plain map: keys of every length (the
-// hash reads short and long keys differently) and enough of them to grow
-// the array many times.
-TEST(NameKeyIndex, FindsWhatWasAddedAndNothingElse) {
+// A key keeps the first number added under it, whichever spelling of the
+// name added it; a name that equals no name is never stored.
+TEST(NameKeyIndex, KeepsTheFirstNumberOfAKey) {
   NameKeyIndex index;
-  std::map<std::string, int> added;
-  for (int i = 0; i < 3000; ++i) {
-    std::string key;
-    for (int length = i % 41, k = 0; k < length; ++k) key.push_back(static_cast<char>('A' + (i * 7 + k * 13) % 26));
-    key += std::to_string(i / 41);
-    int number = index.Add(key, i);
-    auto [it, inserted] = added.emplace(key, i);
-    EXPECT_EQ(number, it->second) << key;  // a key added again keeps its first number
-  }
   EXPECT_EQ(index.Find("A"), -1);
-  EXPECT_EQ(index.Add("A", 9), 9);
-  added.emplace("A", 9);
-  for (const auto& [key, number] : added) {
-    EXPECT_EQ(index.Find(key), number) << key;
-    EXPECT_EQ(index.Find(key + "X"), added.count(key + "X") ? added[key + "X"] : -1) << key;
-    std::string other = key;
-    other.back() = '~';
-    EXPECT_EQ(index.Find(other), -1) << other;
-  }
-  EXPECT_EQ(NameKeyIndex().Find("A"), -1);
+  EXPECT_EQ(index.Add("A", 1), 1);
+  EXPECT_EQ(index.Add("A", 2), 1);
+  index.AddName("spawn", 3);
+  index.AddName("S_P A_WN", 4);
+  index.AddName("PAIN_", 5);
+  index.AddName("DEATH", 6);
+  EXPECT_EQ(index.Add("DEATH", 7), 6);
+  struct Case {
+    const char* key;
+    int number;
+  } cases[] = {{"A", 1}, {"SPAWN", 3}, {"PAIN", -1}, {"PAIN_", -1}, {"DEATH", 6}, {"B", -1}, {"", -1}};
+  for (const Case& c : cases) EXPECT_EQ(index.Find(c.key), c.number) << c.key;
 }
 
 TEST(NameKeyIndex, FindNameEquatesSpellingsAsNameCompareDoes) {
@@ -457,6 +545,22 @@ TEST(StateStarterLookup, FindsTheFirstRowNamingTheLabel) {
     EXPECT_EQ(DDF_StateStarterLookup(t.run, tables[table], labels[label]), expected)
         << "table " << table << " label '" << labels[label] << "'";
   }
+}
+
+// Names whose first compared characters differ never compare equal, so a
+// label search may pass over them without comparing them whole.
+TEST(NameFirstChar, DiffersOnlyBetweenUnequalNames) {
+  struct Case {
+    const char* name;
+    char first;
+  } cases[] = {{"SPAWN", 'S'}, {"spawn", 'S'}, {"_ s_pawn", 'S'}, {"Spawn_", 'S'}, {"REMOVE", 'R'}, {"re move", 'R'},
+               {"", '\0'},     {"_", '\0'},    {"  ", '\0'},      {"#X", '#'},     {"1", '1'},       {"\tS", '\t'}};
+  for (const Case& c : cases) EXPECT_EQ(DDF_NameFirstChar(c.name), c.first) << c.name;
+  for (const Case& a : cases)
+    for (const Case& b : cases)
+      if (a.first != b.first) {
+        EXPECT_NE(DDF_NameCompare(a.name, b.name), 0) << a.name << " / " << b.name;
+      }
 }
 
 TEST(StateLeadingDecimal, ReadsAsStrtollAndHoldsTo32Bits) {
