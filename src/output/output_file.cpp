@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,9 +35,17 @@ void WriteOut(OutputFile& file, const char* text, std::size_t length) {
   }
 }
 
-// Writes the buffered text of `file` to its temporary file.
+// Writes the buffered text of `file` to its temporary file. Where the system
+// allows, the disk write of that text starts at once, without waiting for it:
+// the commit's fsync then finds most of a large file written already.
 void Flush(OutputFile& file) {
-  if (file.used > 0 && file.fd >= 0) WriteOut(file, file.buffer.get(), file.used);
+  if (file.used > 0 && file.fd >= 0) {
+    WriteOut(file, file.buffer.get(), file.used);
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (!file.failed) sync_file_range(file.fd, static_cast<off_t>(file.written), static_cast<off_t>(file.used), SYNC_FILE_RANGE_WRITE);
+#endif
+    file.written += file.used;
+  }
   file.used = 0;
 }
 

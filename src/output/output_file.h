@@ -20,6 +20,7 @@ struct OutputFile {
   std::string temp;  // the temporary file; empty when it could not be made
   int fd = -1;       // open on `temp` until the commit
   bool failed = false;  // some text could not be written to `temp`
+  std::size_t written = 0;  // bytes of `temp` written so far
 
   // Text not yet written to `temp`. Only the current file has a buffer; the
   // others have capacity 0, so every append takes the slow path.
