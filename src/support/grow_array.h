@@ -3,6 +3,7 @@
 // the array of element pointers is reallocated.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -76,8 +77,7 @@ class GrowArray : public GrowArrayBase {
     // The pointer array grows by doubling, so that adding entries one by one
     // does not reallocate it every time; a trim makes it exact again.
     int slots_wanted = rounded;
-    if (n > capacity_ && rounded <= slot_capacity_) slots_wanted = slot_capacity_;
-    if (n > capacity_ && rounded > slot_capacity_ && rounded < 2 * slot_capacity_) slots_wanted = 2 * slot_capacity_;
+    if (n > capacity_) slots_wanted = std::max(rounded, rounded > slot_capacity_ ? 2 * slot_capacity_ : slot_capacity_);
     if (slots_wanted != slot_capacity_) {
       slots_ = static_cast<T**>(Z_ReMalloc(run_, slots_, sizeof(T*) * static_cast<std::size_t>(slots_wanted)));
       slot_capacity_ = slots_wanted;

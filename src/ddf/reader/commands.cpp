@@ -146,14 +146,6 @@ NameKeyScan NameKeyBuffer::Scan(const char* name) {
   return NameKeyScan{key, NameKeyHash{}(key), matchable, (kinds & kNameBracket) != 0, (kinds & kNameDot) != 0};
 }
 
-int TableIndex::Find(const char* name) const {
-  NameKeyBuffer buffer;
-  NameKeyScan k = buffer.Scan(name);
-  if (!k.matchable) return -1;
-  const int* row = first_row.Find(k.key, k.hash);
-  return row ? *row : -1;
-}
-
 namespace {
 
 // The index of a table whose rows are `Row`s ending with a null `keyword`:
@@ -481,7 +473,7 @@ int MatchFlagKey(Kiln& run, const char* prefix, const FlagKeyword& keyword, cons
   bool obsolete;
   const char* name = StripObsolete(row->keyword, &obsolete);
   if (!*name && !prefix_matchable) return -1;
-  if (obsolete) DDF_ReportWarning(run, "The ddf flag `%s%s' is obsolete !\n", prefix, name);
+  if (obsolete) DDF_ReportWarning(run, "The ddf flag `%s' is obsolete !\n", (std::string(prefix) + name).c_str());
   return *found;
 }
 

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,9 +80,6 @@ class NameKeyBuffer {
   std::string large_;
 };
 
-template <class V>
-using NameKeyMap = std::unordered_map<std::string, V, NameKeyHash, std::equal_to<>>;
-
 // The rows of one static table by name: the first row of every keyword key,
 // and (for command tables) the rows of sub-table prefixes in table order.
 struct TableIndex {
@@ -96,8 +91,6 @@ struct TableIndex {
   // grow without end.
   NameIndex<int> answers;
   static constexpr std::size_t kAnswerLimit = 4096;
-  // The first row whose keyword equals `name` by DDF_NameCompare, or -1.
-  int Find(const char* name) const;
 };
 
 // The indexes of the run's static tables, built on first use and kept.

@@ -33,8 +33,7 @@
 //   std::size_t MemoryBytes() const; Bytes held by slots and key arena.
 //   static std::size_t Hash(std::string_view key);  NameKeyHash{}(key).
 //
-// NameKeyHash (the hash of the name-key maps, also used by NameKeyMap in
-// commands.h, which includes this header) and NameBytes live here too.
+// NameKeyHash (the hash of the name-key maps) and NameBytes live here too.
 // NameKeyBuffer::Scan (commands.h) builds a name's key and its hash in one
 // call, so a lookup by name is: Scan, then Find(k.key, k.hash).
 //
