@@ -351,28 +351,37 @@ ScanClass DDF_ScanClass(ScanState state, unsigned char character) {
 
 namespace {
 
-// Calls run(std::integral_constant<ScanState, S>) for the state S that has
-// plain runs, or returns 0.
+// Calls f(std::integral_constant<ScanState, S>) for the state S, or returns
+// a value-initialised result for a value that is no state.
 template <class F>
-std::size_t WithRunState(ScanState state, F run) {
+auto WithState(ScanState state, F f) {
   switch (state) {
-    case IN_ENTRY_NAME: return run(std::integral_constant<ScanState, IN_ENTRY_NAME>{});
-    case IN_COMMAND: return run(std::integral_constant<ScanState, IN_COMMAND>{});
-    case IN_VALUE: return run(std::integral_constant<ScanState, IN_VALUE>{});
-    case IN_STRING: return run(std::integral_constant<ScanState, IN_STRING>{});
-    case IN_COMMENT: return run(std::integral_constant<ScanState, IN_COMMENT>{});
-    default: return 0;
+    case BEFORE_TAG: return f(std::integral_constant<ScanState, BEFORE_TAG>{});
+    case IN_TAG: return f(std::integral_constant<ScanState, IN_TAG>{});
+    case BEFORE_ENTRY: return f(std::integral_constant<ScanState, BEFORE_ENTRY>{});
+    case IN_ENTRY_NAME: return f(std::integral_constant<ScanState, IN_ENTRY_NAME>{});
+    case IN_COMMAND: return f(std::integral_constant<ScanState, IN_COMMAND>{});
+    case IN_VALUE: return f(std::integral_constant<ScanState, IN_VALUE>{});
+    case IN_STRING: return f(std::integral_constant<ScanState, IN_STRING>{});
+    case IN_COMMENT: return f(std::integral_constant<ScanState, IN_COMMENT>{});
   }
+  return decltype(f(std::integral_constant<ScanState, BEFORE_TAG>{})){};
 }
 
 }  // namespace
 
 std::size_t DDF_PlainRun(ScanState state, const char* block, char* out) {
-  return WithRunState(state, [&](auto s) { return PlainRun<decltype(s)::value>(block, out); });
+  return WithState(state, [&](auto s) -> std::size_t {
+    if constexpr (HasPlainRuns(s.value)) return PlainRun<s.value>(block, out);
+    return 0;
+  });
 }
 
 std::size_t DDF_PlainRunPortable(ScanState state, const char* block, char* out) {
-  return WithRunState(state, [&](auto s) { return PlainRunPortable<decltype(s)::value>(block, out); });
+  return WithState(state, [&](auto s) -> std::size_t {
+    if constexpr (HasPlainRuns(s.value)) return PlainRunPortable<s.value>(block, out);
+    return 0;
+  });
 }
 
 namespace {
@@ -427,18 +436,7 @@ class FileReader {
 void FileReader::SkipAndAppend() {
   for (;;) {
     if (buffer_.length >= TokenBuffer::kSize || (state_ == IN_STRING && run_.escape_pending)) return;
-    bool ended = false;
-    switch (state_) {
-      case IN_ENTRY_NAME: ended = SkipAndAppendIn<IN_ENTRY_NAME>(); break;
-      case IN_COMMAND: ended = SkipAndAppendIn<IN_COMMAND>(); break;
-      case IN_VALUE: ended = SkipAndAppendIn<IN_VALUE>(); break;
-      case IN_STRING: ended = SkipAndAppendIn<IN_STRING>(); break;
-      case IN_COMMENT: ended = SkipAndAppendIn<IN_COMMENT>(); break;
-      case BEFORE_TAG: ended = SkipAndAppendIn<BEFORE_TAG>(); break;
-      case IN_TAG: ended = SkipAndAppendIn<IN_TAG>(); break;
-      case BEFORE_ENTRY: ended = SkipAndAppendIn<BEFORE_ENTRY>(); break;
-    }
-    if (!ended) return;
+    if (!WithState(state_, [this](auto s) { return SkipAndAppendIn<s.value>(); })) return;
   }
 }
 
