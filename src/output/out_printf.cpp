@@ -205,8 +205,7 @@ void AppendSized(OutputFile& file, const std::string& spec, va_list* args) {
 
 // An integer argument of the size the length modifier names.
 template <bool Signed>
-void AppendInteger(OutputFile& file, const Conversion& c, va_list* args) {
-  const std::string spec = c.Spec();
+void AppendInteger(OutputFile& file, const Conversion& c, const std::string& spec, va_list* args) {
   const std::string_view l = c.length;
   if (l == "l")
     AppendSized<Signed, long, unsigned long>(file, spec, args);
@@ -225,10 +224,10 @@ void AppendGeneral(OutputFile& file, const Conversion& c, va_list* args) {
   const std::string spec = c.Spec();
   switch (c.letter) {
     case 'd': case 'i':
-      AppendInteger<true>(file, c, args);
+      AppendInteger<true>(file, c, spec, args);
       return;
     case 'u': case 'o': case 'x': case 'X':
-      AppendInteger<false>(file, c, args);
+      AppendInteger<false>(file, c, spec, args);
       return;
     case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
       if (c.length == "L")
@@ -322,10 +321,6 @@ void Format(OutputFile& file, const char* format, va_list* args) {
     AppendGeneral(file, c, args);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // The number of decimal digits of `value` (1 for 0). bit_width * 1233 / 4096
 // is bit_width * log10(2) rounded down: the digit count, or one more.

@@ -102,6 +102,14 @@ void RemoveTemporaries(std::vector<OutputFile>& files, std::size_t first) {
   }
 }
 
+// Removes the temporary files from `first` on and ends the run for the file
+// at `failed`.
+[[noreturn]] void FailCommit(Kiln& run, OutputSet& set, std::size_t first, std::size_t failed) {
+  const std::string path = set.files[failed].path;
+  RemoveTemporaries(set.files, first);
+  LogFatal(run, "Unable to write output file '%s'\n", path.c_str());
+}
+
 }  // namespace
 
 OutputSet::~OutputSet() { RemoveTemporaries(files, 0); }
@@ -142,11 +150,7 @@ std::string OutputText(OutputFile& file) {
 void OutputCommitAll(Kiln& run) {
   OutputSet& set = Set(run);
   for (std::size_t i = 0; i < set.files.size(); ++i) {
-    if (!CloseTemporary(set.files[i])) {
-      std::string path = set.files[i].path;
-      RemoveTemporaries(set.files, 0);
-      LogFatal(run, "Unable to write output file '%s'\n", path.c_str());
-    }
+    if (!CloseTemporary(set.files[i])) FailCommit(run, set, 0, i);
   }
   // Replacing a target can still fail (e.g. it is a mount point) after
   // earlier ones were replaced. Each existing target keeps a second name
@@ -164,9 +168,7 @@ void OutputCommitAll(Kiln& run) {
     }
     for (std::size_t j = failed; j < set.files.size(); ++j)
       if (!backups[j].empty()) unlink(backups[j].c_str());
-    std::string path = set.files[failed].path;
-    RemoveTemporaries(set.files, failed);
-    LogFatal(run, "Unable to write output file '%s'\n", path.c_str());
+    FailCommit(run, set, failed, failed);
   };
   for (std::size_t i = 0; i < set.files.size(); ++i) {
     OutputFile& file = set.files[i];

@@ -7,19 +7,25 @@
 namespace kiln_test {
 namespace {
 
-using AttackBlockTest = WriterTest;
+class AttackBlockTest : public WriterTest {
+ protected:
+  // The lines WriteAttackBlock writes for `attack` under `prefix`.
+  std::string Block(const AttackDef* attack, const char* prefix) {
+    return Capture([&](ScriptWriter& out) { WriteAttackBlock(out, attack, prefix); });
+  }
+};
 
 TEST_F(AttackBlockTest, ShotWithDamageOnly) {
   AttackDef* a = Attack("SHOT_ATK");
   a->attack_type = ATK_SHOT;
   a->damage.value = 5;
   a->attack_class = 2;
-  EXPECT_EQ(Capture([&](ScriptWriter& out) { WriteAttackBlock(out, a, "Attack"); }),
+  EXPECT_EQ(Block(a, "Attack"),
             "\t// SHOT_ATK\n"
             "\tAttack.AttackStyle = ATK_Shot;\n"
             "\tAttack.Damage = 5;\n"
             "\tAttack.AttackClass = 0x00000002;\n");
-  EXPECT_EQ(Capture([&](ScriptWriter& out) { WriteAttackBlock(out, nullptr, "Attack"); }), "");
+  EXPECT_EQ(Block(nullptr, "Attack"), "");
 }
 
 TEST_F(AttackBlockTest, EveryPropertyInOrder) {
@@ -58,7 +64,7 @@ TEST_F(AttackBlockTest, EveryPropertyInOrder) {
   a->spawned_object_name = "IMP";
   a->puff = puff;
   a->puff_name = "PUFF";
-  EXPECT_EQ(Capture([&](ScriptWriter& out) { WriteAttackBlock(out, a, "RangeAttack"); }),
+  EXPECT_EQ(Block(a, "RangeAttack"),
             "\t// FULL_ATK\n"
             "\tRangeAttack.AttackStyle = ATK_Spawner;\n"
             "\tRangeAttack.bTraceSmoke = true;\n"
@@ -131,7 +137,7 @@ TEST_F(AttackBlockTest, SpawnStateTextAndNamesAreSafeInComments) {
   a->spawn_object_state_text = "SPAWN:2";
   a->spawned_object = imp;
   a->spawned_object_name = "imp";
-  EXPECT_EQ(Capture([&](ScriptWriter& out) { WriteAttackBlock(out, a, "SpareAttack"); }),
+  EXPECT_EQ(Block(a, "SpareAttack"),
             "\t// TWO LINES\n"
             "\tSpareAttack.AttackStyle = ATK_Spawner;\n"
             "\tSpareAttack.ObjInitState = 'S_3';\t// SPAWN:2\n"

@@ -22,8 +22,11 @@ class EmitterTest : public WriterTest {
     f.emitter = Emitter{form, call};
     f.action_param = param;
     f.jumpstate = jumpstate;
-    int32_t n = Frame(f);
-    return Capture([&](ScriptWriter& out) { WriteStateLine(out, n); });
+    return StateLine(Frame(f));
+  }
+  // The line written for state `number`.
+  std::string StateLine(int32_t number) {
+    return Capture([&](ScriptWriter& out) { WriteStateLine(out, number); });
   }
   static ActionParam Int(int32_t v) {
     ActionParam p;
@@ -135,7 +138,7 @@ TEST_F(EmitterTest, StateLineHeads) {
     f.nextstate = c.next;
     if (c.label) f.label = c.label;
     int32_t n = Frame(f);
-    EXPECT_EQ(Capture([&](ScriptWriter& out) { WriteStateLine(out, n); }), StringPrintf(c.expected, n));
+    EXPECT_EQ(StateLine(n), StringPrintf(c.expected, n));
   }
 }
 

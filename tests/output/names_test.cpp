@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "writer_fixture.h"
 
@@ -90,23 +91,33 @@ TEST_F(NamesTest, EveryThingOfALargeRegistryFindsItsOwnName) {
 }
 
 TEST(NameTables, KeysAmmoPowersAndStyles) {
-  EXPECT_STREQ(KeyName(1), "it_bluecard");
-  EXPECT_STREQ(KeyName(2), "it_yellowcard");
-  EXPECT_STREQ(KeyName(4), "it_redcard");
-  EXPECT_STREQ(KeyName(16), "it_blueskull");
-  EXPECT_STREQ(KeyName(32), "it_yellowskull");
-  EXPECT_STREQ(KeyName(64), "it_redskull");
-  EXPECT_STREQ(KeyName(8), "");  // GREENCARD has no target name
-  EXPECT_STREQ(AmmoName(-1), "am_noammo");
-  EXPECT_STREQ(AmmoName(0), "am_clip");
-  EXPECT_STREQ(AmmoName(7), "am_gas");
-  EXPECT_STREQ(AmmoName(8), "");
-  EXPECT_STREQ(PowerName(0), "pw_invulnerability");
-  EXPECT_STREQ(PowerName(5), "pw_infrared");
-  EXPECT_STREQ(PowerName(6), "0");
-  EXPECT_STREQ(DLightTypeName(3), "DLITE_Quadratic");
-  EXPECT_STREQ(AttackStyleName(0), "ATK_Projectile");
-  EXPECT_STREQ(AttackStyleName(11), "ATK_Spray");
+  struct Entry {
+    int32_t value;
+    const char* expected;
+  };
+  struct Table {
+    const char* (*lookup)(int32_t);
+    const char* name;
+    std::vector<Entry> entries;
+  };
+  const Table tables[] = {
+      {KeyName,
+       "KeyName",
+       {{1, "it_bluecard"},
+        {2, "it_yellowcard"},
+        {4, "it_redcard"},
+        {16, "it_blueskull"},
+        {32, "it_yellowskull"},
+        {64, "it_redskull"},
+        {8, ""}}},  // GREENCARD has no target name
+      {AmmoName, "AmmoName", {{-1, "am_noammo"}, {0, "am_clip"}, {7, "am_gas"}, {8, ""}}},
+      {PowerName, "PowerName", {{0, "pw_invulnerability"}, {5, "pw_infrared"}, {6, "0"}}},
+      {DLightTypeName, "DLightTypeName", {{3, "DLITE_Quadratic"}}},
+      {AttackStyleName, "AttackStyleName", {{0, "ATK_Projectile"}, {11, "ATK_Spray"}}},
+  };
+  for (const Table& table : tables)
+    for (const Entry& e : table.entries)
+      EXPECT_STREQ(table.lookup(e.value), e.expected) << table.name << "(" << e.value << ")";
 }
 
 TEST(SafeText, LiteralsAndCommentsCannotBeEndedEarly) {

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
@@ -36,8 +36,6 @@ bool ScanInteger(const char*& p, int32_t* out) {
   p = end;
   return true;
 }
-
-bool ScanFloat(const char* text, float* out) { return std::sscanf(text, " %f", out) == 1; }
 
 void StoreFloat(StateFrame& frame, float value) {
   frame.action_param = ActionParam{};
@@ -88,7 +86,7 @@ void DDF_StateGetIntPair(Kiln& run, const char* argument, StateFrame& frame) {
 void DDF_StateGetFloat(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float f;
-  if (!ScanFloat(argument, &f)) DDF_ReportError(run, "DDF_StateGetFloat: bad value: %s\n", argument);
+  if (!DDF_ScanFloat(argument, &f)) DDF_ReportError(run, "DDF_StateGetFloat: bad value: %s\n", argument);
   StoreFloat(frame, f);
 }
 
@@ -96,7 +94,7 @@ void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float f;
   // A NaN is no percentage either.
-  if (!ScanFloat(argument, &f) || !(f >= 0.0f))
+  if (!DDF_ScanFloat(argument, &f) || !(f >= 0.0f))
     DDF_ReportError(run, "DDF_StateGetPercent: Bad percentage: %s\n", argument);
   StoreFloat(frame, static_cast<float>(static_cast<double>(f) * 0.01));
 }
@@ -104,7 +102,7 @@ void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame) {
 void DDF_StateGetSlope(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float degrees;
-  if (!ScanFloat(argument, &degrees)) DDF_ReportError(run, "DDF_StateGetSlope: bad value: %s\n", argument);
+  if (!DDF_ScanFloat(argument, &degrees)) DDF_ReportError(run, "DDF_StateGetSlope: bad value: %s\n", argument);
   StoreFloat(frame, DDF_SlopeFromDegrees(degrees));
 }
 
@@ -114,24 +112,13 @@ void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
   const char* comma = std::strchr(argument, ',');
   if (comma) DDF_StateJumpChance(run, comma + 1, &chance);
   // The label part is LABEL or LABEL:N before the comma.
-  const std::size_t part = comma ? static_cast<std::size_t>(comma - argument) : std::strlen(argument);
-  if (part == 0) DDF_ReportError(run, "DDF_StateGetJump: missing label !\n");
-  if (part > kMaxJumpLabel) DDF_ReportError(run, "DDF_StateGetJump: label name too long !\n");
-
-  // The number after the colon ends at the comma at the latest, as a comma
-  // is no digit.
-  const char* colon = static_cast<const char*>(std::memchr(argument, ':', part));
-  int32_t offset = 0;
-  if (colon) {
-    int32_t n = DDF_StateLeadingDecimal(colon + 1);
-    offset = n >= 1 ? n - 1 : 0;
-  }
-  if (!comma && !colon) {
-    frame.jumpstate = DDF_StatePendingLabel(run, argument, offset);  // the argument is the label
-  } else {
-    const std::string label(argument, colon ? static_cast<std::size_t>(colon - argument) : part);
-    frame.jumpstate = DDF_StatePendingLabel(run, label.c_str(), offset);
-  }
+  const std::string_view part =
+      comma ? std::string_view(argument, static_cast<std::size_t>(comma - argument)) : std::string_view(argument);
+  if (part.empty()) DDF_ReportError(run, "DDF_StateGetJump: missing label !\n");
+  if (part.size() > kMaxJumpLabel) DDF_ReportError(run, "DDF_StateGetJump: label name too long !\n");
+  std::string label;
+  const int32_t offset = DDF_StateLabelOffset(part, &label);
+  frame.jumpstate = DDF_StatePendingLabel(run, label.c_str(), offset);
   StoreFloat(frame, chance);
 }
 

@@ -56,8 +56,10 @@ int32_t FindLabel(StateTable& table, int32_t first, int32_t last, const char* na
   return RangeLabels(table, first, last).FindName(name);
 }
 
+}  // namespace
+
 // The first state with that label; IDLE falls back to SPAWN.
-int32_t LookupLabel(Kiln& run, int32_t first, int32_t last, const char* name) {
+int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char* name) {
   StateTable& table = *run.states;
   int32_t state = FindLabel(table, first, last, name);
   if (state >= 0) return state;
@@ -69,6 +71,8 @@ int32_t LookupLabel(Kiln& run, int32_t first, int32_t last, const char* name) {
   DDF_ReportError(run, "Unknown label `%s' (object has no such frames).\n", name);
 }
 
+namespace {
+
 int32_t ResolveReference(Kiln& run, int32_t first, int32_t value, int32_t state, int32_t last) {
   if (value == -1) return 0;
   // Pending values are -1, 0 or label references, never other negatives.
@@ -77,7 +81,7 @@ int32_t ResolveReference(Kiln& run, int32_t first, int32_t value, int32_t state,
   std::size_t k = static_cast<std::size_t>(label_part - 1);
   const auto& names = run.states->redirect_names;
   if (k >= names.size()) LogFatal(run, "DDF_StateResolveRange: bad state reference %d\n", value);
-  return LookupLabel(run, first, last, names[k].c_str()) + value % kStateLabelUnit;
+  return DDF_StateLabelLookup(run, first, last, names[k].c_str()) + value % kStateLabelUnit;
 }
 
 // The first row of every name of a static table (ended by a row whose name
@@ -167,8 +171,7 @@ void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32
   if (IsRemove(label)) {
     value = -1;
   } else {
-    int64_t offset = split.size() > 1 ? int64_t{DDF_StateLeadingDecimal(split[1])} - 1 : 0;
-    value = DDF_StatePendingLabel(run, label, offset);
+    value = DDF_StatePendingLabel(run, label, split.size() > 1 ? DDF_StateFrameOffset(split[1]) : 0);
   }
   run.states->frames[static_cast<std::size_t>(*last_state)].nextstate = value;
 }
@@ -190,15 +193,15 @@ int32_t DDF_StateLeadingDecimal(const char* text) {
   return static_cast<int32_t>(v);
 }
 
-int32_t DDF_StateLabelOffset(const char* text, std::string* label) {
-  const char* colon = std::strchr(text, ':');
-  if (!colon) {
-    label->assign(text);
-    return 0;
-  }
-  label->assign(text, colon);
-  int32_t n = DDF_StateLeadingDecimal(colon + 1);
+int32_t DDF_StateFrameOffset(const char* number) {
+  const int32_t n = DDF_StateLeadingDecimal(number);
   return n >= 1 ? n - 1 : 0;
+}
+
+int32_t DDF_StateLabelOffset(std::string_view text, std::string* label) {
+  const std::size_t colon = text.find(':');
+  label->assign(text.substr(0, colon));
+  return colon == std::string_view::npos ? 0 : DDF_StateFrameOffset(text.data() + colon + 1);
 }
 
 void DDF_StateInitTable(Kiln& run) {
@@ -373,10 +376,6 @@ void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last) {
     frame.nextstate = ResolveReference(run, first, frame.nextstate, i, last);
     frame.jumpstate = ResolveReference(run, first, frame.jumpstate, i, last);
   }
-}
-
-int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char* name) {
-  return LookupLabel(run, first, last, name);
 }
 
 int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* text) {

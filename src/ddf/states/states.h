@@ -259,10 +259,14 @@ constexpr int32_t kStateMaxOffset = 65535;
 void DDF_StateInitTable(Kiln& run);
 // The leading decimal integer of a text (0 when there is none), held to 32 bits.
 int32_t DDF_StateLeadingDecimal(const char* text);
+// The offset of frame N counted from 0, for the text of N: N - 1, or 0 when
+// N is missing, not a number or below 1.
+int32_t DDF_StateFrameOffset(const char* number);
 // Splits LABEL or LABEL:N into the label (the text before the first colon)
-// and the returned offset of frame N counted from 0: N - 1, or 0 when N is
-// missing, not a number or below 1.
-int32_t DDF_StateLabelOffset(const char* text, std::string* label);
+// and the returned DDF_StateFrameOffset of N. `text` is a whole C string, or
+// the front of one cut just before a character that is no digit: N is read
+// to its last digit.
+int32_t DDF_StateLabelOffset(std::string_view text, std::string* label);
 int DDF_StateRedirectIndex(Kiln& run, const char* name);
 // The pending reference to frame `offset` (from 0) of the label; the offset
 // is held to the 0..65535 the reference has room for.

@@ -72,6 +72,6 @@ void DDF_ParseColourmapRef(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_ColmapGetSpecial(Kiln& run, const char* value, void* destination) {
-  if (!DDF_ApplyFlagKeyword(run, value, kColourmapSpecials, static_cast<uint32_t*>(destination)))
-    DDF_ReportWarning(run, "DDF_ColmapGetSpecial: Unknown Special: %s", value);
+  DDF_FlagKeyword(run, value, kColourmapSpecials, static_cast<uint32_t*>(destination),
+                  "DDF_ColmapGetSpecial: Unknown Special: %s", false);
 }

@@ -68,10 +68,9 @@ template <class Def>
 Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name, const char* bad_number) {
   int32_t number = DDF_StateLeadingDecimal(name);
   if (number <= 0) DDF_ReportError(run, bad_number, name);
-  Def* entry = registry.StartEntry(nullptr, number);
-  entry->name.clear();
-  entry->number = number;
-  return entry;
+  // The registry keys these entries by number: it gives the entry that
+  // number and no name.
+  return registry.StartEntry(nullptr, number);
 }
 
 // The entry context of a clean-up step's messages, "[<name>]  (<file_name>)"

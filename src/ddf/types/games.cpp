@@ -1,13 +1,12 @@
 #include "ddf/types/games.h"
 
-#include <climits>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/scanner.h"
+#include "ddf/states/states.h"
 #include "ddf/types/sounds.h"
 #include "support/kiln.h"
 
@@ -31,14 +30,6 @@ std::vector<std::string> SplitAtColons(const char* value) {
 
 std::string CutName(const std::string& token) { return token.substr(0, kGameNameLength); }
 
-// A decimal integer as the C library reads it, kept within 32 bits.
-int32_t TokenInteger(const std::string& token) {
-  long n = std::strtol(token.c_str(), nullptr, 10);
-  if (n > INT32_MAX) return INT32_MAX;
-  if (n < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(n);
-}
-
 // TITLE GRAPHIC: one more title picture.
 void ParseTitlePicture(Kiln&, const char* value, void* destination) {
   static_cast<std::vector<std::string>*>(destination)->emplace_back(value);
@@ -50,8 +41,8 @@ void ParseMapPosition(Kiln& run, const char* value, void* destination) {
   if (tokens.size() < 3) DDF_ReportError(run, "Bad Map command '%s'\n", value);
   MapPosition position;
   position.name = CutName(tokens[0]);
-  position.first = TokenInteger(tokens[1]);
-  position.second = TokenInteger(tokens[2]);
+  position.first = DDF_StateLeadingDecimal(tokens[1].c_str());
+  position.second = DDF_StateLeadingDecimal(tokens[2].c_str());
   static_cast<std::vector<MapPosition>*>(destination)->push_back(std::move(position));
 }
 
@@ -76,9 +67,9 @@ void ParseAnimFrame(Kiln& run, const char* value, void* destination) {
   if (tokens.size() < next + 4) DDF_ReportError(run, "Bad Frame command '%s'\n", value);
   IntermissionFrame frame;
   frame.picture = CutName(tokens[next]);
-  frame.first = TokenInteger(tokens[next + 1]);
-  frame.second = TokenInteger(tokens[next + 2]);
-  frame.third = TokenInteger(tokens[next + 3]);
+  frame.first = DDF_StateLeadingDecimal(tokens[next + 1].c_str());
+  frame.second = DDF_StateLeadingDecimal(tokens[next + 2].c_str());
+  frame.third = DDF_StateLeadingDecimal(tokens[next + 3].c_str());
   anim.frames.push_back(std::move(frame));
 }
 

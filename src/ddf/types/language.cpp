@@ -85,7 +85,7 @@ const char* DDF_LanguageLookup(Kiln& run, const char* reference) {
   LanguageModule& m = *run.language;
   int count = static_cast<int>(m.list.size());
   if (m.chosen_index < 0 || count == 0) return reference;
-  if (m.lookup_generation != m.generation || m.lookup_chosen != m.chosen_index) {
+  if (m.lookup_generation != m.generation) {
     m.lookup.Clear();
     for (int i = m.chosen_index; i < m.chosen_index + count; ++i) {
       const LanguageDef& language = *m.list[static_cast<std::size_t>(i % count)];
@@ -98,7 +98,6 @@ const char* DDF_LanguageLookup(Kiln& run, const char* reference) {
       }
     }
     m.lookup_generation = m.generation;
-    m.lookup_chosen = m.chosen_index;
   }
   std::string upper(reference);
   for (char& c : upper)

@@ -36,15 +36,15 @@ struct LanguageModule {
   // The position of the language named by -lang, -1 while none is defined.
   int chosen_index = -1;
 
-  // Bumped whenever a language or a text is added, replaced or cleared.
+  // Bumped whenever a language or a text is added, replaced or cleared;
+  // the chosen language changes only then as well.
   uint64_t generation = 0;
   // Every key with the text a lookup finds for it (the first language in
   // the search order that holds the key), so that a lookup costs one hash
   // search rather than one per language. Built on first use; rebuilt when
-  // `generation` or the chosen language changed since.
+  // `generation` changed since.
   NameIndex<const LanguageString*> lookup;
   uint64_t lookup_generation = UINT64_MAX;
-  int lookup_chosen = -1;
 };
 
 void DDF_LanguageInit(Kiln& run);

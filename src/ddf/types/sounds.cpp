@@ -7,6 +7,7 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/scanner.h"
+#include "ddf/types/entry_module.h"
 #include "support/kiln.h"
 #include "support/report.h"
 
@@ -137,22 +138,13 @@ std::vector<const SoundDef*> WildcardMatches(SoundsModule& m, const char* name) 
   return found;
 }
 
-// The live sounds that match `name`, later ones in the list first.
-std::vector<const SoundDef*> MatchingSounds(SoundsModule& m, const char* name) {
-  std::vector<const SoundDef*> found;
-  if (HasWildcard(name)) return WildcardMatches(m, name);
-  const uint64_t code = SfxKeyCode(name);
-  if (const SoundsModule::KeySounds* key = m.by_key.Find(KeyBytes(code))) {
-    if (key->only) {
-      found.assign(1, key->only);
-    } else {
-      const std::vector<SoundDef*>& shared = m.shared_keys[static_cast<std::size_t>(key->shared)];
-      found.assign(shared.begin(), shared.end());
-    }
-  }
-  if (found.size() > 1)
-    std::sort(found.begin(), found.end(),
-              [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
+// The live sounds of a key that several of them share, later ones in the
+// list first.
+std::vector<const SoundDef*> SharedKeySounds(const SoundsModule& m, const SoundsModule::KeySounds& key) {
+  const std::vector<SoundDef*>& shared = m.shared_keys[static_cast<std::size_t>(key.shared)];
+  std::vector<const SoundDef*> found(shared.begin(), shared.end());
+  std::sort(found.begin(), found.end(),
+            [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
   return found;
 }
 
@@ -182,8 +174,7 @@ void SoundStartEntry(Kiln& run, const char* name) {
 }
 
 void SoundParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  if (!DDF_MainParseCommand(run, kSoundCommands, command, value, &run.sounds->working))
-    DDF_ReportWarning(run, "Unknown sounds.ddf command: %s\n", command);
+  DDF_ParseEntryCommand(run, kSoundCommands, command, value, &run.sounds->working, "sounds.ddf");
 }
 
 void SoundFinishEntry(Kiln& run) {
@@ -236,6 +227,7 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   if (!name || !*name) return nullptr;
   SoundsModule& m = *run.sounds;
   const bool wildcard = HasWildcard(name);
+  std::vector<const SoundDef*> found;
   if (!wildcard) {
     // The usual case: a name that designates one sound.
     const uint64_t code = SfxKeyCode(name);
@@ -250,13 +242,16 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
       recent = SoundsModule::RecentKey{code, key->only};
       return &key->only->self_ref;
     }
-  } else if (m.wildcard.generation == m.generation) {
-    // A name with '?' that was resolved before against the same live list
-    // designates the same sounds; the reference is shared.
-    auto it = m.wildcard.resolved.find(SfxKey(name));
-    if (it != m.wildcard.resolved.end()) return it->second;
+    if (key) found = SharedKeySounds(m, *key);
+  } else {
+    if (m.wildcard.generation == m.generation) {
+      // A name with '?' that was resolved before against the same live list
+      // designates the same sounds; the reference is shared.
+      auto it = m.wildcard.resolved.find(SfxKey(name));
+      if (it != m.wildcard.resolved.end()) return it->second;
+    }
+    found = WildcardMatches(m, name);
   }
-  std::vector<const SoundDef*> found = MatchingSounds(m, name);
   if (found.empty()) DDF_ReportError(run, "Unknown SFX: '%.8s'\n", name);
   const SfxRef* result;
   if (found.size() == 1) {

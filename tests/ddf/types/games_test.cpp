@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MapCase{"WIMAP0::185:::164:", nullptr, "WIMAP0", 185, 164},
                       MapCase{"LONGMAPNAME:1:2:3:4", nullptr, "LONGMAPN", 1, 2},
                       MapCase{"W:12X:9999999999", nullptr, "W", 12, 2147483647},
+                      MapCase{"W:-9999999999:+7", nullptr, "W", -2147483647 - 1, 7},
                       MapCase{"WIMAP0:185", "ERROR: Bad Map command 'WIMAP0:185'\n", "", 0, 0},
                       MapCase{":::", "ERROR: Bad Map command ':::'\n", "", 0, 0}));
 
