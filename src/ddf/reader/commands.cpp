@@ -358,21 +358,25 @@ void DDF_ParseSlope(Kiln& run, const char* value, void* destination) {
 }
 
 void DDF_ParsePercent(Kiln& run, const char* value, void* destination) {
-  // The whole value is looked at, however long it is.
-  std::string copy(value);
-  std::size_t i = 0;
-  while (i < copy.size() && ((copy[i] >= '0' && copy[i] <= '9') || copy[i] == '.')) ++i;
+  // The whole value is looked at, however long it is. Before a '%' the
+  // number is the digits and points; the '%' cannot carry a number on, so the
+  // value is read in place, and only a bad number's message cuts it there.
+  const char* end = value;
+  while ((*end >= '0' && *end <= '9') || *end == '.') ++end;
   float* out = static_cast<float*>(destination);
-  if (i < copy.size() && copy[i] == '%') {
-    copy.resize(i);
-    float f = DDF_ReadFloat(run, copy.c_str());
+  if (*end == '%') {
+    float f;
+    if (!DDF_ScanFloat(value, &f)) {
+      const std::string number(value, end);
+      DDF_ReportError(run, "Bad floating point value: %s\n", number.c_str());
+    }
     if (f < 0.0f || f > 100.0f)
       DDF_ReportError(run, "Bad percent value '%s': Must be between 0%% and 100%%\n", value);
     *out = static_cast<float>(static_cast<double>(f) * 0.01);
     return;
   }
   DDF_ReportWarning(run, "Bad percent value '%s': Should be a number followed by %%\n", value);
-  float f = DDF_ReadFloat(run, copy.c_str());
+  float f = DDF_ReadFloat(run, value);
   // A bare number is a fraction, clamped to 0 .. 1 (a NaN clamps to 0).
   if (!(f >= 0.0f)) f = 0.0f;
   if (f > 1.0f) f = 1.0f;

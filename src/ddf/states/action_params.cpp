@@ -110,7 +110,7 @@ void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float chance = 1.0f;
   const char* comma = std::strchr(argument, ',');
-  if (comma) DDF_StateJumpChance(run, comma + 1, &chance);
+  if (comma) DDF_ParsePercent(run, comma + 1, &chance);
   // The label part is LABEL or LABEL:N before the comma.
   const std::string_view part =
       comma ? std::string_view(argument, static_cast<std::size_t>(comma - argument)) : std::string_view(argument);
@@ -120,21 +120,6 @@ void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
   const int32_t offset = DDF_StateLabelOffset(part, &label);
   frame.jumpstate = DDF_StatePendingLabel(run, label.c_str(), offset);
   StoreFloat(frame, chance);
-}
-
-void DDF_StateJumpChance(Kiln& run, const char* text, float* chance) {
-  // Digits and points, then '%': DDF_ParsePercent reads the digits and
-  // points alone, and reading them in place gives the same number, as '%'
-  // cannot carry a number on. Everything else, and every value out of range,
-  // goes to DDF_ParsePercent itself for its warning or error.
-  const char* p = text;
-  while ((*p >= '0' && *p <= '9') || *p == '.') ++p;
-  float f;
-  if (p != text && *p == '%' && DDF_ScanFloat(text, &f) && f >= 0.0f && f <= 100.0f) {
-    *chance = static_cast<float>(static_cast<double>(f) * 0.01);
-    return;
-  }
-  DDF_ParsePercent(run, text, chance);
 }
 
 void DDF_StateParamAttack(Kiln& run, const char* argument, StateFrame& frame) {

@@ -304,8 +304,5 @@ void DDF_StateGetFloat(Kiln& run, const char* argument, StateFrame& frame);
 void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame);
 void DDF_StateGetSlope(Kiln& run, const char* argument, StateFrame& frame);
 void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame);
-// The chance of a jump (the text after its comma), as DDF_ParsePercent reads
-// it, with its messages; the usual N% form is read without a copy.
-void DDF_StateJumpChance(Kiln& run, const char* text, float* chance);
 void DDF_StateParamAttack(Kiln& run, const char* argument, StateFrame& frame);
 void DDF_StateParamSound(Kiln& run, const char* argument, StateFrame& frame);

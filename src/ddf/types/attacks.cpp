@@ -95,7 +95,7 @@ void AttackParseField(Kiln& run, const char* command, const char* value, int ind
   // STATES(label) commands belong to the inline object and go straight to
   // it: no attack command matches one (see entry_module.h).
   std::string label;
-  if (!DDF_StatesCommandLabel(command, &label) && DDF_MainParseCommand(run, AttackCommandTable, command, value, &m))
+  if (!DDF_StateCommandLabel(command, &label) && DDF_MainParseCommand(run, AttackCommandTable, command, value, &m))
     return;
   if (!DDF_AttackInlineField(run, command, value, index, last))
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);

@@ -50,15 +50,6 @@ void DDF_ParseEntryCommandOrFlag(Kiln& run, const CommandEntry* table, const cha
 // prefixes included) holds a bracket, so no row can match a command that
 // starts "STATES(". This gives what trying the table first gives while that
 // holds; the things tests check the tables for it.
-//
-// DDF_StatesCommandLabel is DDF_StateCommandLabel behind a quick test on the
-// first seven characters, as every command of these files passes through it.
-inline bool DDF_StatesCommandLabel(const char* command, std::string* label) {
-  // "STATES(" in any letter case has 'S' or 's' first and '(' seventh.
-  const char* c = command;
-  if ((c[0] | 0x20) != 's' || !c[1] || !c[2] || !c[3] || !c[4] || !c[5] || c[6] != '(') return false;
-  return DDF_StateCommandLabel(command, label);
-}
 
 // Starts a numbered entry: its number is the leading decimal integer of the
 // name (white space and a sign allowed before it, 0 without digits), and

@@ -115,7 +115,7 @@ void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int 
 
 int DDF_ThingParseStates(Kiln& run, const char* command, const char* item, int index, bool last) {
   std::string label;
-  if (!DDF_StatesCommandLabel(command, &label)) return 0;
+  if (!DDF_StateCommandLabel(command, &label)) return 0;
   // A label of the thing's own ends in IDLE.
   ThingBody& t = run.things->buffer;
   DDF_StateLoadCommandItem(run, label.c_str(), item, index, last, ThingStarterTable, "IDLE", ThingActionTable, &t,

@@ -224,7 +224,7 @@ void DDF_WGetSpecialFlags(Kiln& run, const char* value, void* destination) {
 
 bool DDF_WeaponParseStates(Kiln& run, const char* command, const char* value, int index, bool last) {
   std::string label;
-  if (!DDF_StatesCommandLabel(command, &label)) return false;
+  if (!DDF_StateCommandLabel(command, &label)) return false;
   // A label of the weapon's own ends in READY.
   WeaponBody& w = run.weapons->working;
   DDF_StateLoadCommandItem(run, label.c_str(), value, index, last, WeaponStarterTable, "READY", WeaponActionTable, &w,

@@ -208,6 +208,9 @@ TEST(ValueParsers, PercentWithAndWithoutPercentSign) {
                       {"3", 1.0f, W, "Bad percent value '3': Should be a number followed by %\n"},
                       {"nan", 0.0f, W, "Bad percent value 'nan': Should be a number followed by %\n"},
                       {"%", 0, F, "Bad floating point value: \n"},
+                      {".%", 0, F, "Bad floating point value: .\n"},
+                      // The number ends at its second point, as the C library reads it.
+                      {"1.2.3%", static_cast<float>(static_cast<double>(1.2f) * 0.01), Q, ""},
                       {"half", 0, F, "Bad floating point value: half\n"},
                       // Long values are looked at whole.
                       {long_value.c_str(), 0.5f, Q, ""},

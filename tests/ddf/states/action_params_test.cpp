@@ -149,8 +149,8 @@ TEST_F(StatesFixture, JumpLabelAndOffsetEndAtTheComma) {
   }
 }
 
-// The chance of a jump reads as DDF_ParsePercent reads it: value, messages
-// and fatal errors alike.
+// The chance of a jump (after its comma) reads as DDF_ParsePercent reads it:
+// value, messages and fatal errors alike.
 TEST(StateJumpChance, ReadsAsThePercentParser) {
   const char* texts[] = {"50%", "0%", "100%", "100.0001%", "0.5%", "050%", "5.%", ".5%", "1.2.3%", "%", ".%",
                          "50%junk", " 50%", "+50%", "-5%", "1e1%", "50", "0.5", "2", "", "50 %", "99.999999999%"};
@@ -163,10 +163,13 @@ TEST(StateJumpChance, ReadsAsThePercentParser) {
     for (int way = 0; way < 2; ++way) {
       kiln_test::TestRun t;
       try {
-        if (way == 0)
-          DDF_StateJumpChance(t.run, text, &results[way].value);
-        else
+        if (way == 0) {
+          StateFrame frame;
+          DDF_StateGetJump(t.run, (std::string("L,") + text).c_str(), frame);
+          results[way].value = frame.action_param.value;
+        } else {
           DDF_ParsePercent(t.run, text, &results[way].value);
+        }
       } catch (const FatalError&) {
         results[way].fatal = true;
       }

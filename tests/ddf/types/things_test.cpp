@@ -284,18 +284,27 @@ TEST(StatesCommandsFirst, NoCommandTableKeywordHoldsABracket) {
   }
 }
 
-// The quick test in front of DDF_StateCommandLabel rejects no command that
-// it accepts, and gives the same label.
-TEST(StatesCommandsFirst, QuickTestAgreesWithTheFullOne) {
+// Which commands the things, attacks and weapons readers hand to their
+// states first, and with which label.
+TEST(StatesCommandsFirst, StatesCommandsAndTheirLabels) {
   const std::string long_label(65, 'L');
-  const std::string commands[] = {"STATES(IDLE)", "states(chase)", "StAtEs(X)", "STATES()", "STATES(A", "STATES",
-                                  "STATES)", "STATE(X)", "STATESS(X)", "SPAWNHEALTH", "S", "", "s(((((((",
-                                  "TATES(X)", "STATES(" + long_label + ")", "STATES(" + long_label.substr(1) + ")"};
-  for (const std::string& command : commands) {
-    SCOPED_TRACE(command);
-    std::string quick = "unset", full = "unset";
-    EXPECT_EQ(DDF_StatesCommandLabel(command.c_str(), &quick), DDF_StateCommandLabel(command.c_str(), &full));
-    EXPECT_EQ(quick, full);
+  struct Case {
+    std::string command;
+    const char* label;  // nullptr: not a STATES(label) command
+  } cases[] = {
+      {"STATES(IDLE)", "IDLE"}, {"states(chase)", "chase"}, {"StAtEs(X)", "X"}, {"STATES()", nullptr},
+      {"STATES(A", nullptr}, {"STATES", nullptr}, {"STATES)", nullptr}, {"STATE(X)", nullptr},
+      {"STATESS(X)", nullptr}, {"SPAWNHEALTH", nullptr}, {"S", nullptr}, {"", nullptr}, {"s(((((((", nullptr},
+      {"TATES(X)", nullptr}, {"STATES(" + long_label + ")", nullptr},
+      {"STATES(" + long_label.substr(1) + ")", nullptr},
+  };
+  const std::string fits = long_label.substr(1);
+  cases[std::size(cases) - 1].label = fits.c_str();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string label = "unset";
+    EXPECT_EQ(DDF_StateCommandLabel(c.command.c_str(), &label), c.label != nullptr);
+    EXPECT_EQ(label, c.label ? c.label : "unset");
   }
 }
 
