@@ -18,14 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "ddf/types/definition_types.h"
 #include "driver/driver.h"
 #include "support/console.h"
 
 namespace {
-
-const char* const kFiles[] = {"language.ldf", "sounds.ddf", "colmap.ddf",  "attacks.ddf", "weapons.ddf",
-                              "things.ddf",   "lines.ddf",  "sectors.ddf", "switch.ddf",  "anims.ddf",
-                              "games.ddf",    "levels.ddf", "playlist.ddf"};
 
 // The game directory lives in memory where it can (/dev/shm): the writers
 // flush every output file to disk, which would otherwise cost most of the
@@ -123,10 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const std::string& game = GameDir();
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i < 13; ++i) {
-      std::string path = game + (pass == 0 ? "/baseddf/" : "/ddf/") + kFiles[i];
-      std::size_t index = 1 + static_cast<std::size_t>(pass * 13 + i);
+  const auto types = DDF_DefinitionTypes();
+  for (std::size_t pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      std::string path = game + (pass == 0 ? "/baseddf/" : "/ddf/") + types[i].file_name;
+      std::size_t index = 1 + pass * types.size() + i;
       if (index < pieces.size())
         WriteFile(path, pieces[index]);
       else

@@ -8,8 +8,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: make_seeds.sh OUTDIR}
 mkdir -p "$out/conversion" "$out/scanner"
-files=(language.ldf sounds.ddf colmap.ddf attacks.ddf weapons.ddf things.ddf lines.ddf
-       sectors.ddf switch.ddf anims.ddf games.ddf levels.ddf playlist.ddf)
+# The definition files in reading order, from the rows of the definition-type
+# table (each row begins with the file name and the lump name).
+mapfile -t files < <(sed -n 's/^ *{"\([a-z]*\.[a-z]*\)", "DDF[A-Z]*",.*/\1/p' "$top/src/ddf/types/definition_types.cpp")
+[ ${#files[@]} -gt 0 ] || { echo "make_seeds.sh: no definition types found" >&2; exit 1; }
 
 seed_game() {  # name base-dir mod-dir
   local name=$1 base=$2 mod=$3 f

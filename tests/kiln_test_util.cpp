@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
-#include "ddf/reader/scanner.h"
+#include "ddf/types/definition_types.h"
 #include "driver/driver.h"
 
 namespace fs = std::filesystem;
@@ -50,11 +51,18 @@ ScopedChdir::~ScopedChdir() {
 
 TestRun::TestRun() : run(sink) { InitRegistries(run); }
 
-bool TestRun::Read(void (*reader)(Kiln&), const std::string& file_name, const std::string& text) {
+void ReadType(Kiln& run, const std::string& file_name) {
+  for (const DefinitionType& type : DDF_DefinitionTypes()) {
+    if (file_name == type.file_name) return DDF_ReadDefinitionType(run, type);
+  }
+  throw std::invalid_argument("no definition type reads " + file_name);
+}
+
+bool TestRun::Read(const std::string& file_name, const std::string& text) {
   dir.Write("ddf/" + file_name, text);
   run.ddf_dir = dir.path() + "/ddf";
   try {
-    reader(run);
+    ReadType(run, file_name);
   } catch (const FatalError&) {
     return false;
   }

@@ -50,10 +50,14 @@ struct TestRun {
   TempDir dir;
 
   // Writes `text` as dir/ddf/file_name, points the run's DDF directory there
-  // and calls `reader` (e.g. DDF_SoundsRead). Returns false when the reader
-  // ended in a fatal error (the message is in sink.out).
-  bool Read(void (*reader)(Kiln&), const std::string& file_name, const std::string& text);
+  // and reads it with the definition type of that file name. Returns false
+  // when reading ended in a fatal error (the message is in sink.out).
+  bool Read(const std::string& file_name, const std::string& text);
 };
+
+// Reads the file `file_name` (e.g. "sounds.ddf") from run.ddf_dir with the
+// definition type that reads it.
+void ReadType(Kiln& run, const std::string& file_name);
 
 struct ConversionResult {
   int exit_code = -1;

@@ -5,19 +5,7 @@
 #include <new>
 
 #include "ddf/states/states.h"
-#include "ddf/types/anims.h"
-#include "ddf/types/attacks.h"
-#include "ddf/types/colmap.h"
-#include "ddf/types/games.h"
-#include "ddf/types/language.h"
-#include "ddf/types/levels.h"
-#include "ddf/types/lines.h"
-#include "ddf/types/playlist.h"
-#include "ddf/types/sectors.h"
-#include "ddf/types/sounds.h"
-#include "ddf/types/switches.h"
-#include "ddf/types/things.h"
-#include "ddf/types/weapons.h"
+#include "ddf/types/definition_types.h"
 #include "driver/arguments.h"
 #include "output/output_file.h"
 #include "output/writers.h"
@@ -29,28 +17,10 @@ namespace {
 constexpr int kVersionMajor = 1;
 constexpr int kVersionMinor = 20;
 
-// The definition types in reading order: each reads its file from the
-// current DDF directory.
-void (*const kReaders[])(Kiln&) = {
-    DDF_LanguageRead, DDF_SoundsRead,   DDF_ColmapRead, DDF_AttacksRead, DDF_WeaponsRead,
-    DDF_ThingsRead,   DDF_LinesRead,    DDF_SectorsRead, DDF_SwitchesRead, DDF_AnimsRead,
-    DDF_GamesRead,    DDF_LevelsRead,   DDF_PlaylistRead,
-};
-
-// Registries in initialisation order (the state table comes first).
-void (*const kInitialisers[])(Kiln&) = {
-    DDF_LanguageInit, DDF_SoundsInit,   DDF_ColmapInit, DDF_AttacksInit, DDF_WeaponsInit,
-    DDF_ThingsInit,   DDF_LinesInit,    DDF_SectorsInit, DDF_SwitchesInit, DDF_AnimsInit,
-    DDF_GamesInit,    DDF_LevelsInit,   DDF_PlaylistInit,
-};
-
-void (*const kCleanUps[])(Kiln&) = {
-    DDF_LanguageCleanUp, DDF_ThingCleanUp, DDF_AttackCleanUp, DDF_LinesCleanUp,
-    DDF_SoundsCleanUp,   DDF_GamesCleanUp,  DDF_LevelsCleanUp,
-};
-
+// Reads every definition type, in reading order, from the current DDF
+// directory.
 void ReadAll(Kiln& run) {
-  for (auto read : kReaders) read(run);
+  for (const DefinitionType& type : DDF_DefinitionTypes()) DDF_ReadDefinitionType(run, type);
 }
 
 std::string Directory(const Kiln& run, const char* option, const char* pattern) {
@@ -90,7 +60,7 @@ void PrintVersionLine(ConsoleSink& sink) {
 
 void InitRegistries(Kiln& run) {
   DDF_StateInitTable(run);
-  for (auto init : kInitialisers) init(run);
+  for (const DefinitionType& type : DDF_DefinitionTypes()) type.init(run);
 }
 
 void RunConversion(Kiln& run, int argc, const char* const argv[]) {
@@ -111,7 +81,7 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
   run.ddf_dir = Directory(run, "-ddf", "%s/ddf");
   ReadAll(run);
 
-  for (auto clean : kCleanUps) clean(run);
+  DDF_CleanUpDefinitionTypes(run);
 
   LogPrintf(run, "\nWriting files.\n");
   WriteScriptFiles(run);

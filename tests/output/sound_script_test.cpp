@@ -15,7 +15,7 @@ namespace {
 class SoundScriptTest : public ::testing::Test {
  protected:
   void ReadSounds(const std::string& entries) {
-    ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n" + entries)) << t.sink.out;
+    ASSERT_TRUE(t.Read("sounds.ddf", "<SOUNDS>\n" + entries)) << t.sink.out;
   }
   std::string Write() {
     t.dir.Write("scripts/.keep", "");

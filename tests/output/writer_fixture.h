@@ -28,7 +28,7 @@ class WriterTest : public ::testing::Test {
   WeaponDef* Weapon(const char* name) { return t.run.weapons->registry.StartEntry(name, 0); }
 
   // Defines the sounds of `ddf` (a sounds.ddf body) and resolves one name.
-  void Sounds(const std::string& ddf) { ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n" + ddf)); }
+  void Sounds(const std::string& ddf) { ASSERT_TRUE(t.Read("sounds.ddf", "<SOUNDS>\n" + ddf)); }
   const SfxRef* Sound(const char* name) { return DDF_SfxResolve(t.run, name); }
 
   // Appends a frame to the state table and returns its number.

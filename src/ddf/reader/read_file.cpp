@@ -7,7 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "ddf/reader/scanner.h"
+#include "ddf/reader/read_file.h"
 #include "support/console.h"
 #include "support/kiln.h"
 

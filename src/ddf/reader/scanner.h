@@ -88,10 +88,6 @@ ScanClass DDF_ScanClass(ScanState state, unsigned char character);
 std::size_t DDF_PlainRun(ScanState state, const char* block, char* out);
 std::size_t DDF_PlainRunPortable(ScanState state, const char* block, char* out);
 
-// Reads file_name from run.ddf_dir. A file that cannot be opened is reported
-// and skipped; fatal problems throw FatalError.
-void DDF_MainReadFile(Kiln& run, const ReadInfo& info);
-
 // Scans text already in memory as if it had been read from info.file_name
 // (the text is modified in place and text[length] must be a zero byte).
 // Used by DDF_MainReadFile and by tests.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "support/kiln.h"
 
@@ -43,11 +44,7 @@ AnimsModule::AnimsModule(Kiln& run)
 
 void DDF_AnimsInit(Kiln& run) { run.anims = std::make_unique<AnimsModule>(run); }
 
-void DDF_AnimsRead(Kiln& run) {
-  ReadInfo info{"DDF_InitAnimations", "anims.ddf", "ANIMATIONS", 2,
-                AnimStartEntry,       AnimParseField, AnimFinishEntry, AnimClearAll};
-  DDF_MainReadFile(run, info);
-}
+const EntryCallbacks kAnimsCallbacks{AnimStartEntry, AnimParseField, AnimFinishEntry, AnimClearAll};
 
 void DDF_AnimGetType(Kiln& run, const char* value, void* destination) {
   int32_t* type = static_cast<int32_t*>(destination);

@@ -6,6 +6,7 @@
 #include "ddf/reader/registry.h"
 #include "ddf/types/entry_module.h"
 
+struct EntryCallbacks;
 struct Kiln;
 
 enum AnimType : int32_t { ANIM_FLAT = 0, ANIM_TEXTURE = 1 };
@@ -25,7 +26,8 @@ struct AnimsModule : EntryModule<AnimDef, AnimBody> {
 };
 
 void DDF_AnimsInit(Kiln& run);
-void DDF_AnimsRead(Kiln& run);
+// How the reader hands over the entries of anims.ddf.
+extern const EntryCallbacks kAnimsCallbacks;
 
 // Value parser for TYPE: FLAT or TEXTURE into an int32_t; anything else warns
 // and gives FLAT.

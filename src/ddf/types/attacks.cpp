@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
 #include "ddf/states/states.h"
@@ -133,10 +134,7 @@ AttacksModule::AttacksModule(Kiln& run)
 
 void DDF_AttacksInit(Kiln& run) { run.attacks = std::make_unique<AttacksModule>(run); }
 
-void DDF_AttacksRead(Kiln& run) {
-  DDF_MainReadFile(run, ReadInfo{"DDF_InitAttacks", "attacks.ddf", "ATTACKS", 2, AttackStartEntry, AttackParseField,
-                                 AttackFinishEntry, AttackClearAll});
-}
+const EntryCallbacks kAttacksCallbacks{AttackStartEntry, AttackParseField, AttackFinishEntry, AttackClearAll};
 
 AttackDef* DDF_AttackLookup(Kiln& run, const char* name) {
   if (!name || !*name) DDF_ReportError(run, "Missing attack name !\n");

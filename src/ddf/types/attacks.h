@@ -9,6 +9,7 @@
 #include "ddf/reader/registry.h"
 #include "ddf/types/rare_text.h"
 
+struct EntryCallbacks;
 struct Kiln;
 struct SfxRef;
 struct ThingDef;
@@ -114,7 +115,8 @@ struct AttacksModule {
 };
 
 void DDF_AttacksInit(Kiln& run);
-void DDF_AttacksRead(Kiln& run);
+// How the reader hands over the entries of attacks.ddf.
+extern const EntryCallbacks kAttacksCallbacks;
 // Resolves puffs, spawned objects and spawn object states (attack_inline.cpp).
 void DDF_AttackCleanUp(Kiln& run);
 

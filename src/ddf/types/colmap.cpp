@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "support/kiln.h"
 
@@ -56,11 +57,7 @@ ColmapModule::ColmapModule(Kiln& run)
 
 void DDF_ColmapInit(Kiln& run) { run.colmaps = std::make_unique<ColmapModule>(run); }
 
-void DDF_ColmapRead(Kiln& run) {
-  ReadInfo info{"DDF_InitColourMaps", "colmap.ddf", "COLOURMAPS", 2,
-                ColmapStartEntry,     ColmapParseField, ColmapFinishEntry, ColmapClearAll};
-  DDF_MainReadFile(run, info);
-}
+const EntryCallbacks kColmapCallbacks{ColmapStartEntry, ColmapParseField, ColmapFinishEntry, ColmapClearAll};
 
 const Colourmap* DDF_ColmapLookup(Kiln& run, const char* name) {
   if (const Colourmap* found = run.colmaps->registry.Find(name)) return found;

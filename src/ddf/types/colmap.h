@@ -8,6 +8,7 @@
 #include "ddf/reader/registry.h"
 #include "ddf/types/entry_module.h"
 
+struct EntryCallbacks;
 struct Kiln;
 
 // ColourmapSpecials bits.
@@ -29,7 +30,8 @@ struct ColmapModule : EntryModule<Colourmap, ColourmapBody> {
 };
 
 void DDF_ColmapInit(Kiln& run);
-void DDF_ColmapRead(Kiln& run);
+// How the reader hands over the entries of colmap.ddf.
+extern const EntryCallbacks kColmapCallbacks;
 
 // The live colourmap of that name (the first from first_live on); fatal
 // "DDF_ColmapLookup: No such colourmap" when there is none.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/states/states.h"
 #include "ddf/types/sounds.h"
@@ -117,10 +118,7 @@ GamesModule::GamesModule(Kiln& run)
 
 void DDF_GamesInit(Kiln& run) { run.games = std::make_unique<GamesModule>(run); }
 
-void DDF_GamesRead(Kiln& run) {
-  ReadInfo info{"DDF_InitGames", "games.ddf", "GAMES", 1, GameStartEntry, GameParseField, GameFinishEntry, GameClearAll};
-  DDF_MainReadFile(run, info);
-}
+const EntryCallbacks kGamesCallbacks{GameStartEntry, GameParseField, GameFinishEntry, GameClearAll};
 
 void DDF_GamesCleanUp(Kiln& run) {
   if (run.games->registry.LiveCount() == 0) LogFatal(run, "There are no games defined in DDF !\n");

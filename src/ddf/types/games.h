@@ -10,6 +10,7 @@
 #include "ddf/reader/registry.h"
 #include "ddf/types/entry_module.h"
 
+struct EntryCallbacks;
 struct Kiln;
 struct SfxRef;
 
@@ -71,6 +72,7 @@ struct GamesModule : EntryModule<GameDef, GameBody> {
 };
 
 void DDF_GamesInit(Kiln& run);
-void DDF_GamesRead(Kiln& run);
+// How the reader hands over the entries of games.ddf.
+extern const EntryCallbacks kGamesCallbacks;
 // Fatal when no game is defined.
 void DDF_GamesCleanUp(Kiln& run);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "support/console.h"
 #include "support/kiln.h"
@@ -71,11 +72,7 @@ LanguageModule::LanguageModule(Kiln& run)
 
 void DDF_LanguageInit(Kiln& run) { run.language = std::make_unique<LanguageModule>(run); }
 
-void DDF_LanguageRead(Kiln& run) {
-  ReadInfo info{"DDF_InitLanguage", "language.ldf",     "LANGUAGES",         1,
-                LanguageStartEntry, LanguageParseField, LanguageFinishEntry, LanguageClearAll};
-  DDF_MainReadFile(run, info);
-}
+const EntryCallbacks kLanguageCallbacks{LanguageStartEntry, LanguageParseField, LanguageFinishEntry, LanguageClearAll};
 
 void DDF_LanguageCleanUp(Kiln& run) {
   if (run.language->chosen_index < 0) LogFatal(run, "Unknown language: %s\n", run.language_name.c_str());

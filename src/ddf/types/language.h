@@ -10,6 +10,7 @@
 #include "ddf/reader/name_index.h"
 #include "ddf/reader/registry.h"
 
+struct EntryCallbacks;
 struct Kiln;
 
 struct LanguageString {
@@ -48,7 +49,8 @@ struct LanguageModule {
 };
 
 void DDF_LanguageInit(Kiln& run);
-void DDF_LanguageRead(Kiln& run);
+// How the reader hands over the entries of language.ldf.
+extern const EntryCallbacks kLanguageCallbacks;
 // Fatal "Unknown language" when the chosen language was never defined.
 void DDF_LanguageCleanUp(Kiln& run);
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "support/kiln.h"
 
@@ -118,11 +119,7 @@ LevelsModule::LevelsModule(Kiln& run)
 
 void DDF_LevelsInit(Kiln& run) { run.levels = std::make_unique<LevelsModule>(run); }
 
-void DDF_LevelsRead(Kiln& run) {
-  ReadInfo info{"DDF_InitLevels", "levels.ddf", "LEVELS", 2,
-                LevelStartEntry,  LevelParseField, LevelFinishEntry, LevelClearAll};
-  DDF_MainReadFile(run, info);
-}
+const EntryCallbacks kLevelsCallbacks{LevelStartEntry, LevelParseField, LevelFinishEntry, LevelClearAll};
 
 void DDF_LevelsCleanUp(Kiln& run) {
   if (run.levels->registry.LiveCount() == 0) LogFatal(run, "There are no levels defined in DDF !\n");

@@ -10,6 +10,7 @@
 #include "ddf/reader/registry.h"
 #include "ddf/types/entry_module.h"
 
+struct EntryCallbacks;
 struct Kiln;
 
 // LevelSpecials bits.
@@ -94,7 +95,8 @@ struct LevelsModule : EntryModule<LevelDef, LevelBody> {
 };
 
 void DDF_LevelsInit(Kiln& run);
-void DDF_LevelsRead(Kiln& run);
+// How the reader hands over the entries of levels.ddf.
+extern const EntryCallbacks kLevelsCallbacks;
 // Fatal when no level is defined.
 void DDF_LevelsCleanUp(Kiln& run);
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/colmap.h"
 #include "ddf/types/sounds.h"
@@ -367,11 +368,7 @@ const LineBody& DDF_LineTemplate() {
 
 void DDF_LinesInit(Kiln& run) { run.lines = std::make_unique<LinesModule>(run); }
 
-void DDF_LinesRead(Kiln& run) {
-  ReadInfo info{"DDF_InitLinedefs", "lines.ddf", "LINES", 6, LineStartEntry, LineParseField, LineFinishEntry,
-                LineClearAll};
-  DDF_MainReadFile(run, info);
-}
+const EntryCallbacks kLinesCallbacks{LineStartEntry, LineParseField, LineFinishEntry, LineClearAll};
 
 void DDF_LinesCleanUp(Kiln& run) {
   run.lines->registry.ForEachLive([&](LineType* line) {

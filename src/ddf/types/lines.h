@@ -8,6 +8,7 @@
 #include "ddf/types/line_sector_tables.h"
 #include "ddf/types/rare_text.h"
 
+struct EntryCallbacks;
 struct Kiln;
 struct SfxRef;
 struct Colourmap;
@@ -127,7 +128,8 @@ struct LinesModule {
 };
 
 void DDF_LinesInit(Kiln& run);
-void DDF_LinesRead(Kiln& run);
+// How the reader hands over the entries of lines.ddf.
+extern const EntryCallbacks kLinesCallbacks;
 // Resolves the teleport effect things of every line type.
 void DDF_LinesCleanUp(Kiln& run);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "support/kiln.h"
 
@@ -64,11 +65,7 @@ PlaylistModule::PlaylistModule(Kiln& run)
 
 void DDF_PlaylistInit(Kiln& run) { run.playlists = std::make_unique<PlaylistModule>(run); }
 
-void DDF_PlaylistRead(Kiln& run) {
-  ReadInfo info{"DDF_InitMusicPlaylist", "playlist.ddf", "PLAYLISTS", 3,
-                PlaylistStartEntry,      PlaylistParseField, PlaylistFinishEntry, PlaylistClearAll};
-  DDF_MainReadFile(run, info);
-}
+const EntryCallbacks kPlaylistCallbacks{PlaylistStartEntry, PlaylistParseField, PlaylistFinishEntry, PlaylistClearAll};
 
 void DDF_MusicParseInfo(Kiln& run, const char* value, void* destination) {
   MusicInfo* music = static_cast<MusicInfo*>(destination);

@@ -8,6 +8,7 @@
 #include "ddf/reader/registry.h"
 #include "ddf/types/entry_module.h"
 
+struct EntryCallbacks;
 struct Kiln;
 
 // MusicTypes, index = value.
@@ -30,7 +31,8 @@ struct PlaylistModule : EntryModule<PlaylistEntry, MusicInfo> {
 };
 
 void DDF_PlaylistInit(Kiln& run);
-void DDF_PlaylistRead(Kiln& run);
+// How the reader hands over the entries of playlist.ddf.
+extern const EntryCallbacks kPlaylistCallbacks;
 
 // Value parser for MUSICINFO: "type:info:name" into the MusicInfo at the
 // destination; unknown words and a value without both colons are fatal.

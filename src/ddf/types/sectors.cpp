@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/colmap.h"
 #include "ddf/types/sounds.h"
@@ -93,11 +94,7 @@ const SectorBody& DDF_SectorTemplate() {
 
 void DDF_SectorsInit(Kiln& run) { run.sectors = std::make_unique<SectorsModule>(run); }
 
-void DDF_SectorsRead(Kiln& run) {
-  ReadInfo info{"DDF_InitSectors", "sectors.ddf", "SECTORS", 1, SectorStartEntry, SectorParseField,
-                SectorFinishEntry, SectorClearAll};
-  DDF_MainReadFile(run, info);
-}
+const EntryCallbacks kSectorsCallbacks{SectorStartEntry, SectorParseField, SectorFinishEntry, SectorClearAll};
 
 const SectorType* DDF_SectorLookup(Kiln& run, int32_t number) { return run.sectors->registry.FindNumber(number); }
 

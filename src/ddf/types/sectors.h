@@ -8,6 +8,7 @@
 #include "ddf/types/attacks.h"
 #include "ddf/types/line_sector_tables.h"
 
+struct EntryCallbacks;
 struct Kiln;
 struct SfxRef;
 struct Colourmap;
@@ -47,7 +48,8 @@ struct SectorsModule {
 };
 
 void DDF_SectorsInit(Kiln& run);
-void DDF_SectorsRead(Kiln& run);
+// How the reader hands over the entries of sectors.ddf.
+extern const EntryCallbacks kSectorsCallbacks;
 
 // The template every sector type starts from.
 const SectorBody& DDF_SectorTemplate();

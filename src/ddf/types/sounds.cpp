@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
 #include "support/kiln.h"
@@ -205,11 +206,7 @@ void DDF_SoundsInit(Kiln& run) {
   placeholder->self_ref.Set({});
 }
 
-void DDF_SoundsRead(Kiln& run) {
-  ReadInfo info{"DDF_InitSounds", "sounds.ddf",    "SOUNDS",       8,
-                SoundStartEntry,  SoundParseField, SoundFinishEntry, SoundClearAll};
-  DDF_MainReadFile(run, info);
-}
+const EntryCallbacks kSoundsCallbacks{SoundStartEntry, SoundParseField, SoundFinishEntry, SoundClearAll};
 
 void DDF_SoundsCleanUp(Kiln& run) {
   for (std::size_t i = std::size(BuiltinSoundNames); i-- > 0;) DDF_SfxResolve(run, BuiltinSoundNames[i]);

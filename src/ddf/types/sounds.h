@@ -13,6 +13,7 @@
 #include "ddf/reader/name_index.h"
 #include "ddf/reader/registry.h"
 
+struct EntryCallbacks;
 struct Kiln;
 struct SoundDef;
 
@@ -109,7 +110,8 @@ struct SoundsModule {
 };
 
 void DDF_SoundsInit(Kiln& run);
-void DDF_SoundsRead(Kiln& run);
+// How the reader hands over the entries of sounds.ddf.
+extern const EntryCallbacks kSoundsCallbacks;
 // Checks that the built-in sound names resolve; fatal otherwise.
 void DDF_SoundsCleanUp(Kiln& run);
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/sounds.h"
 #include "support/kiln.h"
@@ -43,8 +44,4 @@ SwitchesModule::SwitchesModule(Kiln& run)
 
 void DDF_SwitchesInit(Kiln& run) { run.switches = std::make_unique<SwitchesModule>(run); }
 
-void DDF_SwitchesRead(Kiln& run) {
-  ReadInfo info{"DDF_InitSwitches", "switch.ddf", "SWITCHES", 2,
-                SwitchStartEntry,   SwitchParseField, SwitchFinishEntry, SwitchClearAll};
-  DDF_MainReadFile(run, info);
-}
+const EntryCallbacks kSwitchesCallbacks{SwitchStartEntry, SwitchParseField, SwitchFinishEntry, SwitchClearAll};

@@ -6,6 +6,7 @@
 #include "ddf/reader/registry.h"
 #include "ddf/types/entry_module.h"
 
+struct EntryCallbacks;
 struct Kiln;
 struct SfxRef;
 
@@ -25,4 +26,5 @@ struct SwitchesModule : EntryModule<SwitchDef, SwitchBody> {
 };
 
 void DDF_SwitchesInit(Kiln& run);
-void DDF_SwitchesRead(Kiln& run);
+// How the reader hands over the entries of switch.ddf.
+extern const EntryCallbacks kSwitchesCallbacks;

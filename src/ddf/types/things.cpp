@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
 #include "support/kiln.h"
@@ -192,10 +193,7 @@ ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name) {
 
 void DDF_ThingsInit(Kiln& run) { run.things = std::make_unique<ThingsModule>(run); }
 
-void DDF_ThingsRead(Kiln& run) {
-  DDF_MainReadFile(run, ReadInfo{"DDF_InitThings", "things.ddf", "THINGS", 6, ThingStartEntry, DDF_ThingParseField,
-                                 ThingEndEntry, ThingClearAll});
-}
+const EntryCallbacks kThingsCallbacks{ThingStartEntry, DDF_ThingParseField, ThingEndEntry, ThingClearAll};
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "ddf/types/attacks.h"
 #include "ddf/types/benefits.h"
 
+struct EntryCallbacks;
 struct Kiln;
 struct SfxRef;
 struct Colourmap;
@@ -234,7 +235,8 @@ struct ThingsModule {
 };
 
 void DDF_ThingsInit(Kiln& run);
-void DDF_ThingsRead(Kiln& run);
+// How the reader hands over the entries of things.ddf.
+extern const EntryCallbacks kThingsCallbacks;
 void DDF_ThingCleanUp(Kiln& run);
 
 // Visits the live things in registry order with their registry index,

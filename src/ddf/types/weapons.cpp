@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
 #include "ddf/states/states.h"
@@ -185,11 +186,7 @@ WeaponsModule::WeaponsModule(Kiln& run)
 
 void DDF_WeaponsInit(Kiln& run) { run.weapons = std::make_unique<WeaponsModule>(run); }
 
-void DDF_WeaponsRead(Kiln& run) {
-  ReadInfo info{"DDF_InitWeapons", "weapons.ddf",    "WEAPONS",         1,
-                WeaponStartEntry,  WeaponParseField, WeaponFinishEntry, WeaponClearAll};
-  DDF_MainReadFile(run, info);
-}
+const EntryCallbacks kWeaponsCallbacks{WeaponStartEntry, WeaponParseField, WeaponFinishEntry, WeaponClearAll};
 
 int DDF_WeaponLookup(Kiln& run, const char* name) {
   const WeaponDef* found = run.weapons->registry.Find(name);

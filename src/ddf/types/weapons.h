@@ -9,6 +9,7 @@
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
 
+struct EntryCallbacks;
 struct Kiln;
 struct AttackDef;
 struct SfxRef;
@@ -94,7 +95,8 @@ struct WeaponsModule {
 };
 
 void DDF_WeaponsInit(Kiln& run);
-void DDF_WeaponsRead(Kiln& run);
+// How the reader hands over the entries of weapons.ddf.
+extern const EntryCallbacks kWeaponsCallbacks;
 
 // The registry index of the first live weapon of that name, or -1.
 int DDF_WeaponLookup(Kiln& run, const char* name);

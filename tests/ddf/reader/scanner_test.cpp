@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "ddf/reader/read_file.h"
+#include "ddf/types/definition_types.h"
 #include "kiln_test_util.h"
 #include "support/kiln.h"
 
@@ -524,29 +526,19 @@ TEST_F(ReadFileTest, UnreadableFileIsReportedAndSkipped) {
 TEST_F(ScannerTest, CorpusFilesScan) {
   const std::string corpus = KILN_SOURCE_DIR "/../shared/corpus";
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-  const struct {
-    const char* file;
-    const char* tag;
-  } kTags[] = {
-      {"language.ldf", "LANGUAGES"}, {"sounds.ddf", "SOUNDS"},     {"colmap.ddf", "COLOURMAPS"},
-      {"attacks.ddf", "ATTACKS"},    {"weapons.ddf", "WEAPONS"},   {"things.ddf", "THINGS"},
-      {"lines.ddf", "LINES"},        {"sectors.ddf", "SECTORS"},   {"switch.ddf", "SWITCHES"},
-      {"anims.ddf", "ANIMATIONS"},   {"games.ddf", "GAMES"},       {"levels.ddf", "LEVELS"},
-      {"playlist.ddf", "PLAYLISTS"},
-  };
   int files = 0;
   for (const auto& set : std::filesystem::directory_iterator(corpus)) {
     if (!set.is_directory()) continue;
     run.ddf_dir = set.path().string() + "/ddf";
-    for (const auto& t : kTags) {
-      if (!std::filesystem::exists(run.ddf_dir + "/" + t.file)) continue;
+    for (const DefinitionType& t : DDF_DefinitionTypes()) {
+      if (!std::filesystem::exists(run.ddf_dir + "/" + t.file_name)) continue;
       ReadInfo info = RecordingInfo();
-      info.file_name = t.file;
-      info.start_tag = t.tag;
+      info.file_name = t.file_name;
+      info.start_tag = t.start_tag;
       events.clear();
       sink.out.clear();
-      EXPECT_NO_THROW(DDF_MainReadFile(run, info)) << run.ddf_dir << "/" << t.file << "\n" << sink.out;
-      EXPECT_NE(events.find("start"), std::string::npos) << t.file;
+      EXPECT_NO_THROW(DDF_MainReadFile(run, info)) << run.ddf_dir << "/" << t.file_name << "\n" << sink.out;
+      EXPECT_NE(events.find("start"), std::string::npos) << t.file_name;
       ++files;
     }
   }

@@ -201,7 +201,7 @@ TEST_F(StatesFixture, JumpLabelLength) {
 class AttackArgument : public StatesFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(t.Read(DDF_AttacksRead, "attacks.ddf", "<ATTACKS>\n[IMP_FIREBALL] ATTACKTYPE=PROJECTILE;\n"));
+    ASSERT_TRUE(t.Read("attacks.ddf", "<ATTACKS>\n[IMP_FIREBALL] ATTACKTYPE=PROJECTILE;\n"));
     t.sink.out.clear();
   }
 };
@@ -222,7 +222,7 @@ TEST_F(AttackArgument, StoresTheAttackOrNone) {
 // Sound arguments resolve at once against the sounds already read; an
 // unknown sound stops the run.
 TEST_F(StatesFixture, SoundArgument) {
-  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n[PAIN1] LUMP_NAME=DSPAIN1;\n[PAIN2] LUMP_NAME=DSPAIN2;\n"))
+  ASSERT_TRUE(t.Read("sounds.ddf", "<SOUNDS>\n[PAIN1] LUMP_NAME=DSPAIN1;\n[PAIN2] LUMP_NAME=DSPAIN2;\n"))
       << t.sink.out;
   TestObject obj;
   ASSERT_TRUE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:MAKE SOUND(PAIN?)", "ABCD:A:1:NORMAL:MAKE SOUND"})) << t.sink.out;

@@ -25,7 +25,7 @@ class AnimEntry : public ::testing::TestWithParam<AnimCase> {};
 TEST_P(AnimEntry, ChecksAndCorrections) {
   const AnimCase& c = GetParam();
   TestRun t;
-  bool ok = t.Read(DDF_AnimsRead, "anims.ddf", std::string("<ANIMATIONS>\n[ANIM] ") + c.body + "\n");
+  bool ok = t.Read("anims.ddf", std::string("<ANIMATIONS>\n[ANIM] ") + c.body + "\n");
   ASSERT_EQ(ok, c.ok) << t.sink.out;
   kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.message);
   if (!ok) return;
@@ -57,12 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Anims, ClearAllEmptiesAndRedefinitionMoves) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_AnimsRead, "anims.ddf",
+  ASSERT_TRUE(t.Read("anims.ddf",
                      "<ANIMATIONS>\n[A] FIRST=X1; LAST=X2;\n[B] FIRST=Y1; LAST=Y2;\n[A] FIRST=Z1; LAST=Z2;\n"));
   std::vector<std::string> order;
   t.run.anims->registry.ForEachLive([&](AnimDef* a) { order.push_back(a->name + "=" + a->first); });
   EXPECT_EQ(order, (std::vector<std::string>{"B=Y1", "A=Z1"}));
-  ASSERT_TRUE(t.Read(DDF_AnimsRead, "anims.ddf", "<ANIMATIONS>\n#CLEARALL\n[C] FIRST=W1; LAST=W2;\n"));
+  ASSERT_TRUE(t.Read("anims.ddf", "<ANIMATIONS>\n#CLEARALL\n[C] FIRST=W1; LAST=W2;\n"));
   EXPECT_EQ(t.run.anims->registry.Count(), 1);
   EXPECT_EQ(t.run.anims->registry.Find("A"), nullptr);
   EXPECT_NE(t.run.anims->registry.Find("C"), nullptr);

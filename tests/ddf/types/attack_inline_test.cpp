@@ -15,9 +15,9 @@ namespace {
 class AttackInlineTest : public ::testing::Test {
  protected:
   bool Attacks(const std::string& entries) {
-    return t.Read(DDF_AttacksRead, "attacks.ddf", "<ATTACKS>\n" + entries);
+    return t.Read("attacks.ddf", "<ATTACKS>\n" + entries);
   }
-  bool Things(const std::string& entries) { return t.Read(DDF_ThingsRead, "things.ddf", "<THINGS>\n" + entries); }
+  bool Things(const std::string& entries) { return t.Read("things.ddf", "<THINGS>\n" + entries); }
   // The clean-up steps of attacks and things, in run order.
   bool CleanUp() {
     try {
@@ -169,8 +169,8 @@ TEST_F(AttackInlineTest, CleanUpStopsOnUnknownThingsAndLabels) {
   };
   for (const Case& c : cases) {
     kiln_test::TestRun run;
-    ASSERT_TRUE(run.Read(DDF_AttacksRead, "attacks.ddf", std::string("<ATTACKS>\n") + c.attack + "\n"));
-    ASSERT_TRUE(run.Read(DDF_ThingsRead, "things.ddf",
+    ASSERT_TRUE(run.Read("attacks.ddf", std::string("<ATTACKS>\n") + c.attack + "\n"));
+    ASSERT_TRUE(run.Read("things.ddf",
                          std::string("<THINGS>\n") + kFallbacks + "[IMP] STATES(SPAWN) = TROO:A:10:NORMAL:LOOKOUT;\n"));
     DDF_ThingCleanUp(run.run);
     EXPECT_THROW(DDF_AttackCleanUp(run.run), FatalError) << c.attack;

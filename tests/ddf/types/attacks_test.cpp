@@ -16,7 +16,7 @@ class AttacksTest : public ::testing::Test {
  protected:
   // Reads attacks.ddf made of the given entries; false after a fatal error.
   bool ReadAttacks(const std::string& entries) {
-    return t.Read(DDF_AttacksRead, "attacks.ddf", "<ATTACKS>\n" + entries);
+    return t.Read("attacks.ddf", "<ATTACKS>\n" + entries);
   }
   const AttackDef& Attack(const char* name) {
     const AttackDef* a = t.run.attacks->registry.Find(name);
@@ -274,7 +274,7 @@ TEST_F(AttacksTest, LookupOfAnEmptyNameIsFatal) {
 }
 
 TEST_F(AttacksTest, SoundsResolveWhileReading) {
-  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n[PISTOL] LUMP_NAME=DSPISTOL;\n")) << t.sink.out;
+  ASSERT_TRUE(t.Read("sounds.ddf", "<SOUNDS>\n[PISTOL] LUMP_NAME=DSPISTOL;\n")) << t.sink.out;
   ASSERT_TRUE(ReadAttacks("[GUN] ATTACKTYPE=SHOT; ENGAGED SOUND=PISTOL;\n")) << t.sink.out;
   ASSERT_NE(Attack("GUN").engaged_sound, nullptr);
   EXPECT_EQ(Attack("GUN").engaged_sound->count(), 1);
@@ -291,8 +291,8 @@ TEST(AttacksCorpus, ReadsWhole) {
   kiln_test::TestRun t;
   t.run.ddf_dir = dir;
   try {
-    DDF_SoundsRead(t.run);
-    DDF_AttacksRead(t.run);
+    kiln_test::ReadType(t.run, "sounds.ddf");
+    kiln_test::ReadType(t.run, "attacks.ddf");
   } catch (const FatalError&) {
     FAIL() << t.sink.out;
   }

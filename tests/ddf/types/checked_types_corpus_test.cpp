@@ -36,13 +36,13 @@ TEST(CheckedTypesCorpus, ReadsWithoutFatalErrors) {
   t.run.ddf_dir = dir;
   try {
     // Sounds first: switches and games refer to them.
-    DDF_SoundsRead(t.run);
-    DDF_ColmapRead(t.run);
-    DDF_SwitchesRead(t.run);
-    DDF_AnimsRead(t.run);
-    DDF_GamesRead(t.run);
-    DDF_LevelsRead(t.run);
-    DDF_PlaylistRead(t.run);
+    kiln_test::ReadType(t.run, "sounds.ddf");
+    kiln_test::ReadType(t.run, "colmap.ddf");
+    kiln_test::ReadType(t.run, "switch.ddf");
+    kiln_test::ReadType(t.run, "anims.ddf");
+    kiln_test::ReadType(t.run, "games.ddf");
+    kiln_test::ReadType(t.run, "levels.ddf");
+    kiln_test::ReadType(t.run, "playlist.ddf");
     DDF_GamesCleanUp(t.run);
     DDF_LevelsCleanUp(t.run);
   } catch (const FatalError&) {

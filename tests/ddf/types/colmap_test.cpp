@@ -21,7 +21,7 @@ const Colourmap* Only(TestRun& t, const char* name) {
 
 TEST(Colmap, ReadsFieldsWithDefaults) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf",
+  ASSERT_TRUE(t.Read("colmap.ddf",
                      "<COLOURMAPS>\n[WATER] LUMP=COLORMAP; START=10; LENGTH=4; SPECIAL=NO_FLASH;\n"
                      "[PLAIN] LUMP=WATERMAP;\n"));
   const Colourmap* water = Only(t, "WATER");
@@ -38,7 +38,7 @@ TEST(Colmap, ReadsFieldsWithDefaults) {
 
 TEST(Colmap, BadStartAndLengthAreCorrected) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf", "<COLOURMAPS>\n[DARK] LUMP=COLORMAP; START=-3; LENGTH=0;\n"));
+  ASSERT_TRUE(t.Read("colmap.ddf", "<COLOURMAPS>\n[DARK] LUMP=COLORMAP; START=-3; LENGTH=0;\n"));
   const Colourmap* dark = Only(t, "DARK");
   EXPECT_EQ(dark->start, 0);
   EXPECT_EQ(dark->length, 1);
@@ -48,7 +48,7 @@ TEST(Colmap, BadStartAndLengthAreCorrected) {
 
 TEST(Colmap, MissingLumpIsFatalAtEntryEnd) {
   TestRun t;
-  EXPECT_FALSE(t.Read(DDF_ColmapRead, "colmap.ddf", "<COLOURMAPS>\n[DARK] START=-3;\n"));
+  EXPECT_FALSE(t.Read("colmap.ddf", "<COLOURMAPS>\n[DARK] START=-3;\n"));
   EXPECT_NE(t.sink.out.find("ERROR: Missing LUMP name for colmap.\n"), std::string::npos) << t.sink.out;
   // The START check comes first.
   EXPECT_LT(t.sink.out.find("Bad START value"), t.sink.out.find("Missing LUMP"));
@@ -65,7 +65,7 @@ class ColmapSpecial : public ::testing::TestWithParam<SpecialCase> {};
 TEST_P(ColmapSpecial, FlagsAsCommandsAndValues) {
   const SpecialCase& c = GetParam();
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf",
+  ASSERT_TRUE(t.Read("colmap.ddf",
                      std::string("<COLOURMAPS>\n[MAP] LUMP=COLORMAP; ") + c.commands + "\n"));
   EXPECT_EQ(Only(t, "MAP")->special, c.special);
   kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.warning);
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Colmap, RedefinitionMovesToEndAndStartsFromDefaults) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf",
+  ASSERT_TRUE(t.Read("colmap.ddf",
                      "<COLOURMAPS>\n[ONE] LUMP=A; START=5;\n[TWO] LUMP=B;\n[THREE] LUMP=C;\n[T_w_o] LUMP=D;\n"));
   std::vector<std::string> order;
   t.run.colmaps->registry.ForEachLive([&](Colourmap* c) { order.push_back(c->name); });
@@ -98,9 +98,9 @@ TEST(Colmap, RedefinitionMovesToEndAndStartsFromDefaults) {
 
 TEST(Colmap, ClearAllHidesEarlierEntries) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf", "<COLOURMAPS>\n[OLD] LUMP=A;\n[KEEP] LUMP=B;\n"));
+  ASSERT_TRUE(t.Read("colmap.ddf", "<COLOURMAPS>\n[OLD] LUMP=A;\n[KEEP] LUMP=B;\n"));
   const Colourmap* old_keep = DDF_ColmapLookup(t.run, "KEEP");
-  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf", "<COLOURMAPS>\n#CLEARALL\n[KEEP] LUMP=C;\n"));
+  ASSERT_TRUE(t.Read("colmap.ddf", "<COLOURMAPS>\n#CLEARALL\n[KEEP] LUMP=C;\n"));
   // The later KEEP is a new entry; the earlier one stays in memory unchanged.
   EXPECT_EQ(t.run.colmaps->registry.Count(), 3);
   const Colourmap* new_keep = DDF_ColmapLookup(t.run, "KEEP");
@@ -117,7 +117,7 @@ TEST(Colmap, ClearAllHidesEarlierEntries) {
 
 TEST(Colmap, UnnamedEntriesAreDistinct) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf", "<COLOURMAPS>\n[] LUMP=A;\n[] LUMP=B;\n"));
+  ASSERT_TRUE(t.Read("colmap.ddf", "<COLOURMAPS>\n[] LUMP=A;\n[] LUMP=B;\n"));
   EXPECT_EQ(t.run.colmaps->registry.Count(), 2);
   EXPECT_STREQ(Only(t, "_UNNAMED_COLMAP_1")->lump, "A");
   EXPECT_STREQ(Only(t, "_UNNAMED_COLMAP_2")->lump, "B");
@@ -125,7 +125,7 @@ TEST(Colmap, UnnamedEntriesAreDistinct) {
 
 TEST(Colmap, ReferenceParserStoresTheRecord) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf", "<COLOURMAPS>\n[PLAYER_GREEN] LUMP=A;\n"));
+  ASSERT_TRUE(t.Read("colmap.ddf", "<COLOURMAPS>\n[PLAYER_GREEN] LUMP=A;\n"));
   const Colourmap* ref = nullptr;
   DDF_ParseColourmapRef(t.run, "player green", &ref);
   EXPECT_EQ(ref, Only(t, "PLAYER GREEN"));

@@ -13,7 +13,7 @@ namespace {
 using kiln_test::TestRun;
 
 const GameDef* ReadGame(TestRun& t, const std::string& body) {
-  if (!t.Read(DDF_GamesRead, "games.ddf", "<GAMES>\n[KILN2] " + body + "\n")) return nullptr;
+  if (!t.Read("games.ddf", "<GAMES>\n[KILN2] " + body + "\n")) return nullptr;
   return t.run.games->registry.Find("KILN2");
 }
 
@@ -41,7 +41,7 @@ TEST(Games, ReadsFieldsWithDefaults) {
 
 TEST(Games, IntermissionSounds) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf",
+  ASSERT_TRUE(t.Read("sounds.ddf",
                      "<SOUNDS>\n[PISTOL] LUMP_NAME=DSPISTOL;\n[BAREXP] LUMP_NAME=DSBAREXP;\n[SGCOCK] LUMP_NAME=DSSGCOCK;\n"));
   const GameDef* game = ReadGame(t,
                                  "PERCENT_SOUND=PISTOL; DONE_SOUND=BAREXP; ENDMAP_SOUND=BAREXP;"
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Games, UnfinishedAnimationDoesNotReachTheNextGame) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_GamesRead, "games.ddf",
+  ASSERT_TRUE(t.Read("games.ddf",
                      "<GAMES>\n[ONE] ANIM = #MAP01:A:1:2:3;\n[TWO] ANIM = B:4:5:6, #END;\n"))
       << t.sink.out;
   const GameDef* one = t.run.games->registry.Find("ONE");
@@ -175,9 +175,9 @@ TEST(Games, UnfinishedAnimationDoesNotReachTheNextGame) {
 
 TEST(Games, RedefinitionStartsFromTheTemplate) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_GamesRead, "games.ddf",
+  ASSERT_TRUE(t.Read("games.ddf",
                      "<GAMES>\n[ONE] MAP=A:1:2; TITLE_TIME=1; ANIM=A:1:2:3,#END;\n[TWO] FIRSTMAP=E1M1;\n"));
-  ASSERT_TRUE(t.Read(DDF_GamesRead, "games.ddf", "<GAMES>\n[ONE] FIRSTMAP=MAP01;\n[] FIRSTMAP=X;\n"));
+  ASSERT_TRUE(t.Read("games.ddf", "<GAMES>\n[ONE] FIRSTMAP=MAP01;\n[] FIRSTMAP=X;\n"));
   std::vector<std::string> order;
   t.run.games->registry.ForEachLive([&](GameDef* g) { order.push_back(g->name); });
   EXPECT_EQ(order, (std::vector<std::string>{"TWO", "ONE", "_UNNAMED_WI_MAP_3"}));
@@ -190,9 +190,9 @@ TEST(Games, RedefinitionStartsFromTheTemplate) {
 
 TEST(Games, ClearAllEmptiesTheListAndCleanUpNeedsAGame) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_GamesRead, "games.ddf", "<GAMES>\n[ONE] FIRSTMAP=MAP01;\n"));
+  ASSERT_TRUE(t.Read("games.ddf", "<GAMES>\n[ONE] FIRSTMAP=MAP01;\n"));
   DDF_GamesCleanUp(t.run);
-  ASSERT_TRUE(t.Read(DDF_GamesRead, "games.ddf", "<GAMES>\n#CLEARALL\n"));
+  ASSERT_TRUE(t.Read("games.ddf", "<GAMES>\n#CLEARALL\n"));
   EXPECT_EQ(t.run.games->registry.Count(), 0);
   std::size_t before = t.sink.out.size();
   EXPECT_THROW(DDF_GamesCleanUp(t.run), FatalError);

@@ -25,7 +25,7 @@ struct LanguageRun {
   explicit LanguageRun(const char* chosen = nullptr) {
     if (chosen) t.run.language_name = chosen;
   }
-  bool Read(const std::string& text) { return t.Read(DDF_LanguageRead, "language.ldf", text); }
+  bool Read(const std::string& text) { return t.Read("language.ldf", text); }
   // Runs the language check; false when it was fatal.
   bool Check() {
     try {
@@ -194,7 +194,7 @@ TEST(LanguageCorpus, RealLanguageFileHasEveryLanguage) {
     SCOPED_TRACE(chosen);
     LanguageRun l(chosen);
     l.t.run.ddf_dir = dir;
-    DDF_LanguageRead(l.t.run);
+    kiln_test::ReadType(l.t.run, "language.ldf");
     EXPECT_TRUE(l.Check()) << l.t.sink.out;
     EXPECT_EQ(l.t.run.language->list.size(), 7u);
     EXPECT_NE(l.Lookup("PressKey"), "PressKey");

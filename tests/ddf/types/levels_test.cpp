@@ -15,7 +15,7 @@ using kiln_test::TestRun;
 
 // Reads one level entry [MAP01] with EPISODE given and the commands `body`.
 const LevelDef* ReadLevel(TestRun& t, const std::string& body) {
-  if (!t.Read(DDF_LevelsRead, "levels.ddf", "<LEVELS>\n[MAP01] EPISODE=\"E1\"; " + body + "\n")) return nullptr;
+  if (!t.Read("levels.ddf", "<LEVELS>\n[MAP01] EPISODE=\"E1\"; " + body + "\n")) return nullptr;
   return t.run.levels->registry.Find("MAP01");
 }
 
@@ -58,14 +58,14 @@ TEST(Levels, ReadsFieldsAndFinales) {
 
 TEST(Levels, MissingEpisodeIsFatalAtEntryEnd) {
   TestRun t;
-  EXPECT_FALSE(t.Read(DDF_LevelsRead, "levels.ddf", "<LEVELS>\n[MAP01] LUMPNAME=MAP01;\n"));
+  EXPECT_FALSE(t.Read("levels.ddf", "<LEVELS>\n[MAP01] LUMPNAME=MAP01;\n"));
   EXPECT_NE(t.sink.out.find("ERROR: Level entry must have an EPISODE name !\n"), std::string::npos) << t.sink.out;
   EXPECT_NE(t.sink.out.find("Error occurred in entry: [MAP01]\n"), std::string::npos) << t.sink.out;
 }
 
 TEST(Levels, EmptyEpisodeCountsAsGiven) {
   TestRun t;
-  EXPECT_TRUE(t.Read(DDF_LevelsRead, "levels.ddf", "<LEVELS>\n[MAP01] EPISODE=\"\";\n")) << t.sink.out;
+  EXPECT_TRUE(t.Read("levels.ddf", "<LEVELS>\n[MAP01] EPISODE=\"\";\n")) << t.sink.out;
 }
 
 struct SpecialCase {
@@ -157,7 +157,7 @@ TEST(Levels, UnknownCommandsWarn) {
 
 TEST(Levels, RedefinitionStartsFromTheTemplate) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_LevelsRead, "levels.ddf",
+  ASSERT_TRUE(t.Read("levels.ddf",
                      "<LEVELS>\n[MAP01] EPISODE=E1; END.GRAPHIC=A; SPECIAL=JUMPING;\n"
                      "[MAP02] EPISODE=E1;\n[map_01] EPISODE=E2;\n[] EPISODE=E3;\n"));
   std::vector<std::string> order;
@@ -171,9 +171,9 @@ TEST(Levels, RedefinitionStartsFromTheTemplate) {
 
 TEST(Levels, ClearAllEmptiesTheListAndCleanUpNeedsALevel) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_LevelsRead, "levels.ddf", "<LEVELS>\n[MAP01] EPISODE=E1;\n"));
+  ASSERT_TRUE(t.Read("levels.ddf", "<LEVELS>\n[MAP01] EPISODE=E1;\n"));
   DDF_LevelsCleanUp(t.run);
-  ASSERT_TRUE(t.Read(DDF_LevelsRead, "levels.ddf", "<LEVELS>\n#CLEARALL\n"));
+  ASSERT_TRUE(t.Read("levels.ddf", "<LEVELS>\n#CLEARALL\n"));
   EXPECT_EQ(t.run.levels->registry.Count(), 0);
   std::size_t before = t.sink.out.size();
   EXPECT_THROW(DDF_LevelsCleanUp(t.run), FatalError);

@@ -20,7 +20,7 @@ using kiln_test::WarningMessages;
 
 // Reads `entries` as the body of a lines.ddf file.
 bool ReadLines(TestRun& t, const std::string& entries) {
-  return t.Read(DDF_LinesRead, "lines.ddf", "<LINES>\n" + entries);
+  return t.Read("lines.ddf", "<LINES>\n" + entries);
 }
 
 std::vector<int32_t> Numbers(TestRun& t) {
@@ -436,8 +436,8 @@ INSTANTIATE_TEST_SUITE_P(Fatal, LineFatalTest,
 // Sounds and colourmaps are looked up while the command is read.
 TEST(LineReferences, SoundsAndColourmapsResolveWhileRead) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n[DOROPN] LUMP_NAME=DSDOROPN;\n[DORCLS] LUMP_NAME=DSDORCLS;\n"));
-  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf", "<COLOURMAPS>\n[FOGGY] LUMP=COLORMAP; START=10; LENGTH=4;\n"));
+  ASSERT_TRUE(t.Read("sounds.ddf", "<SOUNDS>\n[DOROPN] LUMP_NAME=DSDOROPN;\n[DORCLS] LUMP_NAME=DSDORCLS;\n"));
+  ASSERT_TRUE(t.Read("colmap.ddf", "<COLOURMAPS>\n[FOGGY] LUMP=COLORMAP; START=10; LENGTH=4;\n"));
   ASSERT_TRUE(ReadLines(t, "[1]\nCEILING.SFX_UP=DOROPN; CEILING.SFX_DOWN=DORCLS; SLIDER.SFX_OPEN=DOROPN;\n"
                            "DONUT_IN_SFX=DORCLS; USE_COLOURMAP=FOGGY;\n"))
       << t.sink.out;
@@ -457,7 +457,7 @@ TEST(LineReferences, SoundsAndColourmapsResolveWhileRead) {
 
 TEST(LineCleanUp, EffectThingsResolveInListOrder) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_ThingsRead, "things.ddf", "<THINGS>\n[TELEFOG] RADIUS=20;\n[SPARKLE] RADIUS=2;\n"))
+  ASSERT_TRUE(t.Read("things.ddf", "<THINGS>\n[TELEFOG] RADIUS=20;\n[SPARKLE] RADIUS=2;\n"))
       << t.sink.out;
   ASSERT_TRUE(ReadLines(t, "[39]\nTELEPORT=TRUE; TELEIN_EFFECTOBJ=TELEFOG; TELEOUT_EFFECTOBJ=\"sparkle\";\n"
                            "[97]\nTELEOUT_EFFECTOBJ=TELEFOG;\n"));
@@ -474,7 +474,7 @@ TEST(LineCleanUp, EffectThingsResolveInListOrder) {
 
 TEST(LineCleanUp, UnknownEffectThingIsFatalWithTheLineNumber) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_ThingsRead, "things.ddf", "<THINGS>\n[TELEFOG] RADIUS=20;\n"));
+  ASSERT_TRUE(t.Read("things.ddf", "<THINGS>\n[TELEFOG] RADIUS=20;\n"));
   ASSERT_TRUE(ReadLines(t, "[7]\nTELEIN_EFFECTOBJ=TELEFOG;\n[8]\nTELEOUT_EFFECTOBJ=GHOST;\n"));
   t.sink.out.clear();
   EXPECT_THROW(DDF_LinesCleanUp(t.run), FatalError);
@@ -500,11 +500,11 @@ TEST(LineCorpus, ReadsWithoutFatalErrors) {
   kiln_test::TestRun t;
   t.run.ddf_dir = dir;
   try {
-    DDF_SoundsRead(t.run);
-    DDF_ColmapRead(t.run);
-    DDF_ThingsRead(t.run);
+    kiln_test::ReadType(t.run, "sounds.ddf");
+    kiln_test::ReadType(t.run, "colmap.ddf");
+    kiln_test::ReadType(t.run, "things.ddf");
     t.sink.out.clear();
-    DDF_LinesRead(t.run);
+    kiln_test::ReadType(t.run, "lines.ddf");
     DDF_LinesCleanUp(t.run);
   } catch (const FatalError&) {
     FAIL() << t.sink.out;

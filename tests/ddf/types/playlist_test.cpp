@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Playlist, EntriesByNumber) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_PlaylistRead, "playlist.ddf",
+  ASSERT_TRUE(t.Read("playlist.ddf",
                      "<PLAYLISTS>\n[1] MUSICINFO=MUS:LUMP:\"D_E1M1\";\n[02] MUSICINFO=MIDI:LUMP:D_RUNNIN;\n"
                      "[3] MUSICINFO=CD:TRACK:3;\n[1] MUSICINFO=MP3:FILE:\"intro.mp3\";\n"));
   std::vector<std::string> order;
@@ -82,7 +82,7 @@ class PlaylistBadNumber : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PlaylistBadNumber, IsFatal) {
   TestRun t;
-  EXPECT_FALSE(t.Read(DDF_PlaylistRead, "playlist.ddf",
+  EXPECT_FALSE(t.Read("playlist.ddf",
                       std::string("<PLAYLISTS>\n[") + GetParam() + "] MUSICINFO=MUS:LUMP:X;\n"));
   EXPECT_NE(t.sink.out.find(std::string("ERROR: Bad music number in playlist.ddf: ") + GetParam() + "\n"),
             std::string::npos)
@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaylistBadNumber, ::testing::Values("0", "00", 
 
 TEST(Playlist, UnknownCommandAndClearAll) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_PlaylistRead, "playlist.ddf", "<PLAYLISTS>\n[5] MUSICINFO=MUS:LUMP:X; LOOP=TRUE;\n"));
+  ASSERT_TRUE(t.Read("playlist.ddf", "<PLAYLISTS>\n[5] MUSICINFO=MUS:LUMP:X; LOOP=TRUE;\n"));
   EXPECT_NE(t.sink.out.find("WARNING: Unknown playlist.ddf command: LOOP\n"), std::string::npos) << t.sink.out;
-  ASSERT_TRUE(t.Read(DDF_PlaylistRead, "playlist.ddf", "<PLAYLISTS>\n#CLEARALL\n[6] MUSICINFO=MUS:LUMP:Y;\n"));
+  ASSERT_TRUE(t.Read("playlist.ddf", "<PLAYLISTS>\n#CLEARALL\n[6] MUSICINFO=MUS:LUMP:Y;\n"));
   EXPECT_EQ(t.run.playlists->registry.Count(), 1);
   EXPECT_EQ(t.run.playlists->registry.FindNumber(5), nullptr);
 }

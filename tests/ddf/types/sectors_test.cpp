@@ -18,7 +18,7 @@ using kiln_test::TestRun;
 using kiln_test::WarningMessages;
 
 bool ReadSectors(TestRun& t, const std::string& entries) {
-  return t.Read(DDF_SectorsRead, "sectors.ddf", "<SECTORS>\n" + entries);
+  return t.Read("sectors.ddf", "<SECTORS>\n" + entries);
 }
 
 std::vector<int32_t> Numbers(TestRun& t) {
@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SectorReferences, AmbientSoundAndColourmap) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n[WIND] LUMP_NAME=DSWIND;\n"));
-  ASSERT_TRUE(t.Read(DDF_ColmapRead, "colmap.ddf", "<COLOURMAPS>\n[FOGGY] LUMP=COLORMAP; START=10; LENGTH=4;\n"));
+  ASSERT_TRUE(t.Read("sounds.ddf", "<SOUNDS>\n[WIND] LUMP_NAME=DSWIND;\n"));
+  ASSERT_TRUE(t.Read("colmap.ddf", "<COLOURMAPS>\n[FOGGY] LUMP=COLORMAP; START=10; LENGTH=4;\n"));
   ASSERT_TRUE(ReadSectors(t, "[1]\nAMBIENT_SOUND=WIND; USE_COLOURMAP=FOGGY; FLOOR.SFX_STOP=WIND;\n")) << t.sink.out;
   const SectorType* s = DDF_SectorLookup(t.run, 1);
   ASSERT_NE(s->ambient_sound, nullptr);
@@ -178,9 +178,9 @@ TEST(SectorCorpus, ReadsWithoutFatalErrors) {
   TestRun t;
   t.run.ddf_dir = dir;
   try {
-    DDF_SoundsRead(t.run);
-    DDF_ColmapRead(t.run);
-    DDF_SectorsRead(t.run);
+    kiln_test::ReadType(t.run, "sounds.ddf");
+    kiln_test::ReadType(t.run, "colmap.ddf");
+    kiln_test::ReadType(t.run, "sectors.ddf");
   } catch (const FatalError&) {
     FAIL() << t.sink.out;
   }

@@ -25,7 +25,7 @@ const char kBuiltins[] =
 // A run with helpers for reading sounds and looking at the list.
 struct SoundRun {
   // Reads a sounds.ddf made of the start tag and `entries`.
-  bool Read(const std::string& entries) { return t.Read(DDF_SoundsRead, "sounds.ddf", "<SOUNDS>\n" + entries); }
+  bool Read(const std::string& entries) { return t.Read("sounds.ddf", "<SOUNDS>\n" + entries); }
 
   const SoundDef* Sound(const char* name) { return t.run.sounds->registry.Find(name); }
 
@@ -391,7 +391,7 @@ TEST(SoundsCorpus, RealSoundsFilePassesTheCheck) {
   std::fclose(probe);
   kiln_test::TestRun t;
   t.run.ddf_dir = dir;
-  DDF_SoundsRead(t.run);
+  kiln_test::ReadType(t.run, "sounds.ddf");
   EXPECT_NO_THROW(DDF_SoundsCleanUp(t.run)) << t.sink.out;
   EXPECT_EQ(t.run.sounds->registry.LiveCount(), 120);
 }

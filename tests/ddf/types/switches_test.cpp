@@ -24,7 +24,7 @@ class SwitchEntry : public ::testing::TestWithParam<SwitchCase> {};
 TEST_P(SwitchEntry, Checks) {
   const SwitchCase& c = GetParam();
   TestRun t;
-  bool ok = t.Read(DDF_SwitchesRead, "switch.ddf", std::string("<SWITCHES>\n[SW1] ") + c.body + "\n");
+  bool ok = t.Read("switch.ddf", std::string("<SWITCHES>\n[SW1] ") + c.body + "\n");
   ASSERT_EQ(ok, c.ok) << t.sink.out;
   kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.message);
   if (!ok) return;
@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Switches, ClearAllEmptiesTheList) {
   TestRun t;
-  ASSERT_TRUE(t.Read(DDF_SwitchesRead, "switch.ddf", "<SWITCHES>\n[A] ON_TEXTURE=X1; OFF_TEXTURE=X2;\n"));
-  ASSERT_TRUE(t.Read(DDF_SwitchesRead, "switch.ddf", "<SWITCHES>\n#CLEARALL\n[] ON_TEXTURE=Y1; OFF_TEXTURE=Y2;\n"));
+  ASSERT_TRUE(t.Read("switch.ddf", "<SWITCHES>\n[A] ON_TEXTURE=X1; OFF_TEXTURE=X2;\n"));
+  ASSERT_TRUE(t.Read("switch.ddf", "<SWITCHES>\n#CLEARALL\n[] ON_TEXTURE=Y1; OFF_TEXTURE=Y2;\n"));
   EXPECT_EQ(t.run.switches->registry.Count(), 1);
   EXPECT_EQ(t.run.switches->registry.Find("A"), nullptr);
   EXPECT_NE(t.run.switches->registry.Find("_UNNAMED_SWITCH_1"), nullptr);
@@ -61,11 +61,11 @@ TEST(Switches, ClearAllEmptiesTheList) {
 class SwitchSounds : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf",
+    ASSERT_TRUE(t.Read("sounds.ddf",
                        "<SOUNDS>\n[SWTCHN] LUMP_NAME=DSSWTCHN;\n[SWTCHX] LUMP_NAME=DSSWTCHX;\n"));
   }
   const SwitchDef* ReadSwitch(const std::string& body) {
-    if (!t.Read(DDF_SwitchesRead, "switch.ddf",
+    if (!t.Read("switch.ddf",
                 "<SWITCHES>\n[SW1] ON_TEXTURE=SW1BRN1; OFF_TEXTURE=SW2BRN1; " + body + "\n"))
       return nullptr;
     return t.run.switches->registry.Find("SW1");

@@ -24,7 +24,7 @@ const char kFallbacks[] =
 
 class ThingsTest : public ::testing::Test {
  protected:
-  bool Read(const std::string& entries) { return t.Read(DDF_ThingsRead, "things.ddf", "<THINGS>\n" + entries); }
+  bool Read(const std::string& entries) { return t.Read("things.ddf", "<THINGS>\n" + entries); }
   ThingDef* Thing(const char* name) { return t.run.things->registry.Find(name); }
   bool CleanUp() {
     try {
@@ -167,7 +167,7 @@ TEST_F(ThingsTest, HaloSizesFollowTheSizeOnlyWithAHeight) {
   };
   for (const Case& c : cases) {
     kiln_test::TestRun run;
-    ASSERT_TRUE(run.Read(DDF_ThingsRead, "things.ddf", std::string("<THINGS>\n[H] ") + c.commands + "\n"));
+    ASSERT_TRUE(run.Read("things.ddf", std::string("<THINGS>\n[H] ") + c.commands + "\n"));
     const ThingDef* d = run.run.things->registry.Find("H");
     EXPECT_EQ(d->halo.minsize, c.minsize) << c.commands;
     EXPECT_EQ(d->halo.maxsize, c.maxsize) << c.commands;
@@ -191,7 +191,7 @@ TEST_F(ThingsTest, SubCommandsWriteTheirRecords) {
 }
 
 TEST_F(ThingsTest, CommandsSharingAFieldTakeTheLastOne) {
-  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf",
+  ASSERT_TRUE(t.Read("sounds.ddf",
                      "<SOUNDS>\n[SWTCHN] LUMP_NAME=\"A\";\n[TINK] LUMP_NAME=\"B\";\n[RADIO] LUMP_NAME=\"C\";\n"));
   ASSERT_TRUE(Read("[T] LIFESPAN = 2; FUSE = 1; LAUNCH_SOUND = SWTCHN; SIGHTING_SOUND = TINK;\n"
                    "  ACTIVE_SOUND = RADIO; PICKUP_SOUND = TINK; STARTCOMBAT_SOUND = RADIO;\n"
@@ -322,7 +322,7 @@ TEST_F(ThingsTest, CastMembersNeedChaseAndDeathStates) {
   };
   for (const Case& c : cases) {
     kiln_test::TestRun run;
-    bool ok = run.Read(DDF_ThingsRead, "things.ddf", std::string("<THINGS>\n") + c.entry + "\n");
+    bool ok = run.Read("things.ddf", std::string("<THINGS>\n") + c.entry + "\n");
     EXPECT_EQ(ok, c.fatal == nullptr) << c.entry;
     if (c.fatal) {
       EXPECT_NE(run.sink.out.find(std::string("ERROR: ") + c.fatal), std::string::npos) << run.sink.out;

@@ -18,7 +18,7 @@ const std::string kReady = "STATES(READY) = PISG:A:1:NORMAL:READY;\n";
 
 class WeaponsRead : public ::testing::Test {
  protected:
-  bool Read(const std::string& entries) { return t.Read(DDF_WeaponsRead, "weapons.ddf", "<WEAPONS>\n" + entries); }
+  bool Read(const std::string& entries) { return t.Read("weapons.ddf", "<WEAPONS>\n" + entries); }
 
   const WeaponDef& Weapon(const char* name) {
     int index = DDF_WeaponLookup(t.run, name);
@@ -84,7 +84,7 @@ TEST_F(WeaponsRead, TemplateDefaultsAndCommands) {
 }
 
 TEST_F(WeaponsRead, AttackReferencesResolveWhileReading) {
-  ASSERT_TRUE(t.Read(DDF_AttacksRead, "attacks.ddf",
+  ASSERT_TRUE(t.Read("attacks.ddf",
                      "<ATTACKS>\n[PLAYER_PUNCH] ATTACKTYPE=CLOSECOMBAT;\n[CASING] ATTACKTYPE=SPRAY;\n"))
       << t.sink.out;
   ASSERT_TRUE(
@@ -103,7 +103,7 @@ TEST_F(WeaponsRead, AttackReferencesResolveWhileReading) {
 }
 
 TEST_F(WeaponsRead, SoundReferences) {
-  ASSERT_TRUE(t.Read(DDF_SoundsRead, "sounds.ddf",
+  ASSERT_TRUE(t.Read("sounds.ddf",
                      "<SOUNDS>\n[SAWIDL] LUMP_NAME=\"DSSAWIDL\";\n[TINK] LUMP_NAME=\"DSTINK\";\n"))
       << t.sink.out;
   ASSERT_TRUE(
@@ -228,7 +228,7 @@ TEST(WeaponsReadFatal, WeaponWithoutStates) {
   for (const Case& c : {Case{"[FIST]\nCLIPSIZE = 5;\n", "ERROR: Weapon `FIST' has missing states.\n"},
                         Case{"[]\nFREE = TRUE;\n", "ERROR: Weapon `_UNNAMED_WEAPON_1' has missing states.\n"}}) {
     kiln_test::TestRun t;
-    EXPECT_FALSE(t.Read(DDF_WeaponsRead, "weapons.ddf", std::string("<WEAPONS>\n") + c.text));
+    EXPECT_FALSE(t.Read("weapons.ddf", std::string("<WEAPONS>\n") + c.text));
     EXPECT_NE(t.sink.out.find(c.message), std::string::npos) << t.sink.out;
   }
 }
@@ -371,10 +371,10 @@ TEST(WeaponsCorpus, RealWeaponsReadCleanly) {
   kiln_test::TestRun t;
   t.run.ddf_dir = dir;
   ASSERT_NO_THROW({
-    DDF_SoundsRead(t.run);
-    DDF_AttacksRead(t.run);
+    kiln_test::ReadType(t.run, "sounds.ddf");
+    kiln_test::ReadType(t.run, "attacks.ddf");
     t.sink.out.clear();
-    DDF_WeaponsRead(t.run);
+    kiln_test::ReadType(t.run, "weapons.ddf");
   }) << t.sink.out;
   EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
 

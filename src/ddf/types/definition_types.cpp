@@ -1,0 +1,80 @@
+#include "ddf/types/definition_types.h"
+
+#include "ddf/reader/read_file.h"
+#include "ddf/types/anims.h"
+#include "ddf/types/attacks.h"
+#include "ddf/types/colmap.h"
+#include "ddf/types/games.h"
+#include "ddf/types/language.h"
+#include "ddf/types/levels.h"
+#include "ddf/types/lines.h"
+#include "ddf/types/playlist.h"
+#include "ddf/types/sectors.h"
+#include "ddf/types/sounds.h"
+#include "ddf/types/switches.h"
+#include "ddf/types/things.h"
+#include "ddf/types/weapons.h"
+
+namespace {
+
+// One row per type, beginning on one line with the file name and the lump
+// name (fuzz/make_seeds.sh reads the file names from there).
+// Reading order matters: references to sounds, colourmaps and attacks are
+// resolved while the referring entry is read, so those types come first.
+// Clean-up resolves the thing names held as text, after both passes.
+constexpr DefinitionType kTypes[] = {
+    {"language.ldf", "DDFLANG", "LANGUAGES", "DDF_InitLanguage", 1, DDF_LanguageInit, &kLanguageCallbacks,
+     DDF_LanguageCleanUp, 1},
+    {"sounds.ddf", "DDFSFX", "SOUNDS", "DDF_InitSounds", 8, DDF_SoundsInit, &kSoundsCallbacks, DDF_SoundsCleanUp, 5},
+    {"colmap.ddf", "DDFCOLM", "COLOURMAPS", "DDF_InitColourMaps", 2, DDF_ColmapInit, &kColmapCallbacks, nullptr, 0},
+    {"attacks.ddf", "DDFATK", "ATTACKS", "DDF_InitAttacks", 2, DDF_AttacksInit, &kAttacksCallbacks,
+     DDF_AttackCleanUp, 3},
+    {"weapons.ddf", "DDFWEAP", "WEAPONS", "DDF_InitWeapons", 1, DDF_WeaponsInit, &kWeaponsCallbacks, nullptr, 0},
+    {"things.ddf", "DDFTHING", "THINGS", "DDF_InitThings", 6, DDF_ThingsInit, &kThingsCallbacks, DDF_ThingCleanUp, 2},
+    {"lines.ddf", "DDFLINE", "LINES", "DDF_InitLinedefs", 6, DDF_LinesInit, &kLinesCallbacks, DDF_LinesCleanUp, 4},
+    {"sectors.ddf", "DDFSECT", "SECTORS", "DDF_InitSectors", 1, DDF_SectorsInit, &kSectorsCallbacks, nullptr, 0},
+    {"switch.ddf", "DDFSWTH", "SWITCHES", "DDF_InitSwitches", 2, DDF_SwitchesInit, &kSwitchesCallbacks, nullptr, 0},
+    {"anims.ddf", "DDFANIM", "ANIMATIONS", "DDF_InitAnimations", 2, DDF_AnimsInit, &kAnimsCallbacks, nullptr, 0},
+    {"games.ddf", "DDFGAME", "GAMES", "DDF_InitGames", 1, DDF_GamesInit, &kGamesCallbacks, DDF_GamesCleanUp, 6},
+    {"levels.ddf", "DDFLEVL", "LEVELS", "DDF_InitLevels", 2, DDF_LevelsInit, &kLevelsCallbacks, DDF_LevelsCleanUp, 7},
+    {"playlist.ddf", "DDFPLAY", "PLAYLISTS", "DDF_InitMusicPlaylist", 3, DDF_PlaylistInit, &kPlaylistCallbacks,
+     nullptr, 0},
+};
+
+// The clean-up steps are numbered 1 to their count without gaps or repeats,
+// and exactly the rows with a clean-up have a step.
+constexpr bool CleanUpStepsAreComplete() {
+  int steps = 0;
+  for (const DefinitionType& type : kTypes) {
+    if ((type.clean_up != nullptr) != (type.clean_up_step > 0)) return false;
+    if (type.clean_up) ++steps;
+  }
+  for (int step = 1; step <= steps; ++step) {
+    int rows = 0;
+    for (const DefinitionType& type : kTypes) rows += type.clean_up_step == step;
+    if (rows != 1) return false;
+  }
+  return true;
+}
+static_assert(CleanUpStepsAreComplete());
+
+}  // namespace
+
+std::span<const DefinitionType> DDF_DefinitionTypes() { return kTypes; }
+
+void DDF_ReadDefinitionType(Kiln& run, const DefinitionType& type) {
+  const EntryCallbacks& read = *type.read;
+  ReadInfo info{type.banner,          type.file_name, type.start_tag,      type.entries_per_dot,
+                read.on_entry_start, read.on_field,  read.on_entry_end, read.on_clear_all};
+  DDF_MainReadFile(run, info);
+}
+
+void DDF_CleanUpDefinitionTypes(Kiln& run) {
+  for (int step = 1;; ++step) {
+    const DefinitionType* found = nullptr;
+    for (const DefinitionType& type : kTypes)
+      if (type.clean_up_step == step) found = &type;
+    if (!found) return;
+    found->clean_up(run);
+  }
+}
