@@ -69,6 +69,37 @@ bool TestRun::Read(const std::string& file_name, const std::string& text) {
   return true;
 }
 
+std::string Le32(long long value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<unsigned long long>(value) >> (8 * i)) & 0xff);
+  return bytes;
+}
+
+std::string MakeWad(const std::vector<WadLumpBytes>& lumps) {
+  std::string data, directory;
+  for (const WadLumpBytes& lump : lumps) {
+    std::string name = lump.name.substr(0, 8);
+    name.resize(8, '\0');
+    directory += Le32(12 + static_cast<long long>(data.size())) + Le32(static_cast<long long>(lump.bytes.size())) + name;
+    data += lump.bytes;
+  }
+  return "PWAD" + Le32(static_cast<long long>(lumps.size())) + Le32(12 + static_cast<long long>(data.size())) + data +
+         directory;
+}
+
+std::string MakeWadOfDirectory(const std::string& dir) {
+  std::vector<WadLumpBytes> lumps;
+  for (const DefinitionType& type : DDF_DefinitionTypes()) {
+    const fs::path file = fs::path(dir) / type.file_name;
+    if (!fs::exists(file)) continue;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    lumps.push_back({type.lump_name, text.str()});
+  }
+  return MakeWad(lumps);
+}
+
 ConversionResult Convert(const std::vector<std::string>& args) {
   std::vector<const char*> argv{"kiln"};
   for (const std::string& a : args) argv.push_back(a.c_str());

@@ -65,6 +65,18 @@ struct ConversionResult {
   std::string err;
 };
 
+// A WAD file's bytes ("PWAD", the lump count, the directory offset, the lumps
+// in order, then the directory), built here so that tests control every byte.
+struct WadLumpBytes {
+  std::string name;
+  std::string bytes;
+};
+std::string MakeWad(const std::vector<WadLumpBytes>& lumps);
+// A WAD of the definition files in `dir`, each as its lump, in reading order.
+std::string MakeWadOfDirectory(const std::string& dir);
+// A little-endian 32-bit field of a WAD header or directory entry.
+std::string Le32(long long value);
+
 // Runs a whole conversion with `args` (after the program name) in the
 // current working directory.
 ConversionResult Convert(const std::vector<std::string>& args);

@@ -1,15 +1,19 @@
 #include "driver/driver.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 
+#include "ddf/reader/read_file.h"
 #include "ddf/states/states.h"
 #include "ddf/types/definition_types.h"
 #include "driver/arguments.h"
 #include "output/output_file.h"
 #include "output/writers.h"
 #include "support/grow_array.h"
+#include "support/input_file.h"
 #include "support/kiln.h"
 
 namespace {
@@ -23,9 +27,25 @@ void ReadAll(Kiln& run) {
   for (const DefinitionType& type : DDF_DefinitionTypes()) DDF_ReadDefinitionType(run, type);
 }
 
-std::string Directory(const Kiln& run, const char* option, const char* pattern) {
+// The value of `option`, or else the subdirectory `sub` of the game
+// directory: when no entry of that name exists, one whose name differs only
+// in letter case (BASEDDF, PROGS) serves.
+std::string Directory(const Kiln& run, const char* option, const char* sub) {
   if (const char* value = ArgumentValue(run, option)) return NormalizeDirectory(value);
-  return StringPrintf(pattern, run.game_dir.c_str());
+  std::string path = run.game_dir + '/' + sub;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+    std::string found = FindNameIgnoringCase(run.game_dir, sub);
+    if (!found.empty()) path = run.game_dir + '/' + found;
+  }
+  return path;
+}
+
+// Makes `dir` the directory or WAD file of the pass and opens it, so that a
+// damaged WAD stops the run before the pass prints anything.
+void StartPass(Kiln& run, std::string dir) {
+  run.ddf_dir = std::move(dir);
+  DDF_PassSource(run);
 }
 
 const char kUsage[] =
@@ -69,16 +89,17 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
 
   const char* game = ArgumentValue(run, "-game");
   run.game_dir = game ? NormalizeDirectory(game) : std::string(".");
-  run.progs_dir = Directory(run, "-progs", "%s/progs");
-  run.scripts_dir = Directory(run, "-scripts", "%s/scripts");
-  run.ddf_dir = Directory(run, "-baseddf", "%s/baseddf");
+  run.progs_dir = Directory(run, "-progs", "progs");
+  run.scripts_dir = Directory(run, "-scripts", "scripts");
+  std::string base = Directory(run, "-baseddf", "baseddf");
   if (const char* lang = ArgumentValue(run, "-lang")) run.language_name = lang;
 
   PrintVersionLine(*run.sink);
   InitRegistries(run);
+  StartPass(run, std::move(base));
   ReadAll(run);
 
-  run.ddf_dir = Directory(run, "-ddf", "%s/ddf");
+  StartPass(run, Directory(run, "-ddf", "ddf"));
   ReadAll(run);
 
   DDF_CleanUpDefinitionTypes(run);

@@ -3,6 +3,7 @@
 #include "support/kiln.h"
 
 #include "ddf/reader/commands.h"
+#include "ddf/reader/read_file.h"
 #include "ddf/states/states.h"
 #include "ddf/types/anims.h"
 #include "ddf/types/attacks.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,4 +99,16 @@ InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText*
   text->data = std::move(data);
   text->length = length;
   return InputStatus::kOk;
+}
+
+std::string FindNameIgnoringCase(const std::string& dir, const std::string& name) {
+  std::string found;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return found;
+  while (const dirent* entry = readdir(d)) {
+    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+    if (found.empty() || std::strcmp(entry->d_name, found.c_str()) < 0) found = entry->d_name;
+  }
+  closedir(d);
+  return found;
 }

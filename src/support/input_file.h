@@ -54,3 +54,8 @@ struct InputText {
 // bytes (also should it grow while being read). The block is not cleared
 // first: every byte of it is read.
 InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText* text);
+
+// The entry of the directory `dir` whose name equals `name` ignoring letter
+// case (THINGS.DDF for things.ddf); the first in byte order of the names
+// when there are several. Empty when there is none or `dir` cannot be read.
+std::string FindNameIgnoringCase(const std::string& dir, const std::string& name);

@@ -11,6 +11,7 @@
 #include "support/memory.h"
 #include "support/report.h"
 
+class DefinitionSource;
 class GrowArrayBase;
 struct StateTable;
 struct OutputSet;
@@ -51,7 +52,8 @@ struct Kiln {
   std::string game_dir;
   std::string progs_dir;
   std::string scripts_dir;
-  std::string ddf_dir;        // the directory of the pass being read
+  std::string ddf_dir;        // the directory or WAD file of the pass being read
+  std::unique_ptr<DefinitionSource> ddf_source;  // opened for ddf_dir when first read
   std::string language_name = "ENGLISH";
 
   // Scanner state that outlives a file: a backslash inside a string escapes

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kiln_test_util.h"
@@ -73,6 +76,49 @@ TEST_P(DirectoryTest, ResolvesDirectories) {
 
 INSTANTIATE_TEST_SUITE_P(Driver, DirectoryTest, testing::ValuesIn(kDirectoryCases),
                          [](const testing::TestParamInfo<DirectoryCase>& info) { return info.param.name; });
+
+// The example game unpacked as from an old archive: every directory and file
+// name in upper case. The -game defaults and the definition files are found
+// under those names (outputs keep theirs), and the output is that of the
+// game as shipped.
+TEST(Driver, GameWithUpperCaseNames) {
+  namespace fs = std::filesystem;
+  kiln_test::TempDir shipped, upper;
+  for (const char* sub : {"baseddf", "ddf"}) {
+    std::string big = sub;
+    for (char& ch : big) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    fs::copy(KILN_SOURCE_DIR "/examples/" + std::string(sub), shipped.path() + "/" + sub);
+    for (const auto& file : fs::directory_iterator(KILN_SOURCE_DIR "/examples/" + std::string(sub))) {
+      std::string name = file.path().filename().string();
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      fs::create_directories(upper.path() + "/" + big);
+      fs::copy(file.path(), upper.path() + "/" + big + "/" + name);
+    }
+  }
+  for (const char* sub : {"progs", "scripts"}) fs::create_directories(shipped.path() + "/" + sub);
+  for (const char* sub : {"PROGS", "SCRIPTS"}) fs::create_directories(upper.path() + "/" + sub);
+  // A twin that sorts later in byte order is not taken.
+  fs::create_directories(upper.path() + "/Ddf");
+
+  kiln_test::ConversionResult a = kiln_test::Convert({"-game", shipped.path()});
+  kiln_test::ConversionResult b = kiln_test::Convert({"-game", upper.path()});
+  ASSERT_EQ(a.exit_code, 0) << a.out;
+  ASSERT_EQ(b.exit_code, 0) << b.out;
+  std::string expected = a.out;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {shipped.path(), upper.path()},
+           {"/baseddf/", "/BASEDDF/"},
+           {"/ddf/", "/DDF/"},
+           {"/progs/", "/PROGS/"},
+           {"/scripts/", "/SCRIPTS/"}}) {
+    for (std::size_t at = 0; (at = expected.find(from, at)) != std::string::npos; at += to.size())
+      expected.replace(at, from.size(), to);
+  }
+  EXPECT_EQ(b.out, expected);
+  for (const char* out : {"progs/things.tgs", "progs/wpninfo.tgs", "progs/weapons.tgs"})
+    EXPECT_EQ(upper.Read(std::string("PROGS/") + (out + 6)), shipped.Read(out)) << out;
+  EXPECT_EQ(upper.Read("SCRIPTS/sndinfo.txt"), shipped.Read("scripts/sndinfo.txt"));
+}
 
 // With -h, --help or --version as the only argument nothing is read: the
 // broken kiln.cmd in the working directory is not even opened.

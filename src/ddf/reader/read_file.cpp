@@ -1,82 +1,138 @@
-// Reading a definition file from the DDF directory into memory and handing
-// it to the scanner.
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include "ddf/reader/read_file.h"
+
+#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 
-#include "ddf/reader/read_file.h"
+#include "ddf/reader/wad_file.h"
 #include "support/console.h"
+#include "support/input_file.h"
 #include "support/kiln.h"
 
 namespace {
 
-// A file's text in one block that is not cleared first (every byte is read
-// into it), with room for the terminating zero byte.
-class FileText {
- public:
-  // Reads up to `wanted` more bytes from the file straight into the block.
-  void ReadFrom(std::FILE* file, std::size_t wanted) {
-    Reserve(length_ + wanted + 1);
-    length_ += std::fread(data_.get() + length_, 1, wanted, file);
-  }
-  void Append(const char* bytes, std::size_t n) {
-    Reserve(length_ + n + 1);
-    std::memcpy(data_.get() + length_, bytes, n);
-    length_ += n;
-  }
-  // The text, now ending in a zero byte.
-  char* Terminated() {
-    Reserve(length_ + 1);
-    data_[length_] = '\0';
-    return data_.get();
-  }
-  std::size_t length() const { return length_; }
-
- private:
-  void Reserve(std::size_t wanted) {
-    if (wanted <= capacity_) return;
-    std::size_t capacity = std::max(wanted, capacity_ * 2);
-    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
-    if (length_) std::memcpy(bigger.get(), data_.get(), length_);
-    data_ = std::move(bigger);
-    capacity_ = capacity;
-  }
-
-  std::unique_ptr<char[]> data_;
-  std::size_t length_ = 0;
-  std::size_t capacity_ = 0;
-};
+[[noreturn]] void TooLarge(Kiln& run, const std::string& name) {
+  LogPrintf(run, "\n");
+  LogFatal(run, "Definition file '%s' is larger than %zu bytes\n", name.c_str(), kDefinitionFileLimit);
+}
 
 }  // namespace
 
-void DDF_MainReadFile(Kiln& run, const ReadInfo& info) {
+DefinitionSource::DefinitionSource(Kiln& run, const std::string& path) : path_(path) {
+  // A path that cannot be looked at (missing, or under a file) reads as a
+  // directory whose files are all missing, as it always has.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+  if (!S_ISREG(st.st_mode)) LogFatal(run, "'%s' is neither a directory nor a regular file\n", path.c_str());
+
+  auto wad = std::make_unique<WadFile>();
+  std::string problem;
+  switch (wad->Open(path, &problem)) {
+    case WadStatus::kOk:
+      wad_ = std::move(wad);
+      return;
+    case WadStatus::kNotWad:
+      LogFatal(run, "'%s' is neither a directory nor a WAD file\n", path.c_str());
+    case WadStatus::kDamaged:
+      LogFatal(run, "Damaged WAD file '%s': %s\n", path.c_str(), problem.c_str());
+    case WadStatus::kNotRegular:
+      LogFatal(run, "'%s' is neither a directory nor a regular file\n", path.c_str());
+    case WadStatus::kMissing:
+    case WadStatus::kUnreadable:
+      break;
+  }
+  LogFatal(run, "Unable to read '%s'\n", path.c_str());
+}
+
+DefinitionSource::~DefinitionSource() = default;
+
+DefinitionSource::File DefinitionSource::Read(Kiln& run, const char* file_name, const char* lump_name) const {
+  return wad_ ? ReadFromWad(run, lump_name) : ReadFromDirectory(run, file_name);
+}
+
+DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char* file_name) const {
+  File file;
+  file.name = file_name;
+  std::string path = path_ + '/' + file_name;
+  InputText text;
+  InputStatus status = ReadInputFile(path, kDefinitionFileLimit, &text);
+  if (status == InputStatus::kMissing) {
+    // THINGS.DDF, as mods unpacked from old archives name their files.
+    std::string found = FindNameIgnoringCase(path_, file_name);
+    if (!found.empty()) {
+      file.name = found;
+      path = path_ + '/' + found;
+      status = ReadInputFile(path, kDefinitionFileLimit, &text);
+    }
+  }
+  switch (status) {
+    case InputStatus::kOk:
+      file.text = std::move(text.data);
+      file.length = text.length;
+      break;
+    case InputStatus::kTooLarge:
+      TooLarge(run, path);
+    case InputStatus::kMissing:
+    case InputStatus::kNotRegular:
+    case InputStatus::kUnreadable:
+      file.name = path;
+      break;
+  }
+  return file;
+}
+
+DefinitionSource::File DefinitionSource::ReadFromWad(Kiln& run, const char* lump_name) const {
+  File file;
+  WadLump lump;
+  std::string problem;
+  switch (wad_->Find(lump_name, &lump, &problem)) {
+    case WadStatus::kOk:
+      break;
+    case WadStatus::kDamaged:
+      LogPrintf(run, "\n");
+      LogFatal(run, "Damaged WAD file '%s': %s\n", path_.c_str(), problem.c_str());
+    case WadStatus::kMissing:
+      file.name = path_ + ':' + lump_name;
+      return file;
+    case WadStatus::kNotRegular:
+    case WadStatus::kNotWad:
+    case WadStatus::kUnreadable:
+      LogPrintf(run, "\n");
+      LogFatal(run, "Unable to read '%s'\n", path_.c_str());
+  }
+  file.name = path_ + ':' + lump.name;
+  if (lump.size > kDefinitionFileLimit) TooLarge(run, file.name);
+  const std::size_t size = static_cast<std::size_t>(lump.size);
+  file.text = std::make_unique_for_overwrite<char[]>(size + 1);
+  if (!wad_->Read(lump, file.text.get())) {
+    LogPrintf(run, "\n");
+    LogFatal(run, "Unable to read '%s'\n", file.name.c_str());
+  }
+  file.text[size] = '\0';
+  file.length = size;
+  return file;
+}
+
+const DefinitionSource& DDF_PassSource(Kiln& run) {
+  if (!run.ddf_source || run.ddf_source->path() != run.ddf_dir) {
+    run.ddf_source.reset();
+    run.ddf_source = std::make_unique<DefinitionSource>(run, run.ddf_dir);
+  }
+  return *run.ddf_source;
+}
+
+void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name) {
+  const DefinitionSource& source = DDF_PassSource(run);
   run.context.line_number = 1;
   if (info.banner) LogPrintf(run, "  %s", info.banner);
 
-  std::string path = run.ddf_dir + '/' + info.file_name;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  FileText text;
-  bool readable = file != nullptr;
-  if (file) {
-    // Read at the size the file has now (one allocation, no copy), then on
-    // in chunks should it have grown meanwhile.
-    struct stat st;
-    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-      text.ReadFrom(file, static_cast<std::size_t>(st.st_size));
-    char chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.Append(chunk, n);
-    // A directory opens on some systems but cannot be read.
-    if (std::ferror(file)) readable = false;
-    std::fclose(file);
-  }
-  if (!readable) {
-    LogPrintf(run, "DDF_MainReadFile: Unable to open: '%s'\n", path.c_str());
+  DefinitionSource::File file = source.Read(run, info.file_name, lump_name);
+  if (!file.text) {
+    LogPrintf(run, "DDF_MainReadFile: Unable to open: '%s'\n", file.name.c_str());
     return;
   }
-  std::size_t length = text.length();
-  DDF_MainReadText(run, info, text.Terminated(), length);
+  // Messages name the file as it was found.
+  ReadInfo found = info;
+  found.file_name = file.name.c_str();
+  DDF_MainReadText(run, found, file.text.get(), file.length);
 }

@@ -66,7 +66,7 @@ void DDF_ReadDefinitionType(Kiln& run, const DefinitionType& type) {
   const EntryCallbacks& read = *type.read;
   ReadInfo info{type.banner,          type.file_name, type.start_tag,      type.entries_per_dot,
                 read.on_entry_start, read.on_field,  read.on_entry_end, read.on_clear_all};
-  DDF_MainReadFile(run, info);
+  DDF_MainReadFile(run, info, type.lump_name);
 }
 
 void DDF_CleanUpDefinitionTypes(Kiln& run) {

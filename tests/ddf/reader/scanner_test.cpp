@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ddf/reader/read_file.h"
@@ -468,60 +466,6 @@ TEST(ScanFastPath, PlainRunSameInBothForms) {
   EXPECT_EQ(DDF_PlainRun(BEFORE_ENTRY, "abcdefghijklmnop", out), 0u);
 }
 
-class ReadFileTest : public ScannerTest {
- protected:
-  kiln_test::TempDir dir;
-};
-
-TEST_F(ReadFileTest, ReadsFromTheDdfDirectory) {
-  dir.Write("defs/test.ddf", kTag + "[A] X=1;");
-  run.ddf_dir = dir.path() + "/defs";
-  DDF_MainReadFile(run, RecordingInfo());
-  EXPECT_EQ(events, "start 'A'; field 'X' '1' 0 last; end");
-  EXPECT_EQ(sink.out, "  DDF_InitTest.\n");
-}
-
-// A file whose size is not known beforehand (a pipe) is read in pieces and
-// reads as the same text in a plain file does.
-TEST_F(ReadFileTest, FileOfUnknownSizeReadsInPieces) {
-  std::string text = kTag;
-  for (int i = 0; i < 20000; ++i) text += "[E" + std::to_string(i) + "] X=" + std::to_string(i) + ";\n";
-  ASSERT_GT(text.size(), 4u * 65536) << "several pieces and a growing block";
-  dir.Write("plain/test.ddf", text);
-  run.ddf_dir = dir.path() + "/plain";
-  DDF_MainReadFile(run, RecordingInfo(1000));
-  const std::string from_plain = events, console = sink.out;
-
-  events.clear();
-  sink.out.clear();
-  std::filesystem::create_directories(dir.path() + "/pipe");
-  const std::string pipe = dir.path() + "/pipe/test.ddf";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  std::thread writer([&] {
-    std::FILE* f = std::fopen(pipe.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  });
-  run.ddf_dir = dir.path() + "/pipe";
-  DDF_MainReadFile(run, RecordingInfo(1000));
-  writer.join();
-  EXPECT_EQ(events, from_plain);
-  EXPECT_EQ(sink.out, console);
-  EXPECT_NE(events.find("start 'E19999'; field 'X' '19999' 0 last; end"), std::string::npos);
-}
-
-TEST_F(ReadFileTest, UnreadableFileIsReportedAndSkipped) {
-  std::filesystem::create_directories(dir.path() + "/defs/test.ddf");  // a directory, not a file
-  for (const std::string& ddf_dir : {dir.path() + "/missing", dir.path() + "/defs"}) {
-    sink.out.clear();
-    run.ddf_dir = ddf_dir;
-    DDF_MainReadFile(run, RecordingInfo());
-    EXPECT_EQ(sink.out, "  DDF_InitTestDDF_MainReadFile: Unable to open: '" + ddf_dir + "/test.ddf'\n");
-  }
-  EXPECT_EQ(events, "");
-}
-
 // Real definition files scan without a fatal error.
 TEST_F(ScannerTest, CorpusFilesScan) {
   const std::string corpus = KILN_SOURCE_DIR "/../shared/corpus";
@@ -537,7 +481,7 @@ TEST_F(ScannerTest, CorpusFilesScan) {
       info.start_tag = t.start_tag;
       events.clear();
       sink.out.clear();
-      EXPECT_NO_THROW(DDF_MainReadFile(run, info)) << run.ddf_dir << "/" << t.file_name << "\n" << sink.out;
+      EXPECT_NO_THROW(DDF_MainReadFile(run, info, t.lump_name)) << run.ddf_dir << "/" << t.file_name << "\n" << sink.out;
       EXPECT_NE(events.find("start"), std::string::npos) << t.file_name;
       ++files;
     }

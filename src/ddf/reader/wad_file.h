@@ -1,0 +1,50 @@
+// A WAD file as a source of definition lumps: its 12-byte header ("IWAD" or
+// "PWAD", the lump count and the directory offset, little-endian) and its
+// directory of 16-byte entries (offset, size, an 8-byte name). Only the
+// header is read when the file is opened; the directory is read in pieces
+// when a lump is looked up, and a lump's bytes only when it is read, so a
+// game WAD of hundreds of MB costs little more than its directory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "support/input_file.h"
+
+enum class WadStatus {
+  kOk,
+  kMissing,     // no such file
+  kNotRegular,  // a directory, FIFO, device or socket
+  kUnreadable,  // opening or reading failed
+  kNotWad,      // a regular file that does not begin with IWAD or PWAD
+  kDamaged,     // a WAD whose header, directory or lump lies outside the file
+};
+
+struct WadLump {
+  std::string name;  // as the directory writes it
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+};
+
+class WadFile {
+ public:
+  // Opens `path` and checks its header: the lump count and directory offset
+  // are not negative and the whole directory lies inside the file. On
+  // kDamaged, `problem` says what is wrong.
+  WadStatus Open(const std::string& path, std::string* problem);
+
+  // Finds the last lump of the directory whose name equals `name` ignoring
+  // letter case. kMissing when there is none; kDamaged (with `problem`) when
+  // the lump found lies outside the file; kUnreadable when the directory
+  // cannot be read.
+  WadStatus Find(const char* name, WadLump* lump, std::string* problem) const;
+
+  // Reads the whole lump into `to` (lump.size bytes).
+  [[nodiscard]] bool Read(const WadLump& lump, char* to) const;
+
+ private:
+  InputFile file_;
+  std::uint64_t lump_count_ = 0;
+  std::uint64_t directory_offset_ = 0;
+};

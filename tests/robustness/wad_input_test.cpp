@@ -1,0 +1,129 @@
+// WAD files given for a pass of the example game, damaged in every way the
+// header and directory allow, and things that are no WAD at all: each run
+// stops with its one message naming the file and what is wrong, exit code 1,
+// and the earlier outputs stay as they were.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kiln_test_util.h"
+#include "robustness/example_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kiln_test::ConversionResult;
+using kiln_test::ExampleGame;
+using kiln_test::Le32;
+
+// One directory entry: offset, size, name padded to eight bytes.
+std::string Entry(long long offset, long long size, const char* name) {
+  std::string padded(name);
+  padded.resize(8, '\0');
+  return Le32(offset) + Le32(size) + padded;
+}
+
+std::string Header(const char* magic, long long count, long long offset) {
+  return std::string(magic) + Le32(count) + Le32(offset);
+}
+
+void ExpectFailedCleanly(const ExampleGame& game, const ConversionResult& r, const std::string& tail) {
+  EXPECT_EQ(r.exit_code, 1);
+  kiln_test::ExpectEndsWithOneFatal(r.out);
+  kiln_test::ExpectEndsWith(r.out, tail);
+  EXPECT_EQ(kiln_test::Differences(game.earlier_output(), game.Output()), std::vector<std::string>{});
+}
+
+std::string WithPath(std::string text, const std::string& path) {
+  for (std::size_t at; (at = text.find('$')) != std::string::npos;) text.replace(at, 1, path);
+  return text;
+}
+
+TEST(WadInput, DamagedWadsAndFilesThatAreNoWad) {
+  const std::string kThingsBanner = "  DDF_InitThings\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string tail;  // $ is the WAD's path
+  } kCases[] = {
+      {"empty file", "", "ERROR: '$' is neither a directory nor a WAD file\n"},
+      {"three bytes", "PWA", "ERROR: '$' is neither a directory nor a WAD file\n"},
+      {"a definition file", "<THINGS>\n[IMP:3001]\n", "ERROR: '$' is neither a directory nor a WAD file\n"},
+      {"short header", "PWAD" + Le32(0), "ERROR: Damaged WAD file '$': shorter than its 12-byte header\n"},
+      {"negative count", Header("IWAD", -1, 12), "ERROR: Damaged WAD file '$': negative lump count -1\n"},
+      {"negative directory offset", Header("PWAD", 0, -5),
+       "ERROR: Damaged WAD file '$': negative directory offset -5\n"},
+      {"directory past the end", Header("PWAD", 1, 12),
+       "ERROR: Damaged WAD file '$': its directory (1 entries at offset 12) lies outside the file of 12 bytes\n"},
+      {"impossible count", Header("PWAD", 0x7fffffff, 0x7fffffff),
+       "ERROR: Damaged WAD file '$': its directory (2147483647 entries at offset 2147483647) lies outside the file "
+       "of 12 bytes\n"},
+      {"empty directory past the end", Header("PWAD", 0, 13),
+       "ERROR: Damaged WAD file '$': its directory (0 entries at offset 13) lies outside the file of 12 bytes\n"},
+      {"lump past the end", Header("PWAD", 1, 12) + Entry(28, 1, "DDFTHING"),
+       kThingsBanner + "ERROR: Damaged WAD file '$': lump DDFTHING (1 bytes at offset 28) lies outside the file of "
+                       "28 bytes\n"},
+      {"lump partly outside", Header("PWAD", 1, 12) + Entry(0, 29, "ddfthing"),
+       kThingsBanner + "ERROR: Damaged WAD file '$': lump ddfthing (29 bytes at offset 0) lies outside the file of "
+                       "28 bytes\n"},
+      {"negative lump size", Header("PWAD", 1, 12) + Entry(12, -1, "DDFTHING"),
+       kThingsBanner + "ERROR: Damaged WAD file '$': lump DDFTHING has a negative size (-1)\n"},
+      {"negative lump offset", Header("PWAD", 1, 12) + Entry(-2147483647 - 1, 0, "DDFTHING"),
+       kThingsBanner + "ERROR: Damaged WAD file '$': lump DDFTHING has a negative offset (-2147483648)\n"},
+      {"the last of two lumps damaged", Header("PWAD", 2, 12) + Entry(0, 4, "DDFTHING") + Entry(0, 1000, "DDFTHING"),
+       kThingsBanner + "ERROR: Damaged WAD file '$': lump DDFTHING (1000 bytes at offset 0) lies outside the file "
+                       "of 44 bytes\n"},
+  };
+  ExampleGame game;
+  const std::string wad = game.path() + "/mod.wad";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    game.dir().Write("mod.wad", c.bytes);
+    ExpectFailedCleanly(game, game.Run({"-ddf", wad}), WithPath(c.tail, wad));
+  }
+  // The same faults in the base WAD stop the run before the base pass.
+  game.dir().Write("mod.wad", Header("PWAD", 1, 12));
+  ConversionResult r = game.Run({"-baseddf", wad});
+  ExpectFailedCleanly(game, r, "Data Definition v1.20\nERROR: Damaged WAD file '" + wad +
+                                   "': its directory (1 entries at offset 12) lies outside the file of 12 bytes\n");
+}
+
+// A FIFO, a device and a socket, directly or through a symlink, are refused
+// without being opened for reading (a FIFO without a writer would block);
+// a symlink to a WAD reads as the WAD.
+TEST(WadInput, OnlyRegularFilesAreRead) {
+  ExampleGame game;
+  const std::string p = game.path();
+  ASSERT_EQ(mkfifo((p + "/fifo").c_str(), 0600), 0);
+  fs::create_symlink(p + "/fifo", p + "/link-to-fifo");
+  fs::create_symlink("/dev/zero", p + "/link-to-zero");
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = p + "/socket";
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+  for (const std::string& path : {p + "/fifo", p + "/link-to-fifo", p + "/link-to-zero", std::string("/dev/null"),
+                                  socket_path}) {
+    SCOPED_TRACE(path);
+    ExpectFailedCleanly(game, game.Run({"-ddf", path}), "ERROR: '" + path + "' is neither a directory nor a regular file\n");
+  }
+
+  game.dir().Write("mod.wad", kiln_test::MakeWadOfDirectory(p + "/ddf"));
+  fs::create_symlink(p + "/mod.wad", p + "/link-to-wad");
+  ConversionResult r = game.Run({"-ddf", p + "/link-to-wad"});
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.out.find("Unable to open: '" + p + "/link-to-wad:DDFGAME'\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
