@@ -1,4 +1,5 @@
 # Thin wrapper over CMake: `make run` converts the bundled example game,
+# `make run-wad` the same with its modification packed into a WAD file,
 # `make test` builds and runs every test. Both install missing build tools
 # first (.ci/deps).
 BUILD ?= build
@@ -11,7 +12,7 @@ BENCH_RUNS ?= 5
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test install clean bench fuzz
+.PHONY: all deps build run run-wad test install clean bench fuzz
 
 all: build
 
@@ -25,6 +26,13 @@ build: deps
 run: build
 	mkdir -p examples/progs examples/scripts
 	$(BUILD)/kiln -game examples
+
+# The example modification as it would be shipped: examples/ddf packed into
+# $(BUILD)/examples/mod.wad by deutex (examples/pack_wad.sh), read as -ddf.
+run-wad: build
+	mkdir -p examples/progs examples/scripts $(BUILD)/examples
+	examples/pack_wad.sh examples/ddf $(BUILD)/examples/mod.wad
+	$(BUILD)/kiln -game examples -ddf $(BUILD)/examples/mod.wad
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
