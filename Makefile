@@ -42,11 +42,11 @@ test: build
 bench: build
 	$(BUILD)/bench/kiln_bench $(BUILD)/kiln $(BUILD)/bench/make_mod $(BENCH_DIR) $(BENCH_UNITS) $(BENCH_RUNS)
 
-# Runs both fuzz targets for FUZZ_SECONDS each (needs clang and libFuzzer).
+# Runs every fuzz target for FUZZ_SECONDS each (needs clang and libFuzzer).
 fuzz:
 	@.ci/deps fuzz
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKILN_FUZZ=ON -DKILN_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_conversion fuzz_scanner
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_conversion fuzz_scanner fuzz_wad
 	fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
 install: build

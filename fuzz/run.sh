@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs both fuzz targets for a bounded time on seeds made from the example
-# game and the golden cases. Any crash, leak, time-out or sanitizer report
-# makes libFuzzer stop with a non-zero status, and so this script fails; the
-# input that caused it is left in the artifacts directory.
+# Runs every fuzz target for a bounded time on seeds made from the example
+# game and the golden cases (for fuzz_wad their modification directories
+# packed into WADs, where deutex is installed). Any crash, leak, time-out or
+# sanitizer report makes libFuzzer stop with a non-zero status, and so this
+# script fails; the input that caused it is left in the artifacts directory.
 #   fuzz/run.sh FUZZ_BIN_DIR SECONDS
 set -euo pipefail
 bin=${1:?usage: run.sh FUZZ_BIN_DIR SECONDS}
@@ -11,10 +12,18 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d /tmp/kiln-fuzz-run-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$top/fuzz/make_seeds.sh" "$work/seeds"
-mkdir -p "$work/corpus/conversion" "$work/corpus/scanner"
+mkdir -p "$work/corpus/conversion" "$work/corpus/scanner" "$work/corpus/wad" "$work/seeds/wad"
+n=0
+for dir in "$top/examples/ddf" "$top"/tests/golden/*/ddf; do
+  n=$((n + 1))
+  if ! "$top/examples/pack_wad.sh" "$dir" "$work/seeds/wad/$n.wad" 2>/dev/null; then
+    echo "fuzz_wad: deutex not installed, no WAD seeds"
+    break
+  fi
+done
 artifacts=${KILN_FUZZ_ARTIFACTS:-$top/build-fuzz/artifacts}
 mkdir -p "$artifacts"
-for target in conversion scanner; do
+for target in conversion scanner wad; do
   status=0
   echo "== fuzz_$target for $seconds s"
   "$bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
