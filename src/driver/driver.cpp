@@ -49,7 +49,7 @@ void StartPass(Kiln& run, std::string dir) {
 }
 
 const char kUsage[] =
-    "Usage: kiln [-game DIR] [-progs DIR] [-scripts DIR] [-baseddf DIR] [-ddf DIR]\n"
+    "Usage: kiln [-game DIR] [-progs DIR] [-scripts DIR] [-baseddf DIR|WAD] [-ddf DIR|WAD]\n"
     "            [-lang LANGUAGE] [@FILE]...\n"
     "       kiln -h | --help | --version\n"
     "\n"
@@ -61,15 +61,43 @@ const char kUsage[] =
     "  -game DIR      game directory (default .)\n"
     "  -progs DIR     where the .tgs files are written (default GAME/progs)\n"
     "  -scripts DIR   where sndinfo.txt is written (default GAME/scripts)\n"
-    "  -baseddf DIR   base definition files (default GAME/baseddf)\n"
-    "  -ddf DIR       modification definition files (default GAME/ddf)\n"
+    "  -baseddf DIR   base definition files, a directory or a WAD file\n"
+    "                 (default GAME/baseddf)\n"
+    "  -ddf DIR       modification definition files, a directory or a WAD file\n"
+    "                 (default GAME/ddf)\n"
     "  -lang NAME     language of language.ldf to use (default ENGLISH)\n"
     "  @FILE          insert the words of FILE here as arguments\n"
+    "\n"
+    "A WAD file (IWAD or PWAD) holds the definition files as lumps, as mods are\n"
+    "shipped (kiln -game mygame -ddf mymod.wad). Of lumps with the same name the\n"
+    "last counts; other lumps are ignored. File and lump names:\n";
+
+const char kUsageEnd[] =
+    "\n"
+    "In a directory, a file missing under its lower-case name is read from the\n"
+    "one whose name differs only in letter case (THINGS.DDF), the first in byte\n"
+    "order; so are the -game default subdirectories (BASEDDF, DDF, PROGS, SCRIPTS).\n"
     "\n"
     "The words of kiln.cmd in the working directory, when it exists, come\n"
     "before the command-line arguments; the first occurrence of an option wins.\n"
     "Progress and messages go to standard output.\n"
     "Exit status: 0 after a complete run, 1 after an error.\n";
+
+// The usage, with the file and lump names of the definition types in two
+// columns.
+std::string Usage() {
+  std::string text = kUsage;
+  const auto types = DDF_DefinitionTypes();
+  const std::size_t rows = (types.size() + 1) / 2;
+  for (std::size_t row = 0; row < rows; ++row) {
+    text += StringPrintf("  %-13s %-10s", types[row].file_name, types[row].lump_name);
+    if (row + rows < types.size())
+      text += StringPrintf("  %-13s %s", types[row + rows].file_name, types[row + rows].lump_name);
+    while (text.back() == ' ') text.pop_back();
+    text += '\n';
+  }
+  return text + kUsageEnd;
+}
 
 void PrintVersionLine(ConsoleSink& sink) {
   std::string line = StringPrintf("Data Definition v%i.%02i\n", kVersionMajor, kVersionMinor);
@@ -112,7 +140,8 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
 int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end) {
   if (argc == 2 && argv[1]) {
     if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
-      sink.Write(Stream::Out, kUsage, sizeof kUsage - 1);
+      const std::string usage = Usage();
+      sink.Write(Stream::Out, usage.data(), usage.size());
       sink.Flush();
       return 0;
     }

@@ -134,6 +134,11 @@ TEST(Driver, HelpAndVersionReadNothing) {
       EXPECT_EQ(r.out, "Data Definition v1.20\n");
     else
       EXPECT_EQ(r.out.rfind("Usage: kiln [-game DIR]", 0), 0u) << r.out;
+    if (std::string(option) == "--help") {
+      // The lump names, two types to a line.
+      EXPECT_NE(r.out.find("\n  language.ldf  DDFLANG     sectors.ddf   DDFSECT\n"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("\n  lines.ddf     DDFLINE\n"), std::string::npos) << r.out;
+    }
   }
   EXPECT_FALSE(dir.Exists("progs"));
 }
