@@ -61,6 +61,9 @@ struct ConversionResult {
   std::string err;
 };
 
+// How often `what` occurs in `text` (occurrences that do not overlap).
+int CountOf(const std::string& text, const std::string& what);
+
 // Runs a whole conversion with `args` (after the program name) in the
 // current working directory.
 ConversionResult Convert(const std::vector<std::string>& args);
