@@ -307,16 +307,25 @@ struct MixCounts {
   int units, sounds, attacks, things, lines, colmaps, smalls, levels, again, extra;
 };
 
+// The base and modification ranges of a file's entries: the modification redefines the last quarter of the base ones and adds an
+// eighth more.
+struct Range {
+  int first, count;
+  static Range Of(int total, bool mod) { return mod ? Range{total - total / 4, total / 4 + total / 8} : Range{0, total}; }
+  int end() const { return first + count; }
+};
+
 // Writes the mix's entries of one file; `mod` selects the modification's.
 void MixEntries(std::FILE* f, Ddf kind, const MixCounts& c, bool mod, Random& rng) {
   int again = c.again, extra = c.extra;
+  Range colmaps = Range::Of(c.colmaps, mod), smalls = Range::Of(c.smalls, mod), levels = Range::Of(c.levels, mod);
   switch (kind) {
     case kLanguage:
       return mod ? Language(f, c.things - again, again + extra) : Language(f, 0, c.things);
     case kSounds:
       return mod ? Sounds(f, c.sounds - again, again + extra, false) : Sounds(f, 0, c.sounds, true);
     case kColmap:
-      return mod ? Colmaps(f, c.colmaps - c.colmaps / 4, c.colmaps / 4 + c.colmaps / 8) : Colmaps(f, 0, c.colmaps);
+      return Colmaps(f, colmaps.first, colmaps.count);
     case kAttacks:
       return mod ? Attacks(f, c.attacks - again, again + extra, c.sounds + extra) : Attacks(f, 0, c.attacks, c.sounds);
     case kWeapons:
@@ -330,15 +339,15 @@ void MixEntries(std::FILE* f, Ddf kind, const MixCounts& c, bool mod, Random& rn
     case kSectors:
       return mod ? Sectors(f, c.units / 2 - again / 2, again / 2 + extra) : Sectors(f, 0, c.units / 2);
     case kSwitches:
-      return mod ? Switches(f, c.smalls - c.smalls / 4, c.smalls / 4 + c.smalls / 8) : Switches(f, 0, c.smalls);
+      return Switches(f, smalls.first, smalls.count);
     case kAnims:
-      return mod ? Anims(f, c.smalls - c.smalls / 4, c.smalls / 4 + c.smalls / 8) : Anims(f, 0, c.smalls);
+      return Anims(f, smalls.first, smalls.count);
     case kGames:
       return Games(f, mod ? 64 : 63);
     case kLevels:
-      return mod ? Levels(f, c.levels - c.levels / 4, c.levels / 4 + c.levels / 8) : Levels(f, 0, c.levels);
+      return Levels(f, levels.first, levels.count);
     case kPlaylists:
-      return mod ? Playlists(f, c.smalls - c.smalls / 4, c.smalls / 4 + c.smalls / 8) : Playlists(f, 0, c.smalls);
+      return Playlists(f, smalls.first, smalls.count);
     case kDdfCount:
       break;
   }
@@ -372,15 +381,6 @@ void WriteGame(const Game& game, int mix_units, const std::vector<std::pair<Ddf,
         if (which == kind) extra(f, mod);
     }
 }
-
-// The base and modification ranges of a profile's own entries: the
-// modification redefines the last quarter of the base ones and adds an
-// eighth more.
-struct Range {
-  int first, count;
-  static Range Of(int total, bool mod) { return mod ? Range{total - total / 4, total / 4 + total / 8} : Range{0, total}; }
-  int end() const { return first + count; }
-};
 
 // ---------------------------------------------------------------------------
 // define: thousands of #DEFINEs per file; most values name one; language

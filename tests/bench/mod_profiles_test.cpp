@@ -18,7 +18,8 @@ TEST(ModProfiles, EveryProfileConverts) {
     SCOPED_TRACE(profile.name);
     if (std::string(profile.name) == "real" && corpus.empty()) continue;
     TempDir dir;
-    kiln_bench::WriteMod(dir.path(), profile.name, 64, corpus);
+    // The real profile repeats the corpus from two copies on.
+    kiln_bench::WriteMod(dir.path(), profile.name, std::string(profile.name) == "real" ? 600 : 64, corpus);
     ConversionResult r = Convert({"-game", dir.path()});
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out.find("ERROR"), std::string::npos);
