@@ -493,8 +493,8 @@ void NoisyLines(std::FILE* f, Range r) {
 }
 
 void WarnProfile(const Game& game, int units) {
-  MixCounts c(units / 2);
-  int noisy = units * 5 / 4;
+  MixCounts c(units * 4 / 5);
+  int noisy = units * 2 / 5;
   WriteGame(game, c.units,
             {{kThings, [&](std::FILE* f, bool mod) { NoisyThings(f, Range::Of(noisy, mod), c); }},
              {kSounds, [&](std::FILE* f, bool mod) { NoisySounds(f, Range::Of(noisy, mod)); }},

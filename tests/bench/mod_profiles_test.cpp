@@ -29,7 +29,7 @@ TEST(ModProfiles, EveryProfileConverts) {
     // where the real data does.
     int warnings = CountOf(r.out, "WARNING: with line contents");
     if (std::string(profile.name) == "warn") {
-      EXPECT_GT(warnings, 1000);
+      EXPECT_GT(warnings, 500);
     } else if (std::string(profile.name) != "real") {
       EXPECT_EQ(warnings, 0) << r.out.substr(0, 2000);
     }
