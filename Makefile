@@ -9,6 +9,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_DIR ?= /tmp/kiln-bench
 BENCH_UNITS ?= 4000
 BENCH_RUNS ?= 5
+BENCH_PROFILES ?=
+BENCH_SIZE ?=
+BENCH_KILN ?= $(BUILD)/kiln
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
@@ -37,10 +40,13 @@ run-wad: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Converts generated modifications of 1, 2, 4 and 8 times BENCH_UNITS units
-# (the largest about 64 MB of definition text) and compares with wc -w.
+# For every content profile (or those in BENCH_PROFILES, comma-separated)
+# converts generated games of 1, 2, 4 and 8 times BENCH_UNITS units (the
+# largest about 64 MB of definition text), or of BENCH_SIZE units only, and
+# compares with wc -w. Two or more binaries in BENCH_KILN run side by side.
 bench: build
-	$(BUILD)/bench/kiln_bench $(BUILD)/kiln $(BUILD)/bench/make_mod $(BENCH_DIR) $(BENCH_UNITS) $(BENCH_RUNS)
+	$(BUILD)/bench/kiln_bench $(foreach k,$(BENCH_KILN),--kiln $(k)) --work $(BENCH_DIR) --units $(BENCH_UNITS) \
+	  --runs $(BENCH_RUNS) $(if $(BENCH_PROFILES),--profiles $(BENCH_PROFILES)) $(if $(BENCH_SIZE),--size $(BENCH_SIZE))
 
 # Runs every fuzz target for FUZZ_SECONDS each (needs clang and libFuzzer).
 fuzz:

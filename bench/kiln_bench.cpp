@@ -1,12 +1,11 @@
-// Benchmark: converts generated modifications of N, 2N, 4N and 8N units and
-// prints, per size, the median wall time of kiln, its input rate, its peak
-// resident memory, the median time of `LC_ALL=C wc -w` over the same
-// definition files (a program that also looks at every character once), the
-// ratio of the two, and the growth of kiln's time from the previous size.
-// Every child runs pinned to one core.
-//
-//   kiln_bench KILN MAKE_MOD WORKDIR [UNITS [RUNS]]
-#include <dirent.h>
+// Benchmark: for each content profile, generates games of N, 2N, 4N and 8N
+// units (or one size) and prints, per size, the median wall time of kiln,
+// its CPU time, its input rate, its peak resident memory, the median time
+// of `LC_ALL=C wc -w` over the same definition files (a program that also
+// looks at every character once), the ratio of the two, and the growth of
+// kiln's time from the previous size. Given several kiln binaries it runs
+// them side by side, alternating per run, and prints a table for each and
+// the ratios of each to the first. Every child runs pinned to one core.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -18,8 +17,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "mod_profiles.h"
 
 namespace {
 
@@ -29,8 +34,9 @@ struct Sample {
   long peak_kb;        // peak resident set, in KiB
 };
 
-// Runs argv with stdout and stderr sent to /dev/null; exits on failure.
-Sample RunChild(const std::vector<std::string>& args, bool c_locale) {
+// Runs argv on `core` with stdout and stderr sent to /dev/null; exits on
+// failure.
+Sample RunChild(const std::vector<std::string>& args, bool c_locale, int core) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -39,7 +45,7 @@ Sample RunChild(const std::vector<std::string>& args, bool c_locale) {
   if (pid == 0) {
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(0, &one);
+    CPU_SET(core, &one);
     sched_setaffinity(0, sizeof one, &one);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
@@ -69,69 +75,195 @@ std::vector<std::string> DefinitionFiles(const std::string& game, long long* byt
   std::vector<std::string> files;
   *bytes = 0;
   for (const char* sub : {"/baseddf", "/ddf"}) {
-    std::string dir = game + sub;
-    DIR* d = opendir(dir.c_str());
-    if (!d) continue;
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      std::string path = dir + "/" + name;
-      struct stat st;
-      if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        files.push_back(path);
-        *bytes += st.st_size;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(game + sub, ec))
+      if (e.is_regular_file()) {
+        files.push_back(e.path().string());
+        *bytes += static_cast<long long>(e.file_size());
       }
-    }
-    closedir(d);
   }
   std::sort(files.begin(), files.end());
   return files;
 }
 
-}  // namespace
+std::string Load() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
 
-int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: kiln_bench KILN MAKE_MOD WORKDIR [UNITS [RUNS]]\n");
-    return 2;
-  }
-  std::string kiln = argv[1], make_mod = argv[2], work = argv[3];
-  int units = argc > 4 ? std::atoi(argv[4]) : 4000;
-  int runs = argc > 5 ? std::atoi(argv[5]) : 5;
-  mkdir(work.c_str(), 0755);
+// The measurements of one binary at one size.
+struct Row {
+  int units;
+  double mb;
+  std::vector<double> wall, cpu;
+  long peak_kb = 0;
+};
 
-  std::printf("cores online: %ld; every run pinned to one core; median of %d runs\n\n", sysconf(_SC_NPROCESSORS_ONLN),
-              runs);
+void PrintTable(const std::vector<Row>& rows, const std::vector<double>& wc) {
   // Sizes and memory are both in MB of 10^6 bytes; "limit MB" is three times
   // the input plus 64 MB. "cpu s" (user + system) is shown beside the wall
   // time because a shared machine's wall times vary with its load.
   std::printf("%8s %9s %8s %8s %8s %9s %9s %8s %8s %8s\n", "units", "input MB", "kiln s", "cpu s", "MB/s", "peak MB",
               "limit MB", "wc -w s", "kiln/wc", "growth");
   double previous = 0;
-  for (int step = 0; step < 4; ++step) {
-    int n = units << step;
-    std::string game = work + "/mod" + std::to_string(n);
-    RunChild({make_mod, game, std::to_string(n)}, false);
-    long long bytes;
-    std::vector<std::string> files = DefinitionFiles(game, &bytes);
-    std::vector<double> kiln_times, kiln_cpu, wc_times;
-    long peak_kb = 0;
-    for (int r = 0; r < runs; ++r) {
-      Sample s = RunChild({kiln, "-game", game}, false);
-      kiln_times.push_back(s.seconds);
-      kiln_cpu.push_back(s.cpu_seconds);
-      peak_kb = std::max(peak_kb, s.peak_kb);
-      std::vector<std::string> wc = {"wc", "-w"};
-      wc.insert(wc.end(), files.begin(), files.end());
-      wc_times.push_back(RunChild(wc, true).seconds);
-    }
-    double t = Median(kiln_times), w = Median(wc_times), mb = static_cast<double>(bytes) / 1e6;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    double t = Median(r.wall);
     char growth[16] = "-";
     if (previous > 0) std::snprintf(growth, sizeof growth, "%.2f", t / previous);
-    std::printf("%8d %9.1f %8.3f %8.3f %8.1f %9.1f %9.1f %8.3f %8.2f %8s\n", n, mb, t, Median(kiln_cpu), mb / t,
-                static_cast<double>(peak_kb) * 1024.0 / 1e6, 3 * mb + 64, w, t / w, growth);
-    std::fflush(stdout);
+    std::printf("%8d %9.1f %8.3f %8.3f %8.1f %9.1f %9.1f %8.3f %8.2f %8s\n", r.units, r.mb, t, Median(r.cpu), r.mb / t,
+                static_cast<double>(r.peak_kb) * 1024.0 / 1e6, 3 * r.mb + 64, wc[i], t / wc[i], growth);
     previous = t;
   }
+}
+
+void PrintRatios(const std::vector<Row>& reference, const std::vector<Row>& other) {
+  std::printf("%8s %9s %8s %8s %8s\n", "units", "input MB", "wall", "cpu", "peak");
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    const Row &a = reference[i], &b = other[i];
+    std::printf("%8d %9.1f %8.3f %8.3f %8.3f\n", a.units, a.mb, Median(b.wall) / Median(a.wall),
+                Median(b.cpu) / Median(a.cpu), static_cast<double>(b.peak_kb) / static_cast<double>(a.peak_kb));
+  }
+}
+
+struct Options {
+  std::vector<std::string> kilns;
+  std::string work = "/tmp/kiln-bench", corpus;
+  std::vector<std::string> profiles;
+  int units = 4000, size = 0, runs = 5, core = 0;
+  bool keep = false;
+};
+
+[[noreturn]] void Usage() {
+  std::fprintf(stderr,
+               "usage: kiln_bench --kiln PATH [--kiln PATH ...] [--work DIR] [--profiles A,B,...]\n"
+               "                  [--units N | --size N] [--runs N] [--core N] [--corpus DIR] [--keep]\n"
+               "  --kiln     a kiln binary; two or more run side by side, compared with the first\n"
+               "  --units    the smallest of four doubling sizes (default 4000, about 8 MB)\n"
+               "  --size     one size of N units instead (for memory: 256000 is about 512 MB)\n"
+               "  --profiles a comma-separated list of:");
+  for (const kiln_bench::ModProfile& p : kiln_bench::ModProfiles()) std::fprintf(stderr, " %s", p.name);
+  std::fprintf(stderr, " (default: all)\n");
+  std::exit(2);
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--keep") {
+      o.keep = true;
+      continue;
+    }
+    if (i + 1 >= argc) Usage();
+    std::string v = argv[++i];
+    if (a == "--kiln")
+      o.kilns.push_back(v);
+    else if (a == "--work")
+      o.work = v;
+    else if (a == "--corpus")
+      o.corpus = v;
+    else if (a == "--units")
+      o.units = std::atoi(v.c_str());
+    else if (a == "--size")
+      o.size = std::atoi(v.c_str());
+    else if (a == "--runs")
+      o.runs = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--core")
+      o.core = std::atoi(v.c_str());
+    else if (a == "--profiles")
+      for (std::size_t at = 0; at <= v.size();) {
+        std::size_t comma = std::min(v.find(',', at), v.size());
+        if (comma > at) o.profiles.push_back(v.substr(at, comma - at));
+        at = comma + 1;
+      }
+    else
+      Usage();
+  }
+  if (o.kilns.empty()) Usage();
+  if (o.profiles.empty())
+    for (const kiln_bench::ModProfile& p : kiln_bench::ModProfiles()) o.profiles.push_back(p.name);
+  if (o.corpus.empty()) o.corpus = kiln_bench::FindCorpus(KILN_SOURCE_DIR);
+  return o;
+}
+
+const char* SummaryOf(const std::string& profile) {
+  for (const kiln_bench::ModProfile& p : kiln_bench::ModProfiles())
+    if (profile == p.name) return p.summary;
+  std::fprintf(stderr, "kiln_bench: unknown profile '%s'\n", profile.c_str());
+  std::exit(2);
+}
+
+void RunProfile(const Options& o, const std::string& profile) {
+  std::vector<int> sizes;
+  if (o.size > 0)
+    sizes = {o.size};
+  else
+    for (int step = 0; step < 4; ++step) sizes.push_back(o.units << step);
+  std::string load_before = Load();
+  bool progress = isatty(2);
+  std::vector<std::vector<Row>> rows(o.kilns.size());
+  std::vector<double> wc_medians;
+  for (int units : sizes) {
+    std::string game = o.work + "/" + profile + std::to_string(units);
+    try {
+      kiln_bench::WriteMod(game, profile, units, o.corpus);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "kiln_bench: %s\n", e.what());
+      std::exit(1);
+    }
+    long long bytes;
+    std::vector<std::string> files = DefinitionFiles(game, &bytes);
+    std::vector<std::string> wc = {"wc", "-w"};
+    wc.insert(wc.end(), files.begin(), files.end());
+    for (auto& r : rows) r.push_back(Row{units, static_cast<double>(bytes) / 1e6, {}, {}});
+    std::vector<double> wc_times;
+    for (int run = 0; run < o.runs; ++run) {
+      if (progress)
+        std::fprintf(stderr, "\r%s: %d units, %.1f MB, run %d of %d ", profile.c_str(), units,
+                     static_cast<double>(bytes) / 1e6, run + 1, o.runs);
+      // Alternate the order of the binaries too, so that neither always
+      // runs first after wc.
+      for (std::size_t k = 0; k < o.kilns.size(); ++k) {
+        std::size_t b = run % 2 ? o.kilns.size() - 1 - k : k;
+        Sample s = RunChild({o.kilns[b], "-game", game}, false, o.core);
+        Row& row = rows[b].back();
+        row.wall.push_back(s.seconds);
+        row.cpu.push_back(s.cpu_seconds);
+        row.peak_kb = std::max(row.peak_kb, s.peak_kb);
+      }
+      wc_times.push_back(RunChild(wc, true, o.core).seconds);
+    }
+    wc_medians.push_back(Median(wc_times));
+    if (!o.keep) std::filesystem::remove_all(game);
+  }
+  if (progress) std::fprintf(stderr, "\n");
+
+  std::printf("== profile %s: %s\n", profile.c_str(), SummaryOf(profile));
+  std::printf("load (1, 5, 15 min) before: %s, after: %s\n", load_before.c_str(), Load().c_str());
+  for (std::size_t b = 0; b < o.kilns.size(); ++b) {
+    std::printf("kiln %c: %s\n", static_cast<char>('A' + b), o.kilns[b].c_str());
+    PrintTable(rows[b], wc_medians);
+  }
+  for (std::size_t b = 1; b < o.kilns.size(); ++b) {
+    std::printf("kiln %c / kiln A, medians (below 1: %c is quicker or smaller)\n", static_cast<char>('A' + b),
+                static_cast<char>('A' + b));
+    PrintRatios(rows[0], rows[b]);
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o = Parse(argc, argv);
+  for (const std::string& p : o.profiles) SummaryOf(p);
+  std::filesystem::create_directories(o.work);
+  std::printf("cores online: %ld; every run pinned to core %d; median of %d runs; binaries alternate per run\n\n",
+              sysconf(_SC_NPROCESSORS_ONLN), o.core, o.runs);
+  for (const std::string& p : o.profiles) RunProfile(o, p);
   return 0;
 }

@@ -111,4 +111,10 @@ ConversionResult Convert(const std::vector<std::string>& args) {
   return result;
 }
 
+int CountOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 }  // namespace kiln_test

@@ -76,6 +76,8 @@ std::string MakeWad(const std::vector<WadLumpBytes>& lumps);
 std::string MakeWadOfDirectory(const std::string& dir);
 // A little-endian 32-bit field of a WAD header or directory entry.
 std::string Le32(long long value);
+// How often `what` occurs in `text` (occurrences that do not overlap).
+int CountOf(const std::string& text, const std::string& what);
 
 // Runs a whole conversion with `args` (after the program name) in the
 // current working directory.

@@ -14,12 +14,6 @@ namespace {
 // Beside the main checkout, or two levels up from a worktree of it.
 const char* const kCorpusPlaces[] = {KILN_SOURCE_DIR "/../shared/corpus", KILN_SOURCE_DIR "/../../shared/corpus"};
 
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
 struct CorpusCase {
   const char* base;
   const char* mod;  // nullptr: a directory without definitions
@@ -51,15 +45,15 @@ TEST(CorpusOutput, PublicSetsConvertWhole) {
     std::string weapons = dir.Read("progs/weapons.tgs");
     std::string wpninfo = dir.Read("progs/wpninfo.tgs");
     std::string declarations = things.substr(0, things.find("\n\n"));
-    int classes = Count(declarations, "\nclass ");
+    int classes = CountOf(declarations, "\nclass ");
     EXPECT_GT(classes, 100);
-    EXPECT_EQ(Count(things, "*\n\nclass "), classes);
-    EXPECT_EQ(Count(things, ":Actor\n") + Count(things, ":PlayerPawn\n"), classes);
-    EXPECT_EQ(Count(things, "{"), Count(things, "}"));
-    EXPECT_EQ(Count(weapons, "{"), Count(weapons, "}"));
-    int weapon_classes = Count(weapons, ":Weapon\n");
+    EXPECT_EQ(CountOf(things, "*\n\nclass "), classes);
+    EXPECT_EQ(CountOf(things, ":Actor\n") + CountOf(things, ":PlayerPawn\n"), classes);
+    EXPECT_EQ(CountOf(things, "{"), CountOf(things, "}"));
+    EXPECT_EQ(CountOf(weapons, "{"), CountOf(weapons, "}"));
+    int weapon_classes = CountOf(weapons, ":Weapon\n");
     EXPECT_GT(weapon_classes, 0);
-    EXPECT_EQ(Count(wpninfo, "class Weapon"), weapon_classes);
+    EXPECT_EQ(CountOf(wpninfo, "class Weapon"), weapon_classes);
     EXPECT_NE(weapons.find("\tSetWeapon(player, "), std::string::npos);
     EXPECT_EQ(things.find("= nan"), std::string::npos);
     EXPECT_EQ(things.find("= -nan"), std::string::npos);

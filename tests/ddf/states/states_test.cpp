@@ -14,13 +14,8 @@
 namespace {
 
 using kiln_test::StatesFixture;
+using kiln_test::CountOf;
 using kiln_test::TestObject;
-
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 // ---- frame items ---------------------------------------------------------
 
@@ -52,7 +47,7 @@ TEST_P(FrameItem, FieldsAndWarnings) {
     EXPECT_EQ(f.emitter.call, nullptr);
   }
   if (c.warning) {
-    EXPECT_EQ(Count(t.sink.out, c.warning), 1) << t.sink.out;
+    EXPECT_EQ(CountOf(t.sink.out, c.warning), 1) << t.sink.out;
   } else {
     EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
   }
