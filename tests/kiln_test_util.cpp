@@ -1,8 +1,12 @@
 #include "kiln_test_util.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -115,6 +119,73 @@ int CountOf(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
   return n;
+}
+
+void PrintTo(const Warning& w, std::ostream* os) {
+  *os << "{";
+  if (w.line < 0) *os << "without its opening line, ";
+  if (!w.file.empty()) *os << "near line " << w.line << " of " << w.file << ", ";
+  if (w.entry) *os << "entry " << testing::PrintToString(*w.entry) << ", ";
+  if (w.contents) *os << "line " << testing::PrintToString(*w.contents) << ", ";
+  *os << testing::PrintToString(w.message) << "}";
+}
+
+std::vector<Warning> WarningsIn(const std::string& console) {
+  static const std::string kPrefix = "WARNING: ";
+  std::vector<Warning> warnings;
+  std::size_t at = console.find(kPrefix);
+  // Takes the rest of the line at `at` when it begins with the prefix and `head`.
+  auto take_line = [&](const std::string& head, std::string* text) {
+    if (console.compare(at, kPrefix.size() + head.size(), kPrefix + head) != 0) return false;
+    std::size_t start = at + kPrefix.size() + head.size();
+    std::size_t end = console.find('\n', start);
+    if (end == std::string::npos) end = console.size();
+    *text = console.substr(start, end - start);
+    at = end + 1;
+    return true;
+  };
+  while (at != std::string::npos && at < console.size()) {
+    Warning w;
+    if (console.compare(at, kPrefix.size() + 1, kPrefix + "\n") == 0) {
+      at += kPrefix.size() + 1;
+      std::string text;
+      if (take_line("Found problem near line ", &text)) {
+        w.line = std::atoi(text.c_str());
+        std::size_t of = text.find(" of ");
+        w.file = of == std::string::npos ? text : text.substr(of + 4);
+      }
+      if (take_line("occurred in entry: ", &text)) w.entry = text;
+      if (take_line("with line contents: ", &text)) w.contents = text;
+    } else {
+      w.line = -1;  // a message without the line that opens every warning
+    }
+    if (at < console.size() && console.compare(at, kPrefix.size(), kPrefix) == 0) {
+      std::size_t start = at + kPrefix.size();
+      std::size_t end = std::min(console.find('\n', start), console.find(kPrefix, start));
+      if (end == std::string::npos)
+        end = console.size();
+      else if (console[end] == '\n')
+        ++end;
+      w.message = console.substr(start, end - start);
+      at = end;
+    }
+    warnings.push_back(w);
+    at = console.find(kPrefix, at);
+  }
+  return warnings;
+}
+
+void ExpectWarnings(const std::string& console, const std::vector<Warning>& expected) {
+  EXPECT_EQ(WarningsIn(console), expected) << console;
+}
+
+std::string CorpusDir(const std::string& relative) {
+  const fs::path dir = fs::path(KILN_SOURCE_DIR) / ".." / "shared" / "corpus" / relative;
+  std::error_code ec;
+  if (fs::exists(dir, ec)) return fs::weakly_canonical(dir, ec).string();
+  const char* ci = std::getenv("CI");
+  if (ci && *ci) ADD_FAILURE() << "the corpus must be at " << dir.string() << " in CI";
+  return std::string();
 }
 
 }  // namespace kiln_test

@@ -3,7 +3,9 @@
 // directory.
 #pragma once
 
+#include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,5 +84,37 @@ int CountOf(const std::string& text, const std::string& what);
 // Runs a whole conversion with `args` (after the program name) in the
 // current working directory.
 ConversionResult Convert(const std::vector<std::string>& args);
+
+// One warning as the console shows it: the context lines it was printed with
+// and its message, without the "WARNING: " prefixes. A message without a line
+// feed runs on to the next warning, or to the end of the line it is on.
+struct Warning {
+  std::string file;                     // "" when printed without a file context
+  int line = 0;                         // "Found problem near line %d of %s"
+  std::optional<std::string> entry;     // "occurred in entry: %s"
+  std::optional<std::string> contents;  // "with line contents: %s"
+  std::string message;
+  bool operator==(const Warning&) const = default;
+};
+void PrintTo(const Warning& w, std::ostream* os);
+// A warning printed outside any file and entry.
+inline Warning ContextFree(const std::string& message) {
+  Warning w;
+  w.message = message;
+  return w;
+}
+
+// Every warning of a console text, in order.
+std::vector<Warning> WarningsIn(const std::string& console);
+
+// The console holds exactly these warnings, in this order: one missing,
+// added, repeated or with other context lines fails the test.
+void ExpectWarnings(const std::string& console, const std::vector<Warning>& expected);
+
+// A corpus data set below ../shared/corpus beside the source directory
+// (`relative` e.g. "port-1-29/ddf"), or "" when it is not there. Where the
+// environment variable CI is set the corpus must be there: a missing one
+// fails the calling test, which then skips.
+std::string CorpusDir(const std::string& relative);
 
 }  // namespace kiln_test

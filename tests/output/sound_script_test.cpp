@@ -47,6 +47,31 @@ TEST_F(SoundScriptTest, ClearAllWritesOnlyTheLaterSounds) {
   EXPECT_EQ(Write(), "\"TWO\" DS2MOD\n\"FOUR\" DS4\n");
 }
 
+// Many redefinitions leave many holes in the list order, which are squeezed
+// out on the way: every sound stays written once, in its place, whether the
+// first sound redefined is the first of the list or the first after a
+// #CLEARALL.
+class ManyRedefinitions : public SoundScriptTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ManyRedefinitions, KeepEverySound) {
+  const bool clear = GetParam();
+  std::string base, mod = clear ? "#CLEARALL\n" : "", expected;
+  for (int i = 0; i < 150; ++i) base += StringPrintf("[S%d] LUMP_NAME=DSBASE;\n", i);
+  if (clear)
+    for (int i = 0; i < 150; ++i) mod += StringPrintf("[S%d] LUMP_NAME=DSNEW;\n", i);
+  for (int round = 1; round <= 3; ++round)
+    for (int i = 0; i < 150; ++i) mod += StringPrintf("[S%d] LUMP_NAME=DS%d;\n", i, round);
+  for (int i = 0; i < 150; ++i) expected += StringPrintf("\"S%d\" DS3\n", i);
+  ReadSounds(base);
+  ReadSounds(mod);
+  EXPECT_EQ(Write(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundScript, ManyRedefinitions, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "AfterClearAll" : "WithoutClearAll";
+                         });
+
 TEST_F(SoundScriptTest, NoSoundsGiveAnEmptyFile) { EXPECT_EQ(Write(), ""); }
 
 // One sound is always one line, and its name cannot end the quoted text

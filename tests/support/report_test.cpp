@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kiln_test_util.h"
 #include "support/kiln.h"
 #include "support/report.h"
 
@@ -105,6 +106,30 @@ TEST(Report, LongTextsAreKeptWhole) {
   sink.out.clear();
   DDF_ReportWarning(run, "%s\n", message.c_str());
   EXPECT_EQ(sink.out, "WARNING: \nWARNING: occurred in entry: [" + name + "]\nWARNING: " + message + "\n");
+}
+
+// The shared warning check reads back what the report functions print: each
+// context, a message without a line feed that runs into the next warning or
+// into other text, and a warning line without its opening line.
+TEST(Report, WarningsReadBackWithTheirContext) {
+  CaptureSink sink;
+  Kiln run(sink);
+  LogPrintf(run, "  DDF_InitThings");
+  Apply(run, {"things.ddf", 7, "[IMP]", "SPECIAL=WOBBLY;"});
+  DDF_ReportWarning(run, "Unknown special '%s'", "WOBBLY");
+  Apply(run, {"things.ddf", 1, "[IMP]", nullptr});
+  DDF_ReportWarning(run, "Bad value %d\n", 3);
+  Apply(run, {nullptr, 0, nullptr, nullptr});
+  DDF_ReportWarning(run, "no dot");
+  LogPrintf(run, ".\n");
+  LogWarning(run, "stray\n");
+  using kiln_test::Warning;
+  EXPECT_EQ(kiln_test::WarningsIn(sink.out),
+            (std::vector<Warning>{{"things.ddf", 7, "[IMP]", "SPECIAL=WOBBLY;", "Unknown special 'WOBBLY'"},
+                                  {"things.ddf", 1, "[IMP]", std::nullopt, "Bad value 3\n"},
+                                  {"", 0, std::nullopt, std::nullopt, "no dot.\n"},
+                                  {"", -1, std::nullopt, std::nullopt, "stray\n"}}))
+      << sink.out;
 }
 
 TEST(Console, FunctionsPrefixAndRoute) {

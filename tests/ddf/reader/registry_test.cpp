@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,23 +187,26 @@ TEST_F(RegistryTest, PlaceholderIsListedButNeverFound) {
   EXPECT_EQ(LiveNames(r), (Names{"", "_UNNAMED_TEST_2"}));
 }
 
-// 100,000 entries, every third one redefined (moved to the end) and a hide
-// in the middle: the order, the lookups and the positions stay exact.
+// 100,000 entries, two of every three redefined twice (moved to the end, so
+// that the holes they leave are squeezed out on the way) and a hide in the
+// middle: the order, the lookups and the positions stay exact.
 TEST_F(RegistryTest, HundredThousandEntriesWithRedefinitions) {
   constexpr int kEntries = 100000;
   Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
   auto name = [](int i) { return StringPrintf("E%d", i); };
   for (int i = 0; i < kEntries; ++i) Define(r, name(i).c_str(), i);
-  for (int i = 0; i < kEntries; i += 3) Define(r, name(i).c_str(), -i);
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kEntries; ++i)
+      if (i % 3 != 0) Define(r, name(i).c_str(), -i);
 
   Names expected;
+  for (int i = 0; i < kEntries; i += 3) expected.push_back(name(i));
   for (int i = 0; i < kEntries; ++i)
     if (i % 3 != 0) expected.push_back(name(i));
-  for (int i = 0; i < kEntries; i += 3) expected.push_back(name(i));
   EXPECT_EQ(LiveNames(r), expected);
   EXPECT_EQ(r.Count(), kEntries);
-  EXPECT_EQ(r.Find("E3")->value, -3);
-  EXPECT_EQ(r.Find("e4")->value, 4);
+  EXPECT_EQ(r.Find("E3")->value, 3);
+  EXPECT_EQ(r.Find("e4")->value, -4);
 
   int checked = 0;
   r.ForEachWithIndex([&](const TestDef* e, int index) {
@@ -220,6 +225,74 @@ TEST_F(RegistryTest, HundredThousandEntriesWithRedefinitions) {
   for (int i = 0; i < kEntries; i += 4) after.push_back(name(i));
   EXPECT_EQ(LiveNames(r), after);
   EXPECT_EQ(r.Find("E1"), nullptr);
+}
+
+// Redefinitions leave holes in the list order that are squeezed out once
+// they are many. A list kept by hand beside the registry gives the order,
+// the positions and the lookups after every step: the first entries after a
+// #CLEARALL (or at the start) redefined first, so that the first live place
+// is a hole, then enough redefinitions for the holes to be squeezed out
+// several times, and hides and drops between them.
+TEST_F(RegistryTest, OrderStaysExactWhileHolesAreSqueezedOut) {
+  for (ClearMode clear : {ClearMode::Hide, ClearMode::Drop}) {
+    SCOPED_TRACE(clear == ClearMode::Hide ? "hide" : "drop");
+    Registry<TestDef> r = Make(clear, Redefinition::MoveToEnd);
+    Names all;            // every entry not dropped, in list order
+    std::size_t hidden = 0;  // how many of them a #CLEARALL hid
+    auto define = [&](const std::string& name) {
+      Define(r, name.c_str(), 0);
+      auto live = std::find(all.begin() + static_cast<std::ptrdiff_t>(hidden), all.end(), name);
+      if (live != all.end()) all.erase(live);
+      all.push_back(name);
+    };
+    auto clear_all = [&] {
+      r.ClearAll();
+      if (clear == ClearMode::Hide) {
+        hidden = all.size();
+      } else {
+        all.clear();
+        hidden = 0;
+      }
+    };
+    auto check = [&](const std::string& step) {
+      SCOPED_TRACE(step);
+      ASSERT_EQ(LiveNames(r), Names(all.begin() + static_cast<std::ptrdiff_t>(hidden), all.end()));
+      Names positions(all.size());
+      r.ForEachWithIndex([&](const TestDef* e, int index) {
+        if (static_cast<std::size_t>(index) < positions.size()) positions[static_cast<std::size_t>(index)] = e->name;
+      });
+      ASSERT_EQ(positions, all);
+      ASSERT_EQ(r.Count(), static_cast<int>(all.size()));
+      for (std::size_t i = hidden; i < all.size(); ++i) ASSERT_NE(r.Find(all[i].c_str()), nullptr) << all[i];
+    };
+    auto name = [](const char* prefix, int i) { return StringPrintf("%s%d", prefix, i); };
+
+    for (int i = 0; i < 10; ++i) define(name("OLD", i));
+    clear_all();
+    for (int i = 0; i < 100; ++i) define(name("N", i));
+    check("defined after the clear");
+    for (int round = 0; round < 3; ++round)
+      for (int i = 0; i < 100; ++i) {
+        define(name("N", i));
+        check(name("redefined N", i));
+      }
+    // Random steps, most of them redefinitions of the oldest live entries.
+    std::mt19937 random(7);
+    for (int step = 0; step < 3000; ++step) {
+      unsigned pick = random() % 100;
+      if (pick == 0) {
+        clear_all();
+      } else if (pick < 20 || all.size() == hidden) {
+        define(name("R", step));
+      } else {
+        std::size_t live = all.size() - hidden;
+        std::size_t at = hidden + (pick < 60 ? random() % std::min<std::size_t>(live, 3) : random() % live);
+        define(std::string(all[at]));
+      }
+      if (step % 7 == 0) check(name("step ", step));
+    }
+    check("end");
+  }
 }
 
 }  // namespace

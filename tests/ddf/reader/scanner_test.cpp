@@ -161,6 +161,12 @@ std::vector<ScanCase> ScanCases() {
       {"DefineSubstitutesWholeValues", "#DEFINE BIG 100\n" + kTag + "[A] X=BIG; Y=big; Z=\"big\"; W=BIGGER;", true,
        "start 'A'; field 'X' '100' 0 last; field 'Y' '100' 0 last; field 'Z' 'big' 0 last; field 'W' 'BIGGER' 0 last; end",
        ".\n"},
+      // Every value of a list is looked up, the first, the middle and the last.
+      {"DefineInEveryValuePosition", "#DEFINE FL SHOOTABLE\n" + kTag + "[A] X=FL,FL,FL; Y=a,FL; Z=FL,b,c;", true,
+       "start 'A'; field 'X' 'SHOOTABLE' 0 more; field 'X' 'SHOOTABLE' 1 more; field 'X' 'SHOOTABLE' 2 last; "
+       "field 'Y' 'A' 0 more; field 'Y' 'SHOOTABLE' 1 last; "
+       "field 'Z' 'SHOOTABLE' 0 more; field 'Z' 'B' 1 more; field 'Z' 'C' 2 last; end",
+       ".\n"},
       {"DefineReplacementIsUsedAsWritten", "#DEFINE PAIR a_b, \"c\"\n" + kTag + "[A] X=PAIR;", true,
        "start 'A'; field 'X' 'a_b, \"c\"' 0 last; end", ".\n"},
       {"DefineWithCarriageReturnEndsInSpace", "#DEFINE BIG 100\r\n<TEST>\r\n[A] X=BIG;\r\n", true,

@@ -25,18 +25,7 @@ struct BenefitCase {
   std::vector<const char*> more_weapons = {};
 };
 
-// The texts of the warnings in the captured console, without their prefix
-// (warnings given without a file position start with an empty line).
-std::vector<std::string> Warnings(const std::string& out) {
-  std::vector<std::string> texts;
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::string prefix = "WARNING: ";
-    if (line.rfind(prefix, 0) == 0 && line.size() > prefix.size()) texts.push_back(line.substr(prefix.size()));
-  }
-  return texts;
-}
+void PrintTo(const BenefitCase& c, std::ostream* os) { *os << c.title; }
 
 std::string Describe(const BenefitList& list) {
   std::ostringstream s;
@@ -62,7 +51,10 @@ TEST_P(BenefitParse, BuildsTheListAndWarns) {
     EXPECT_FLOAT_EQ(list[i].amount, c.expected[i].amount) << "item " << i;
     EXPECT_FLOAT_EQ(list[i].limit, c.expected[i].limit) << "item " << i;
   }
-  EXPECT_EQ(Warnings(t.sink.out), c.warnings) << t.sink.out;
+  // Read outside a file, so the warnings come without context lines.
+  std::vector<kiln_test::Warning> warnings;
+  for (const std::string& text : c.warnings) warnings.push_back(kiln_test::ContextFree(text + "\n"));
+  kiln_test::ExpectWarnings(t.sink.out, warnings);
 }
 
 const std::string kUnknown = "Unknown/Malformed benefit type: ";
@@ -134,10 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"GREEN ARMOUR(100)", "RED ARMOUR(200)", "YELLOW ARMOUR(50:75)"},
                     {{BENEFIT_ARMOUR, 0, 100, 100}, {BENEFIT_ARMOUR, 3, 200, 200}, {BENEFIT_ARMOUR, 2, 50, 75}},
                     {}},
-        BenefitCase{"armour without amount",
-                    {"RED ARMOUR"},
+        BenefitCase{"every kind that needs an amount warns without one",
+                    {"BULLETS", "SHELLS.LIMIT", "HEALTH", "RED ARMOUR"},
                     {},
-                    {"Armour benefit used, but amount is missing.", kUnknown + "RED ARMOUR"}},
+                    {"Ammo benefit used, but amount is missing.", kUnknown + "BULLETS",
+                     "AmmoLimit benefit used, but amount is missing.", kUnknown + "SHELLS.LIMIT",
+                     "Health benefit used, but amount is missing.", kUnknown + "HEALTH",
+                     "Armour benefit used, but amount is missing.", kUnknown + "RED ARMOUR"}},
         BenefitCase{"powerups",
                     {"POWERUP BERSERK", "POWERUP SCUBA(30)", "POWERUP JETPACK(30:60)"},
                     {{BENEFIT_POWERUP, 1, 99999, 99999}, {BENEFIT_POWERUP, 8, 30, 99999}, {BENEFIT_POWERUP, 6, 30, 60}},
