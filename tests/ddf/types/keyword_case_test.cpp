@@ -8,22 +8,12 @@
 #include <cctype>
 #include <string>
 
-#include "ddf/types/anims.h"
-#include "ddf/types/attacks.h"
-#include "ddf/types/colmap.h"
-#include "ddf/types/levels.h"
-#include "ddf/types/lines.h"
-#include "ddf/types/playlist.h"
-#include "ddf/types/sectors.h"
-#include "ddf/types/things.h"
-#include "ddf/types/weapons.h"
 #include "kiln_test_util.h"
 
 namespace {
 
 struct KeywordCase {
   const char* table;  // what the row covers
-  void (*reader)(Kiln&);
   const char* file;
   const char* tag;
   const char* entry;  // the entry, with %s where the quoted value goes
@@ -34,50 +24,50 @@ struct KeywordCase {
 void PrintTo(const KeywordCase& c, std::ostream* os) { *os << c.table; }
 
 const KeywordCase kCases[] = {
-    {"attack types", DDF_AttacksRead, "attacks.ddf", "ATTACKS", "[A]\nATTACKTYPE=%s;", "shot"},
-    {"attack specials", DDF_AttacksRead, "attacks.ddf", "ATTACKS", "[A]\nATTACK_SPECIAL=%s;", "face target"},
-    {"thing flags", DDF_ThingsRead, "things.ddf", "THINGS", "[T]\nSPECIAL=%s;", "solid"},
-    {"thing extended flags", DDF_ThingsRead, "things.ddf", "THINGS", "[T]\nSPECIAL=%s;", "monster"},
-    {"dynamic light types", DDF_ThingsRead, "things.ddf", "THINGS", "[T]\nDLIGHT.TYPE=%s;", "linear"},
-    {"thing actions", DDF_ThingsRead, "things.ddf", "THINGS", "[T]\nSTATES(SPAWN)=TROO:A:1:NORMAL:%s;", "chase"},
-    {"ammo benefits", DDF_ThingsRead, "things.ddf", "THINGS", "[T]\nPICKUP_BENEFIT=%s;", "shells(4)"},
-    {"key benefits", DDF_ThingsRead, "things.ddf", "THINGS", "[T]\nPICKUP_BENEFIT=%s;", "bluecard"},
-    {"armour benefits", DDF_ThingsRead, "things.ddf", "THINGS", "[T]\nPICKUP_BENEFIT=%s;", "green armour(5)"},
-    {"powerup benefits", DDF_ThingsRead, "things.ddf", "THINGS", "[T]\nPICKUP_BENEFIT=%s;", "powerup berserk"},
-    {"ammo types", DDF_WeaponsRead, "weapons.ddf", "WEAPONS", "[W]\nSTATES(READY)=PISG:A:1:NORMAL:READY; AMMOTYPE=%s;",
+    {"attack types", "attacks.ddf", "ATTACKS", "[A]\nATTACKTYPE=%s;", "shot"},
+    {"attack specials", "attacks.ddf", "ATTACKS", "[A]\nATTACK_SPECIAL=%s;", "face target"},
+    {"thing flags", "things.ddf", "THINGS", "[T]\nSPECIAL=%s;", "solid"},
+    {"thing extended flags", "things.ddf", "THINGS", "[T]\nSPECIAL=%s;", "monster"},
+    {"dynamic light types", "things.ddf", "THINGS", "[T]\nDLIGHT.TYPE=%s;", "linear"},
+    {"thing actions", "things.ddf", "THINGS", "[T]\nSTATES(SPAWN)=TROO:A:1:NORMAL:%s;", "chase"},
+    {"ammo benefits", "things.ddf", "THINGS", "[T]\nPICKUP_BENEFIT=%s;", "shells(4)"},
+    {"key benefits", "things.ddf", "THINGS", "[T]\nPICKUP_BENEFIT=%s;", "bluecard"},
+    {"armour benefits", "things.ddf", "THINGS", "[T]\nPICKUP_BENEFIT=%s;", "green armour(5)"},
+    {"powerup benefits", "things.ddf", "THINGS", "[T]\nPICKUP_BENEFIT=%s;", "powerup berserk"},
+    {"ammo types", "weapons.ddf", "WEAPONS", "[W]\nSTATES(READY)=PISG:A:1:NORMAL:READY; AMMOTYPE=%s;",
      "shells"},
-    {"weapon specials", DDF_WeaponsRead, "weapons.ddf", "WEAPONS",
+    {"weapon specials", "weapons.ddf", "WEAPONS",
      "[W]\nSTATES(READY)=PISG:A:1:NORMAL:READY; SPECIAL=%s;", "silent to monsters"},
-    {"weapon actions", DDF_WeaponsRead, "weapons.ddf", "WEAPONS", "[W]\nSTATES(READY)=PISG:A:1:NORMAL:%s;", "ready"},
-    {"booleans", DDF_WeaponsRead, "weapons.ddf", "WEAPONS", "[W]\nSTATES(READY)=PISG:A:1:NORMAL:READY; FREE=%s;",
+    {"weapon actions", "weapons.ddf", "WEAPONS", "[W]\nSTATES(READY)=PISG:A:1:NORMAL:%s;", "ready"},
+    {"booleans", "weapons.ddf", "WEAPONS", "[W]\nSTATES(READY)=PISG:A:1:NORMAL:READY; FREE=%s;",
      "true"},
-    {"animation types", DDF_AnimsRead, "anims.ddf", "ANIMATIONS", "[A]\nFIRST=NUKAGE1; LAST=NUKAGE3; TYPE=%s;", "flat"},
-    {"colourmap specials", DDF_ColmapRead, "colmap.ddf", "COLOURMAPS", "[C]\nLUMP=COLORMAP; SPECIAL=%s;", "flash"},
-    {"level specials", DDF_LevelsRead, "levels.ddf", "LEVELS", "[MAP01]\nEPISODE=E1; SPECIAL=%s;", "jumping"},
-    {"lighting models", DDF_LevelsRead, "levels.ddf", "LEVELS", "[MAP01]\nEPISODE=E1; LIGHTING=%s;", "flat"},
-    {"stats styles", DDF_LevelsRead, "levels.ddf", "LEVELS", "[MAP01]\nEPISODE=E1; STATS=%s;", "none"},
-    {"line triggers", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nTYPE=%s;", "walk"},
-    {"line activators", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nACTIVATORS=%s;", "player"},
-    {"line keys", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nKEYS=%s;", "blue card"},
-    {"scroll directions", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nSCROLL=%s;", "up"},
-    {"scroll parts", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nSCROLL_PARTS=%s;", "right upper"},
-    {"extra floor types", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nEXTRAFLOOR_TYPE=%s;", "thin"},
-    {"extra floor controls", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nEXTRAFLOOR_CONTROL=%s;", "remove"},
-    {"teleport specials", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nTELEPORT_SPECIAL=%s;", "rotate"},
-    {"line specials", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nSPECIAL=%s;", "must reach"},
-    {"line effects", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nLINE_EFFECT=%s;", "translucent"},
-    {"sector effects", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nSECTOR_EFFECT=%s;", "light floor"},
-    {"slider types", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nSLIDER.TYPE=%s;", "left"},
-    {"sky types", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nTILESKY.TYPE=%s;", "flat"},
-    {"radius triggers", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nRADIUS_TRIGGER=%s;", "enable tagged"},
-    {"movement types", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nFLOOR.TYPE=%s;", "move"},
-    {"reference points", DDF_LinesRead, "lines.ddf", "LINES", "[1]\nFLOOR.DEST_REF=%s;", "floor"},
-    {"light types", DDF_SectorsRead, "sectors.ddf", "SECTORS", "[1]\nLIGHT_TYPE=%s;", "glow"},
-    {"exit types", DDF_SectorsRead, "sectors.ddf", "SECTORS", "[1]\nEXIT=%s;", "secret"},
-    {"sector specials", DDF_SectorsRead, "sectors.ddf", "SECTORS", "[1]\nSPECIAL=%s;", "swim"},
-    {"music types", DDF_PlaylistRead, "playlist.ddf", "PLAYLISTS", "[1]\nMUSICINFO=%s;", "mus:lump:d_runnin",
+    {"animation types", "anims.ddf", "ANIMATIONS", "[A]\nFIRST=NUKAGE1; LAST=NUKAGE3; TYPE=%s;", "flat"},
+    {"colourmap specials", "colmap.ddf", "COLOURMAPS", "[C]\nLUMP=COLORMAP; SPECIAL=%s;", "flash"},
+    {"level specials", "levels.ddf", "LEVELS", "[MAP01]\nEPISODE=E1; SPECIAL=%s;", "jumping"},
+    {"lighting models", "levels.ddf", "LEVELS", "[MAP01]\nEPISODE=E1; LIGHTING=%s;", "flat"},
+    {"stats styles", "levels.ddf", "LEVELS", "[MAP01]\nEPISODE=E1; STATS=%s;", "none"},
+    {"line triggers", "lines.ddf", "LINES", "[1]\nTYPE=%s;", "walk"},
+    {"line activators", "lines.ddf", "LINES", "[1]\nACTIVATORS=%s;", "player"},
+    {"line keys", "lines.ddf", "LINES", "[1]\nKEYS=%s;", "blue card"},
+    {"scroll directions", "lines.ddf", "LINES", "[1]\nSCROLL=%s;", "up"},
+    {"scroll parts", "lines.ddf", "LINES", "[1]\nSCROLL_PARTS=%s;", "right upper"},
+    {"extra floor types", "lines.ddf", "LINES", "[1]\nEXTRAFLOOR_TYPE=%s;", "thin"},
+    {"extra floor controls", "lines.ddf", "LINES", "[1]\nEXTRAFLOOR_CONTROL=%s;", "remove"},
+    {"teleport specials", "lines.ddf", "LINES", "[1]\nTELEPORT_SPECIAL=%s;", "rotate"},
+    {"line specials", "lines.ddf", "LINES", "[1]\nSPECIAL=%s;", "must reach"},
+    {"line effects", "lines.ddf", "LINES", "[1]\nLINE_EFFECT=%s;", "translucent"},
+    {"sector effects", "lines.ddf", "LINES", "[1]\nSECTOR_EFFECT=%s;", "light floor"},
+    {"slider types", "lines.ddf", "LINES", "[1]\nSLIDER.TYPE=%s;", "left"},
+    {"sky types", "lines.ddf", "LINES", "[1]\nTILESKY.TYPE=%s;", "flat"},
+    {"radius triggers", "lines.ddf", "LINES", "[1]\nRADIUS_TRIGGER=%s;", "enable tagged"},
+    {"movement types", "lines.ddf", "LINES", "[1]\nFLOOR.TYPE=%s;", "move"},
+    {"reference points", "lines.ddf", "LINES", "[1]\nFLOOR.DEST_REF=%s;", "floor"},
+    {"light types", "sectors.ddf", "SECTORS", "[1]\nLIGHT_TYPE=%s;", "glow"},
+    {"exit types", "sectors.ddf", "SECTORS", "[1]\nEXIT=%s;", "secret"},
+    {"sector specials", "sectors.ddf", "SECTORS", "[1]\nSPECIAL=%s;", "swim"},
+    {"music types", "playlist.ddf", "PLAYLISTS", "[1]\nMUSICINFO=%s;", "mus:lump:d_runnin",
      "nosuch:lump:d_runnin"},
-    {"music info types", DDF_PlaylistRead, "playlist.ddf", "PLAYLISTS", "[1]\nMUSICINFO=%s;", "mus:lump:d_runnin",
+    {"music info types", "playlist.ddf", "PLAYLISTS", "[1]\nMUSICINFO=%s;", "mus:lump:d_runnin",
      "mus:nosuch:d_runnin"},
 };
 
@@ -87,7 +77,7 @@ TEST_P(KeywordCaseTest, QuotedLowerCaseIsTheKeyword) {
   const KeywordCase& c = GetParam();
   auto read = [&](kiln_test::TestRun& t, const char* value) {
     std::string text = StringPrintf("<%s>\n", c.tag) + StringPrintf(c.entry, (std::string("\"") + value + "\"").c_str());
-    return t.Read(c.reader, c.file, text + "\n");
+    return t.Read(c.file, text + "\n");
   };
   kiln_test::TestRun lower;
   EXPECT_TRUE(read(lower, c.lower)) << lower.sink.out;
