@@ -20,6 +20,6 @@
 #include "ddf/types/weapons.h"
 #include "output/output_file.h"
 
-Kiln::Kiln(ConsoleSink& console) : sink(&console) {}
+Kiln::Kiln(ConsoleSink& console) : Reporter(console), Heap(static_cast<Reporter&>(*this)) {}
 
 Kiln::~Kiln() = default;

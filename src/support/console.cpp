@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "support/kiln.h"
 
 void StdioSink::Write(Stream stream, const char* text, std::size_t length) {
   // What was printed to standard output so far comes first when both
@@ -37,10 +36,10 @@ std::string VStringPrintf(const char* format, va_list args) {
 
 namespace {
 
-void Emit(Kiln& run, Stream stream, const char* prefix, const char* format, va_list args) {
+void Emit(Console& console, Stream stream, const char* prefix, const char* format, va_list args) {
   std::string text = VStringPrintf(format, args);
-  if (prefix) run.sink->Write(stream, prefix, std::char_traits<char>::length(prefix));
-  run.sink->Write(stream, text.data(), text.size());
+  if (prefix) console.sink->Write(stream, prefix, std::char_traits<char>::length(prefix));
+  console.sink->Write(stream, text.data(), text.size());
 }
 
 }  // namespace
@@ -53,34 +52,34 @@ std::string StringPrintf(const char* format, ...) {
   return text;
 }
 
-void LogPrintf(Kiln& run, const char* format, ...) {
+void LogPrintf(Console& console, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Emit(run, Stream::Out, nullptr, format, args);
+  Emit(console, Stream::Out, nullptr, format, args);
   va_end(args);
 }
 
-void LogText(Kiln& run, const char* text) { run.sink->Write(Stream::Out, text, std::char_traits<char>::length(text)); }
+void LogText(Console& console, const char* text) { console.sink->Write(Stream::Out, text, std::char_traits<char>::length(text)); }
 
-void LogFatal(Kiln& run, const char* format, ...) {
+void LogFatal(Console& console, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Emit(run, Stream::Out, "ERROR: ", format, args);
+  Emit(console, Stream::Out, "ERROR: ", format, args);
   va_end(args);
-  run.sink->Flush();
+  console.sink->Flush();
   throw FatalError();
 }
 
-void LogWarning(Kiln& run, const char* format, ...) {
+void LogWarning(Console& console, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Emit(run, Stream::Out, "WARNING: ", format, args);
+  Emit(console, Stream::Out, "WARNING: ", format, args);
   va_end(args);
 }
 
-void LogErrorStream(Kiln& run, const char* format, ...) {
+void LogErrorStream(Console& console, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  Emit(run, Stream::Err, nullptr, format, args);
+  Emit(console, Stream::Err, nullptr, format, args);
   va_end(args);
 }

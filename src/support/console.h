@@ -6,7 +6,6 @@
 #include <exception>
 #include <string>
 
-struct Kiln;
 
 enum class Stream { Out, Err };
 
@@ -38,15 +37,21 @@ class FatalError : public std::exception {
   const char* what() const noexcept override { return "kiln: fatal error"; }
 };
 
+// The console of a run: the sink everything it prints goes to.
+struct Console {
+  explicit Console(ConsoleSink& console_sink) : sink(&console_sink) {}
+  ConsoleSink* sink;
+};
+
 #define KILN_PRINTF(a, b) __attribute__((format(printf, a, b)))
 
-void LogPrintf(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
+void LogPrintf(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
 // Prints a text as it is, without formatting (the reader's progress dots).
-void LogText(Kiln& run, const char* text);
-[[noreturn]] void LogFatal(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
-void LogWarning(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
+void LogText(Console& console, const char* text);
+[[noreturn]] void LogFatal(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
+void LogWarning(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
 // The one message that goes to the standard error stream.
-void LogErrorStream(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
+void LogErrorStream(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
 
 // printf-style formatting into a std::string, of any length.
 std::string StringPrintf(const char* format, ...) KILN_PRINTF(1, 2);

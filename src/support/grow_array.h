@@ -10,8 +10,6 @@
 
 #include "support/memory.h"
 
-struct Kiln;
-
 // The type-independent part, linked into the run's list of all arrays so that
 // the memory-pressure handler can trim every one of them.
 class GrowArrayBase {
@@ -32,28 +30,28 @@ class GrowArrayBase {
   virtual void SetCapacity(int n) = 0;
 
  protected:
-  GrowArrayBase(Kiln& run, std::size_t element_size);
+  GrowArrayBase(Heap& heap, std::size_t element_size);
   virtual ~GrowArrayBase();
 
-  Kiln& run_;
+  Heap& heap_;
   int count_ = 0;
   int capacity_ = 0;
   int block_size_;
   bool resizing_ = false;
 
  private:
-  friend void GrowArray_TrimAll(Kiln& run, int attempt, std::size_t size);
+  friend void GrowArray_TrimAll(Heap& heap, int attempt, std::size_t size);
   GrowArrayBase* next_ = nullptr;
   GrowArrayBase* prev_ = nullptr;
 };
 
 // The flush handler: trims every array of the run.
-void GrowArray_TrimAll(Kiln& run, int attempt, std::size_t size);
+void GrowArray_TrimAll(Heap& heap, int attempt, std::size_t size);
 
 template <class T>
 class GrowArray : public GrowArrayBase {
  public:
-  explicit GrowArray(Kiln& run) : GrowArrayBase(run, sizeof(T)) {}
+  explicit GrowArray(Heap& heap) : GrowArrayBase(heap, sizeof(T)) {}
   ~GrowArray() override { Free(); }
 
   T& operator[](int i) { return *slots_[i]; }
@@ -79,11 +77,11 @@ class GrowArray : public GrowArrayBase {
     int slots_wanted = rounded;
     if (n > capacity_) slots_wanted = std::max(rounded, rounded > slot_capacity_ ? 2 * slot_capacity_ : slot_capacity_);
     if (slots_wanted != slot_capacity_) {
-      slots_ = static_cast<T**>(Z_ReMalloc(run_, slots_, sizeof(T*) * static_cast<std::size_t>(slots_wanted)));
+      slots_ = static_cast<T**>(Z_ReMalloc(heap_, slots_, sizeof(T*) * static_cast<std::size_t>(slots_wanted)));
       slot_capacity_ = slots_wanted;
     }
     while (capacity_ < n) {
-      void* raw = Z_Malloc(run_, sizeof(T) * static_cast<std::size_t>(block_size_));
+      void* raw = Z_Malloc(heap_, sizeof(T) * static_cast<std::size_t>(block_size_));
       T* block = static_cast<T*>(raw);
       for (int i = 0; i < block_size_; ++i) slots_[capacity_ + i] = new (block + i) T();
       capacity_ += block_size_;
@@ -97,7 +95,7 @@ class GrowArray : public GrowArrayBase {
       capacity_ -= block_size_;
       DestroyBlock(capacity_);
     }
-    Z_ReMalloc(run_, slots_, 0);
+    Z_ReMalloc(heap_, slots_, 0);
     slots_ = nullptr;
     slot_capacity_ = 0;
     count_ = 0;
@@ -108,7 +106,7 @@ class GrowArray : public GrowArrayBase {
   void DestroyBlock(int first) {
     T* block = slots_[first];
     for (int i = 0; i < block_size_; ++i) block[i].~T();
-    Z_Release(run_, block);
+    Z_Release(heap_, block);
   }
 
   T** slots_ = nullptr;

@@ -30,21 +30,13 @@ struct GamesModule;
 struct LevelsModule;
 struct PlaylistModule;
 
-struct MemoryState {
-  Allocator allocator = SystemAllocator();
-  std::vector<FlushHandler> handlers;
-};
-
-struct Kiln {
+// The console with its message context and the checked allocator are the
+// run's bases, so that the support functions take only the part they need.
+struct Kiln : Reporter, Heap {
   explicit Kiln(ConsoleSink& sink);
   ~Kiln();
   Kiln(const Kiln&) = delete;
   Kiln& operator=(const Kiln&) = delete;
-
-  ConsoleSink* sink;
-  MessageContext context;
-  MemoryState memory;
-  GrowArrayBase* grow_arrays = nullptr;  // newest first
 
   // Command line: element 0 is the program name.
   std::vector<std::string> arguments;

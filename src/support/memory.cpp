@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "support/console.h"
-#include "support/kiln.h"
 
 const Allocator& SystemAllocator() {
   static const Allocator system{std::malloc, std::realloc, std::free};
@@ -15,56 +14,56 @@ namespace {
 
 constexpr int kFlushRounds = 4;
 
-void Flush(Kiln& run, int attempt, std::size_t size) {
-  // A handler that registers another one does not run it in this round.
-  std::size_t n = run.memory.handlers.size();
-  for (std::size_t i = 0; i < n; ++i) run.memory.handlers[i](run, attempt, size);
+void Flush(Heap& heap, int attempt, std::size_t size) {
+  // A handler that registers another one does not heap it in this round.
+  std::size_t n = heap.memory.handlers.size();
+  for (std::size_t i = 0; i < n; ++i) heap.memory.handlers[i](heap, attempt, size);
 }
 
 }  // namespace
 
-void* Z_Malloc(Kiln& run, std::size_t size) {
+void* Z_Malloc(Heap& heap, std::size_t size) {
   if (size == 0) return nullptr;
   for (int attempt = 1;; ++attempt) {
-    if (void* block = run.memory.allocator.allocate(size)) return block;
+    if (void* block = heap.memory.allocator.allocate(size)) return block;
     if (attempt > kFlushRounds) break;
-    Flush(run, attempt, size);
+    Flush(heap, attempt, size);
   }
   // %zu prints the same digits as an int would, and stays right for sizes
   // beyond the range of int.
-  LogFatal(run, "Z_Malloc: failed on allocation of %zu bytes", size);
+  LogFatal(*heap.console, "Z_Malloc: failed on allocation of %zu bytes", size);
 }
 
-void* Z_ReMalloc(Kiln& run, void* block, std::size_t size) {
+void* Z_ReMalloc(Heap& heap, void* block, std::size_t size) {
   if (size == 0) {
-    if (block) run.memory.allocator.release(block);
+    if (block) heap.memory.allocator.release(block);
     return nullptr;
   }
   for (int attempt = 1;; ++attempt) {
-    void* moved = block ? run.memory.allocator.reallocate(block, size) : run.memory.allocator.allocate(size);
+    void* moved = block ? heap.memory.allocator.reallocate(block, size) : heap.memory.allocator.allocate(size);
     if (moved) return moved;
     if (attempt > kFlushRounds) break;
-    Flush(run, attempt, size);
+    Flush(heap, attempt, size);
   }
-  LogFatal(run, "Z_ReMalloc: failed on allocation of %zu bytes", size);
+  LogFatal(*heap.console, "Z_ReMalloc: failed on allocation of %zu bytes", size);
 }
 
-void Z_Release(Kiln& run, void* block) {
-  if (block) run.memory.allocator.release(block);
+void Z_Release(Heap& heap, void* block) {
+  if (block) heap.memory.allocator.release(block);
 }
 
-char* Z_DupString(Kiln& run, const char* text) {
+char* Z_DupString(Heap& heap, const char* text) {
   if (!text) return nullptr;
   std::size_t n = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(Z_Malloc(run, n));
+  char* copy = static_cast<char*>(Z_Malloc(heap, n));
   std::memcpy(copy, text, n);
   return copy;
 }
 
-void* Z_AllocZeroed(Kiln& run, std::size_t size) {
-  void* block = Z_Malloc(run, size);
+void* Z_AllocZeroed(Heap& heap, std::size_t size) {
+  void* block = Z_Malloc(heap, size);
   if (block) std::memset(block, 0, size);
   return block;
 }
 
-void Z_AddFlushHandler(Kiln& run, FlushHandler handler) { run.memory.handlers.push_back(handler); }
+void Z_AddFlushHandler(Heap& heap, FlushHandler handler) { heap.memory.handlers.push_back(handler); }

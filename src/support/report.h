@@ -8,8 +8,6 @@
 
 #include "support/console.h"
 
-struct Kiln;
-
 // The four context values that the DDF report functions show.
 struct MessageContext {
   std::optional<std::string> file;
@@ -20,20 +18,26 @@ struct MessageContext {
   const char* pending_line = nullptr;
 };
 
-// Fatal: the message and the context lines, then exit code 1.
-[[noreturn]] void DDF_ReportError(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
-// Not fatal: every line prefixed with "WARNING: ".
-void DDF_ReportWarning(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
+// The console with the message context that the DDF reports show.
+struct Reporter : Console {
+  using Console::Console;
+  MessageContext context;
+};
 
-void DDF_SetFileContext(Kiln& run, const char* name);  // nullptr clears
-void DDF_SetEntryContext(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
-void DDF_ClearEntryContext(Kiln& run);
+// Fatal: the message and the context lines, then exit code 1.
+[[noreturn]] void DDF_ReportError(Reporter& reporter, const char* format, ...) KILN_PRINTF(2, 3);
+// Not fatal: every line prefixed with "WARNING: ".
+void DDF_ReportWarning(Reporter& reporter, const char* format, ...) KILN_PRINTF(2, 3);
+
+void DDF_SetFileContext(Reporter& reporter, const char* name);  // nullptr clears
+void DDF_SetEntryContext(Reporter& reporter, const char* format, ...) KILN_PRINTF(2, 3);
+void DDF_ClearEntryContext(Reporter& reporter);
 // The text is cut to 500 characters; nullptr clears.
-void DDF_SetLineContext(Kiln& run, const char* text, std::size_t length);
+void DDF_SetLineContext(Reporter& reporter, const char* text, std::size_t length);
 // The same for a zero-terminated text whose line ends at the first '\r',
 // '\n' or zero byte; the line is copied only when a message shows it or
 // DDF_KeepLineContext is called, so the text must stay unchanged until then.
-void DDF_SetLineContextLater(Kiln& run, const char* text);
-void DDF_KeepLineContext(Kiln& run);
+void DDF_SetLineContextLater(Reporter& reporter, const char* text);
+void DDF_KeepLineContext(Reporter& reporter);
 
 constexpr std::size_t kLineContextLimit = 500;

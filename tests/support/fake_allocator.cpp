@@ -50,7 +50,7 @@ void FakeAllocator::FailAttempts(int first_failure, int failures) {
 int FakeAllocator::attempts() const { return State().attempts; }
 int FakeAllocator::releases() const { return State().releases; }
 
-void RecordingFlush(Kiln&, int attempt, std::size_t size) {
+void RecordingFlush(Heap&, int attempt, std::size_t size) {
   State().flush_log += std::to_string(attempt) + ":" + std::to_string(size) + " ";
 }
 

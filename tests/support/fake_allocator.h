@@ -30,7 +30,7 @@ class FakeAllocator {
 };
 
 // A flush handler that appends "<attempt>:<size> " to FlushLog().
-void RecordingFlush(Kiln& run, int attempt, std::size_t size);
+void RecordingFlush(Heap& heap, int attempt, std::size_t size);
 std::string& FlushLog();
 
 }  // namespace kiln_test

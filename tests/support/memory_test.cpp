@@ -18,7 +18,7 @@ struct MemoryTest : testing::Test {
   FakeAllocator allocator{run};
 };
 
-void SecondFlush(Kiln&, int attempt, std::size_t) { FlushLog() += "second" + std::to_string(attempt) + " "; }
+void SecondFlush(Heap&, int attempt, std::size_t) { FlushLog() += "second" + std::to_string(attempt) + " "; }
 
 struct ExhaustionCase {
   const char* name;

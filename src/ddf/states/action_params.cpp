@@ -12,6 +12,7 @@
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/sounds.h"
+#include "support/kiln.h"
 #include "support/report.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
 #include "ddf/states/states.h"
+#include "support/kiln.h"
 #include "support/report.h"
 
 template <class Def, class Body>
