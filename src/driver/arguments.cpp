@@ -5,31 +5,48 @@
 #include <new>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 #include "support/console.h"
+#include "support/input_file.h"
 #include "support/kiln.h"
 
 namespace {
 
-// Reads every whitespace-separated word of a file; words have no length limit.
-bool ReadWords(const std::string& path, std::vector<std::string>* words) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (!file) return false;
-  std::string word;
-  int c;
-  while ((c = std::fgetc(file)) != EOF) {
-    if (std::isspace(c)) {
-      if (!word.empty()) words->push_back(std::move(word));
-      word.clear();
-    } else {
-      word.push_back(static_cast<char>(c));
-    }
+// Limits of one expansion, far above any real command line: files that name
+// each other many times over (each naming the next one twice doubles the
+// words at every level) end in a fatal error instead of running for hours.
+constexpr std::size_t kMaxResponseWords = 1000000;
+constexpr std::size_t kMaxResponseBytes = std::size_t{64} << 20;
+
+[[noreturn]] void TooLarge(Kiln& run, const std::string& path) {
+  LogFatal(run, "Response file \"%s\" expands to too much: at most %zu words and %zu bytes may come from response files\n",
+           path.c_str(), kMaxResponseWords, kMaxResponseBytes);
+}
+
+// A response file's whitespace-separated words; words have no length limit.
+struct ResponseFile {
+  FileIdentity identity;
+  std::vector<std::string> words;
+};
+
+ResponseFile ReadWords(Kiln& run, const std::string& path) {
+  ResponseFile file;
+  InputText text;
+  // Only a regular file is read, and opening never blocks (a FIFO).
+  InputStatus status = ReadInputFile(path, kMaxResponseBytes, &text, &file.identity);
+  if (status == InputStatus::kTooLarge) TooLarge(run, path);
+  if (status != InputStatus::kOk) LogFatal(run, "Couldn't open \"%s\" for reading!", path.c_str());
+  const char* p = text.data.get();
+  const char* end = p + text.length;
+  while (p < end) {
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    const char* word = p;
+    while (p < end && !std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (p > word) file.words.emplace_back(word, p);
   }
-  if (!word.empty()) words->push_back(std::move(word));
-  bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
+  return file;
 }
 
 void Insert(Kiln& run, const std::string& text, int position) {
@@ -46,32 +63,37 @@ void Insert(Kiln& run, const std::string& text, int position) {
 
 int ReadResponseFile(Kiln& run, const std::string& path, int position) {
   // Nested response files are read with an explicit stack, so a long chain
-  // costs heap, not call depth. Each level keeps its words and the next one
-  // to insert; words go in reading order at one moving position.
+  // costs heap, not call depth. Each level keeps its file and the next word
+  // to insert; words go in reading order at one moving position. A file is
+  // known by its device and inode, so a file that names itself by another
+  // spelling (./x, a symlink) is still found in the chain; and it is read
+  // once, later references by the same spelling use the words read then.
   struct Level {
-    std::string path;
-    std::vector<std::string> words;
+    const ResponseFile* file;
     std::size_t next = 0;
   };
+  std::unordered_map<std::string, ResponseFile> read;
   std::vector<Level> chain;
   auto open = [&](const std::string& p) {
+    auto it = read.find(p);
+    if (it == read.end()) it = read.emplace(p, ReadWords(run, p)).first;
     for (const Level& level : chain)
-      if (level.path == p) return;  // names itself through the chain: skipped
-    Level level;
-    level.path = p;
-    if (!ReadWords(p, &level.words)) LogFatal(run, "Couldn't open \"%s\" for reading!", p.c_str());
-    chain.push_back(std::move(level));
+      if (level.file->identity == it->second.identity) return;  // names itself through the chain: skipped
+    chain.push_back({&it->second});
   };
+  std::size_t words = 0, bytes = 0;
   int start = position;
   open(path);
   while (!chain.empty()) {
     Level& level = chain.back();
-    if (level.next == level.words.size()) {
+    if (level.next == level.file->words.size()) {
       chain.pop_back();
       continue;
     }
-    std::string word = std::move(level.words[level.next++]);
-    if (!word.empty() && word[0] == '@') {
+    const std::string& word = level.file->words[level.next++];
+    bytes += word.size();
+    if (++words > kMaxResponseWords || bytes > kMaxResponseBytes) TooLarge(run, path);
+    if (word[0] == '@') {
       open(word.substr(1));
       continue;
     }
@@ -89,7 +111,11 @@ int AddArgument(Kiln& run, const std::string& text, int position) {
 void BuildArgumentList(Kiln& run, int argc, const char* const argv[]) {
   run.arguments.clear();
   AddArgument(run, argc > 0 && argv[0] ? argv[0] : "kiln", 0);
-  if (FileExists("kiln.cmd")) ReadResponseFile(run, "kiln.cmd", 1);
+  // kiln.cmd is read when it is there and is no directory; by that name a
+  // FIFO, device or socket is the response file that cannot be opened.
+  struct stat info;
+  if (stat("kiln.cmd", &info) == 0 && !S_ISDIR(info.st_mode) && (!S_ISREG(info.st_mode) || FileExists("kiln.cmd")))
+    ReadResponseFile(run, "kiln.cmd", 1);
   for (int i = 1; i < argc; ++i) AddArgument(run, argv[i], static_cast<int>(run.arguments.size()));
 }
 
@@ -114,11 +140,8 @@ std::string NormalizeDirectory(const std::string& text) {
 }
 
 bool FileExists(const char* path) {
-  // A directory opens for reading here but holds no text to read.
-  struct stat info;
-  if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return false;
-  std::FILE* file = std::fopen(path, "r");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
+  // Only a regular file counts: a directory holds no text to read, and a
+  // FIFO would block the open.
+  InputFile file;
+  return file.Open(path) == InputStatus::kOk;
 }

@@ -134,31 +134,44 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
 
   LogPrintf(run, "\nWriting files.\n");
   WriteScriptFiles(run);
+  // Standard output is where problems are reported: when it could not be
+  // written, no file is replaced (KilnMain says why on standard error).
+  run.sink->Flush();
+  if (run.sink->Failed()) throw FatalError();
   OutputCommitAll(run);
 }
+
+namespace {
+
+// The exit code after everything printed has been flushed: 1 when standard
+// output could not be written, with a note on standard error.
+int Finish(ConsoleSink& sink, int code) {
+  sink.Flush();
+  if (!sink.Failed()) return code;
+  static const char kNote[] = "ERROR: Unable to write to standard output\n";
+  sink.Write(Stream::Err, kNote, sizeof kNote - 1);
+  return 1;
+}
+
+}  // namespace
 
 int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end) {
   if (argc == 2 && argv[1]) {
     if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
       const std::string usage = Usage();
       sink.Write(Stream::Out, usage.data(), usage.size());
-      sink.Flush();
-      return 0;
+      return Finish(sink, 0);
     }
     if (std::strcmp(argv[1], "--version") == 0) {
       PrintVersionLine(sink);
-      sink.Flush();
-      return 0;
+      return Finish(sink, 0);
     }
   }
   int code = 0;
   try {
     Kiln run(sink);
     RunConversion(run, argc, argv);
-    if (end == RunEnd::ExitProcess) {
-      sink.Flush();
-      std::exit(0);
-    }
+    if (end == RunEnd::ExitProcess) std::exit(Finish(sink, 0));
   } catch (const FatalError&) {
     code = 1;
   } catch (const std::bad_alloc&) {
@@ -168,6 +181,5 @@ int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end) 
     sink.Write(Stream::Out, kMessage, sizeof kMessage - 1);
     code = 1;
   }
-  sink.Flush();
-  return code;
+  return Finish(sink, code);
 }

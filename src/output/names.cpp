@@ -157,11 +157,14 @@ void AppendLiteral(std::string& out, const char* text, char quote) {
   }
 }
 
-// A comment keeps everything but line breaks, which become spaces.
-// The length of `text` when it has no line break; npos otherwise.
+// A comment keeps everything but line breaks, which become spaces, and a
+// backslash at its end gets a space after it: a C-like compiler would join
+// the next line to a // comment that ends in a backslash.
+// The length of `text` when it needs neither; npos otherwise.
 std::size_t PlainCommentLength(const char* text) {
   const char* p = SkipTo(text, kCommentStop);
-  return *p ? std::string_view::npos : static_cast<std::size_t>(p - text);
+  if (*p || (p > text && p[-1] == '\\')) return std::string_view::npos;
+  return static_cast<std::size_t>(p - text);
 }
 
 void AppendComment(std::string& out, const char* text) {
@@ -169,6 +172,7 @@ void AppendComment(std::string& out, const char* text) {
   out += text;
   for (std::size_t i = start; i < out.size(); ++i)
     if (out[i] == '\n' || out[i] == '\r') out[i] = ' ';
+  if (out.size() > start && out.back() == '\\') out += ' ';
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // The files a run writes. Each file's text is gathered in a large buffer
-// and written to a temporary file beside its target whenever the buffer is
-// full; only when all files are complete are they renamed into place, so a
-// failed run leaves the files of an earlier run as they were.
+// and written to a temporary file whenever the buffer is full; only when all
+// files are complete are they put in place, so a failed run leaves the files
+// of an earlier run as they were.
+//
+// The temporary files live in a directory of the run's own (mode 0700) made
+// inside each output directory, and every operation on them goes through
+// directory descriptors, so no path is ever looked up again that someone
+// else could have replaced. The commit is serialised between runs by a lock
+// on the output directories.
 #pragma once
 
 #include <cstddef>
@@ -10,14 +16,31 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 #include "support/console.h"
 #include "support/kiln.h"
 
+// The file-system calls whose failure the commit must survive. The system's
+// calls by default; tests replace them to make a chosen write or rename fail.
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  // write(2).
+  virtual ssize_t Write(int fd, const void* data, std::size_t length);
+  // renameat2(2): `flags` 0 or RENAME_EXCHANGE.
+  virtual int Rename(int from_dir, const char* from, int to_dir, const char* to, unsigned flags);
+};
+FileOps& SystemFileOps();
+
 struct OutputFile {
   std::string path;
-  std::string temp;  // the temporary file; empty when it could not be made
+  std::string temp;  // name of the temporary file in its directory's private one
+  std::size_t dir = 0;  // index into OutputSet::dirs
+  dev_t dev = 0;        // identity of the temporary file, checked before and
+  ino_t ino = 0;        // after it is put in place
+  FileOps* ops = nullptr;
   int fd = -1;       // open on `temp` until the commit
   bool failed = false;  // some text could not be written to `temp`
   std::size_t written = 0;  // bytes of `temp` written so far
@@ -29,6 +52,17 @@ struct OutputFile {
   std::size_t capacity = 0;
 };
 
+// An output directory and the run's private directory inside it. Files of
+// directories that are one (same device and inode) share an entry.
+struct OutputDir {
+  std::string path;
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string private_name;  // ".kiln-" and six letters or digits
+  int private_fd = -1;       // locked for the run's life: not stale
+};
+
 struct OutputSet {
   OutputSet() = default;
   OutputSet(const OutputSet&) = delete;
@@ -37,19 +71,32 @@ struct OutputSet {
   ~OutputSet();
 
   std::vector<OutputFile> files;
+  std::vector<OutputDir> dirs;
   OutputFile* current = nullptr;
+  FileOps* ops = &SystemFileOps();
 };
 
-// Starts the next output file; it becomes the current one.
+// Starts the next output file; it becomes the current one. Fatal "Unable to
+// write output file" when its temporary file cannot be made.
 void OutputOpen(Kiln& run, const std::string& path);
 // Appends formatted text to the current output file. Formats and arguments
 // are those of printf, and the text is exactly what printf would make.
 void OutPrintf(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
 // The text written to a file so far (for tests).
 std::string OutputText(OutputFile& file);
-// Writes every file started so far; fatal "Unable to write output file"
-// when one cannot be written, in which case no target file is touched.
+// Puts every file started so far in place; fatal "Unable to write output
+// file" when one cannot be written or put in place, in which case every
+// target is as it was before.
 void OutputCommitAll(Kiln& run);
+// Makes the run's later files use `ops` (tests).
+void OutputUseFileOps(Kiln& run, FileOps& ops);
+
+// The program (not an in-process conversion) keeps a process-wide record of
+// its temporary files, so that a handler of SIGINT, SIGTERM or SIGHUP can
+// remove them: OutputKeepSignalRecord turns the record on, and
+// OutputRemoveForSignal, which is async-signal-safe, removes what it lists.
+void OutputKeepSignalRecord();
+void OutputRemoveForSignal();
 
 // Copies sizeof(Word) to 2 * sizeof(Word) bytes as a first and a last word,
 // which overlap in the middle.

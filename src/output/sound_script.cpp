@@ -1,5 +1,7 @@
 // sndinfo.txt: one line per live sound, mapping its name to its lump.
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "ddf/types/sounds.h"
 #include "output/names.h"
@@ -8,17 +10,49 @@
 #include "support/console.h"
 #include "support/kiln.h"
 
+namespace {
+
+// One sound is one line: line breaks become spaces.
+std::string_view OneLine(const char* text, std::string& buffer) {
+  std::string_view view(text);
+  if (view.find_first_of("\n\r") == std::string_view::npos) return view;
+  buffer.assign(view);
+  for (char& c : buffer)
+    if (c == '\n' || c == '\r') c = ' ';
+  return buffer;
+}
+
+// The target reads a line as tokens separated by white space, a token in
+// double quotes with \" and \\ inside it: a lump name holding white space, a
+// quote or a backslash is written quoted, any other exactly as it is.
+bool NeedsQuotes(std::string_view lump) {
+  for (char c : lump)
+    if (std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '\\') return true;
+  return false;
+}
+
+}  // namespace
+
 void WriteSoundScript(Kiln& run) {
   std::string path = run.scripts_dir + "/sndinfo.txt";
   LogPrintf(run, "Writing %s\n", path.c_str());
   OutputOpen(run, path);
-  SafeText name_text, lump_text;  // one each: the name's comment form must outlive the lump's
+  std::string name_line, lump_line;
+  SafeText name_text, lump_text;
   run.sounds->registry.ForEachLive([&](const SoundDef* sound) {
     if (sound->name.empty()) return;  // the placeholder
-    // One sound is one line: line breaks in the name or the lump name become
-    // spaces. The name is also a "..." literal, so its quotes and backslashes
-    // are escaped like those of every other literal.
-    OutPrintf(run, "\"%s\" %s\n", name_text.Literal(name_text.Comment(sound->name.c_str()), '"'),
-              lump_text.Comment(sound->lump_name));
+    // The name is always a "..." literal, escaped like every other literal.
+    OutWrite(run, "\"");
+    OutWrite(run, name_text.LiteralView(OneLine(sound->name.c_str(), name_line).data(), '"'));
+    OutWrite(run, "\" ");
+    const std::string_view lump = OneLine(sound->lump_name, lump_line);
+    if (NeedsQuotes(lump)) {
+      OutWrite(run, "\"");
+      OutWrite(run, lump_text.LiteralView(lump.data(), '"'));
+      OutWrite(run, "\"");
+    } else {
+      OutWrite(run, lump);
+    }
+    OutWrite(run, "\n");
   });
 }

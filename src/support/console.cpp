@@ -8,12 +8,13 @@
 void StdioSink::Write(Stream stream, const char* text, std::size_t length) {
   // What was printed to standard output so far comes first when both
   // streams go to one place.
-  if (stream == Stream::Err) std::fflush(stdout);
-  std::fwrite(text, 1, length, stream == Stream::Out ? stdout : stderr);
+  if (stream == Stream::Err && std::fflush(stdout) != 0) failed_ = true;
+  std::FILE* to = stream == Stream::Out ? stdout : stderr;
+  if (std::fwrite(text, 1, length, to) != length && to == stdout) failed_ = true;
 }
 
 void StdioSink::Flush() {
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) failed_ = true;
   std::fflush(stderr);
 }
 

@@ -16,12 +16,23 @@ class ConsoleSink {
   virtual ~ConsoleSink() = default;
   virtual void Write(Stream stream, const char* text, std::size_t length) = 0;
   virtual void Flush() {}
+  // Whether some text could not be written to standard output.
+  virtual bool Failed() const { return false; }
 };
 
+// Writes to the process's standard output and standard error. A failed
+// write to standard output (a reader that went away, a full disk, a file
+// size limit) is remembered; the run then ends without replacing a file.
+// Failures on standard error are not looked at: it is where the note about
+// a failed standard output goes.
 class StdioSink : public ConsoleSink {
  public:
   void Write(Stream stream, const char* text, std::size_t length) override;
   void Flush() override;
+  bool Failed() const override { return failed_; }
+
+ private:
+  bool failed_ = false;
 };
 
 class CaptureSink : public ConsoleSink {

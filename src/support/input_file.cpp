@@ -25,6 +25,7 @@ InputStatus InputFile::Open(const std::string& path) {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   size_ = 0;
+  identity_ = {};
   // Looked at before opening, as opening a device can have effects of its
   // own; looked at again on the open descriptor, which is what is read.
   struct stat st;
@@ -42,6 +43,7 @@ InputStatus InputFile::Open(const std::string& path) {
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   fd_ = fd;
   size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   return InputStatus::kOk;
 }
 
@@ -62,13 +64,14 @@ bool InputFile::ReadAt(std::uint64_t offset, char* to, std::size_t length) const
   return ReadSome(offset, to, length) == static_cast<long long>(length);
 }
 
-InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText* text) {
+InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText* text, FileIdentity* identity) {
   text->data.reset();
   text->length = 0;
   InputFile file;
   InputStatus status = file.Open(path);
   if (status != InputStatus::kOk) return status;
   if (file.size() > limit) return InputStatus::kTooLarge;
+  if (identity) *identity = file.identity();
 
   // A block of the size the file has now; should the file have grown
   // meanwhile, the rest comes in chunks.

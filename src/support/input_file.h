@@ -18,6 +18,13 @@ enum class InputStatus {
   kUnreadable,  // exists, but opening or reading failed (permissions, I/O)
 };
 
+// Which file a path led to: its device and inode.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // An open regular file, closed when the object goes away.
 class InputFile {
  public:
@@ -32,6 +39,7 @@ class InputFile {
   bool is_open() const { return fd_ >= 0; }
   // The size the file had when it was opened.
   std::uint64_t size() const { return size_; }
+  FileIdentity identity() const { return identity_; }
   // Reads exactly `length` bytes at `offset`; false when the file is shorter
   // by now or reading fails.
   [[nodiscard]] bool ReadAt(std::uint64_t offset, char* to, std::size_t length) const;
@@ -42,6 +50,7 @@ class InputFile {
  private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  FileIdentity identity_;
 };
 
 // A whole file's bytes, followed by a zero byte that `length` does not count.
@@ -52,8 +61,10 @@ struct InputText {
 
 // Reads all of the regular file `path`, which may hold at most `limit`
 // bytes (also should it grow while being read). The block is not cleared
-// first: every byte of it is read.
-InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText* text);
+// first: every byte of it is read. `identity`, when given, receives which
+// file was read.
+InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText* text,
+                          FileIdentity* identity = nullptr);
 
 // The entry of the directory `dir` whose name equals `name` ignoring letter
 // case (THINGS.DDF for things.ddf); the first in byte order of the names

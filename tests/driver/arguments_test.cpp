@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -59,6 +63,10 @@ std::vector<ListCase> ListCases() {
       {"NestedFileInPlace", {{"first.txt", "a @second.txt b"}, {"second.txt", "x y"}}, {"@first.txt", "z"},
        {"a", "x", "y", "b", "z"}, nullptr},
       {"SelfReferenceIsSkipped", {{"self.txt", "a @self.txt b"}}, {"@self.txt"}, {"a", "b"}, nullptr},
+      {"SelfReferenceByOtherSpellingsIsSkipped", {{"y.rsp", "a @./y.rsp @././y.rsp @y.rsp b"}}, {"@y.rsp"}, {"a", "b"},
+       nullptr},
+      {"CycleByOtherSpellingsIsSkipped", {{"one.txt", "1 @./two.txt 4"}, {"two.txt", "2 @.//one.txt 3"}}, {"@one.txt"},
+       {"1", "2", "3", "4"}, nullptr},
       {"CycleThroughAnotherFileIsSkipped", {{"one.txt", "1 @two.txt 4"}, {"two.txt", "2 @one.txt 3"}}, {"@one.txt"},
        {"1", "2", "3", "4"}, nullptr},
       {"SameFileTwiceOnTheCommandLine", {{"x.txt", "w"}}, {"@x.txt", "@x.txt"}, {"w", "w"}, nullptr},
@@ -97,6 +105,76 @@ TEST_P(ListTest, BuildsTheList) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ListTest, testing::ValuesIn(ListCases()),
                          [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+
+// A response file or kiln.cmd that is not a regular file is never read
+// (a FIFO would block, a device could be endless): it cannot be opened. A
+// symlink to itself is the same file as itself.
+TEST_F(InScratchDirectory, OnlyRegularFilesAreResponseFiles) {
+  ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir.path() + "/zero.rsp").c_str()), 0);
+  struct Case {
+    const char* name;
+    const char* kiln_cmd_target;  // kiln.cmd as a symlink to this, or nullptr
+    Words args;
+    const char* fatal;
+  };
+  const Case cases[] = {
+      {"fifo", nullptr, {"@fifo"}, "ERROR: Couldn't open \"fifo\" for reading!"},
+      {"device", nullptr, {"@/dev/zero"}, "ERROR: Couldn't open \"/dev/zero\" for reading!"},
+      {"symlink to a device", nullptr, {"a", "@zero.rsp"}, "ERROR: Couldn't open \"zero.rsp\" for reading!"},
+      {"kiln.cmd a fifo", "fifo", {}, "ERROR: Couldn't open \"kiln.cmd\" for reading!"},
+      {"kiln.cmd a device", "/dev/zero", {}, "ERROR: Couldn't open \"kiln.cmd\" for reading!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink((dir.path() + "/kiln.cmd").c_str());
+    if (c.kiln_cmd_target) {
+      ASSERT_EQ(symlink(c.kiln_cmd_target, (dir.path() + "/kiln.cmd").c_str()), 0);
+    }
+    sink.out.clear();
+    Words words;
+    EXPECT_FALSE(Build(c.args, &words));
+    EXPECT_EQ(sink.out, c.fatal);
+  }
+  unlink((dir.path() + "/kiln.cmd").c_str());
+
+  dir.Write("self.rsp", "a @link.rsp b");
+  ASSERT_EQ(symlink("self.rsp", (dir.path() + "/link.rsp").c_str()), 0);
+  Words words;
+  ASSERT_TRUE(Build({"@link.rsp"}, &words)) << sink.out;
+  EXPECT_EQ(words, (Words{"a", "b"}));
+}
+
+// Expansions far beyond any real command line end in a fatal error, soon:
+// files that each name the next one twice (2^24 words at the end of the
+// chain), and a file larger than the limit (sparse, so it costs no disk).
+TEST_F(InScratchDirectory, ExpansionHasALimit) {
+  constexpr int kDepth = 24;
+  auto name = [](int i) { return std::string("f").append(std::to_string(i)); };
+  for (int i = 0; i < kDepth; ++i) {
+    const std::string next = name(i + 1);
+    dir.Write(name(i), std::string().append("@").append(next).append(" @").append(next).append("\n"));
+  }
+  dir.Write(name(kDepth), "x\n");
+  dir.Write("big.rsp", "");
+  ASSERT_EQ(truncate((dir.path() + "/big.rsp").c_str(), (std::int64_t{64} << 20) + 1), 0);
+  for (const std::string file : {"f0", "big.rsp"}) {
+    SCOPED_TRACE(file);
+    sink.out.clear();
+    Words words;
+    EXPECT_FALSE(Build({"a", "@" + file}, &words));
+    EXPECT_EQ(sink.out, "ERROR: Response file \"" + file +
+                            "\" expands to too much: at most 1000000 words and 67108864 bytes may come from "
+                            "response files\n");
+  }
+  // Many words within the limits are fine.
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "w ";
+  dir.Write("many.rsp", many);
+  Words words;
+  ASSERT_TRUE(Build({"@many.rsp", "@many.rsp"}, &words)) << sink.out;
+  EXPECT_EQ(words.size(), 200000u);
+}
 
 TEST_F(InScratchDirectory, FindArgumentAndValue) {
   Words words;

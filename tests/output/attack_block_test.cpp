@@ -134,13 +134,13 @@ TEST_F(AttackBlockTest, SpawnStateTextAndNamesAreSafeInComments) {
   AttackDef* a = Attack("TWO\nLINES");
   a->attack_type = ATK_SPAWNER;
   a->spawn_object_state = 3;
-  a->spawn_object_state_text = "SPAWN:2";
+  a->spawn_object_state_text = "SPAWN:2\\";  // a trailing backslash would join the next line
   a->spawned_object = imp;
   a->spawned_object_name = "imp";
   EXPECT_EQ(Block(a, "SpareAttack"),
             "\t// TWO LINES\n"
             "\tSpareAttack.AttackStyle = ATK_Spawner;\n"
-            "\tSpareAttack.ObjInitState = 'S_3';\t// SPAWN:2\n"
+            "\tSpareAttack.ObjInitState = 'S_3';\t// SPAWN:2\\ \n"
             "\tSpareAttack.SpawnedObj = Imp;\t// imp\n");
 }
 

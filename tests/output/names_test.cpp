@@ -126,13 +126,19 @@ TEST(SafeText, LiteralsAndCommentsCannotBeEndedEarly) {
   EXPECT_EQ(LiteralText("it's \"x\"", '\''), "it\\'s \"x\"");
   EXPECT_EQ(LiteralText("a\\b\nc\rd\te", '"'), "a\\\\b\\nc\\rd\\te");
   EXPECT_EQ(CommentText("two\nlines\rhere\t\"x\""), "two lines here\t\"x\"");
+  // A // comment ending in a backslash would swallow the next line of a
+  // C-like source: a space follows it. Backslashes elsewhere stay as they are.
+  EXPECT_EQ(CommentText("SPAWN:2\\"), "SPAWN:2\\ ");
+  EXPECT_EQ(CommentText("\\"), "\\ ");
+  EXPECT_EQ(CommentText("a\\b\\\\c"), "a\\b\\\\c");
+  EXPECT_EQ(CommentText("a\\\n"), "a\\ ");
 }
 
 // The writers' SafeText gives the same text without a string per call; a
 // result stays valid while the other function is called.
 TEST(SafeText, ReusedBuffersGiveTheSameText) {
   const char* const texts[] = {"", "PLAIN", "say \"hi\"", "it's", "a\\b", "tab\t", "two\nlines\r", "\n",
-                               "\"'\\\t\r\n", "end\""};
+                               "\"'\\\t\r\n", "end\"", "ends\\", "\\"};
   SafeText safe;
   for (const char* text : texts) {
     SCOPED_TRACE(text);

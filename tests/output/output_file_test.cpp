@@ -8,7 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <map>
+
 #include "kiln_test_util.h"
+#include "robustness/example_game.h"
 #include "support/kiln.h"
 
 namespace {
@@ -22,14 +33,18 @@ std::vector<std::string> FilesIn(const std::string& dir) {
   return names;
 }
 
-// Commits the files of `set` (path relative to the scratch directory, text);
-// returns false when the commit was fatal.
-bool Commit(kiln_test::TestRun& t, const std::vector<std::pair<std::string, std::string>>& set) {
-  for (const auto& [path, text] : set) {
-    OutputOpen(t.run, t.dir.path() + "/" + path);
-    OutPrintf(t.run, "%s", text.c_str());
-  }
+// Writes and commits the files of `set` (path relative to the scratch
+// directory, text); returns false when that was fatal. `opened` counts the
+// files that could be started.
+bool Commit(kiln_test::TestRun& t, const std::vector<std::pair<std::string, std::string>>& set,
+            std::size_t* opened = nullptr) {
+  if (opened) *opened = 0;
   try {
+    for (const auto& [path, text] : set) {
+      OutputOpen(t.run, t.dir.path() + "/" + path);
+      if (opened) ++*opened;
+      OutPrintf(t.run, "%s", text.c_str());
+    }
     OutputCommitAll(t.run);
   } catch (const FatalError&) {
     return false;
@@ -137,7 +152,9 @@ TEST(OutputFiles, AnUnwritableFileTouchesNoTarget) {
     kiln_test::TestRun t;
     t.dir.Write("progs/things.tgs", "earlier things\n");
     c.prepare(t.dir);
-    EXPECT_FALSE(Commit(t, {{"progs/things.tgs", "new things\n"}, {c.bad_path, "sounds\n"}}));
+    std::size_t opened = 0;
+    EXPECT_FALSE(Commit(t, {{"progs/things.tgs", "new things\n"}, {c.bad_path, "sounds\n"}}, &opened));
+    EXPECT_EQ(opened, 1u) << "the run stops at the file that cannot be made";
     EXPECT_EQ(t.sink.out, "ERROR: Unable to write output file '" + t.dir.path() + "/" + c.bad_path + "'\n");
     EXPECT_EQ(t.dir.Read("progs/things.tgs"), "earlier things\n");
     EXPECT_EQ(FilesIn(t.dir.path() + "/progs"), (std::vector<std::string>{"things.tgs"})) << "no temporary left";
@@ -183,6 +200,231 @@ TEST(OutputFiles, FailedConversionsKeepEarlierOutput) {
   EXPECT_EQ(unwritable.out.substr(unwritable.out.size() - tail.size()), tail) << unwritable.out;
   EXPECT_FALSE(game.Exists("nowhere"));
   EXPECT_EQ(game.Read("scripts/sndinfo.txt"), written);
+}
+
+// The file-system calls of a run, made to fail where a case says: the
+// first rename to a chosen name, or a chosen write. They also note whether
+// SIGINT, SIGTERM and SIGHUP were held at every rename.
+class FaultyOps : public FileOps {
+ public:
+  bool exchange = true;      // false: the file system cannot exchange names
+  std::string fail_rename;   // the first rename to this name fails
+  std::string fail_again;    // and the second rename to this one
+  int fail_write = 0;        // the write of this number (from 1) fails
+  bool signals_held = true;
+  int exchanged = 0;         // exchanges done
+  std::vector<std::string> placed;  // new files renamed or swapped onto a target, in order
+  std::size_t placed_at_failure = 0;
+
+  ssize_t Write(int fd, const void* data, std::size_t length) override {
+    if (++writes_ == fail_write) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return FileOps::Write(fd, data, length);
+  }
+  int Rename(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) override {
+    sigset_t now;
+    pthread_sigmask(SIG_BLOCK, nullptr, &now);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) signals_held = signals_held && sigismember(&now, sig);
+    if ((flags & RENAME_EXCHANGE) && !exchange) {
+      errno = EINVAL;
+      return -1;
+    }
+    if (!fail_rename.empty() && fail_rename == to) {
+      fail_rename.clear();
+      placed_at_failure = placed.size();
+      errno = EIO;
+      return -1;
+    }
+    if (!fail_again.empty() && fail_again == to && ++renames_to_again_ == 2) {
+      errno = EIO;
+      return -1;
+    }
+    int done = FileOps::Rename(from_dir, from, to_dir, to, flags);
+    if (done == 0 && (flags & RENAME_EXCHANGE)) ++exchanged;
+    if (done == 0 && std::string(from).rfind("new-", 0) == 0 && std::string(to) != "probe") placed.push_back(to);
+    return done;
+  }
+
+ private:
+  int writes_ = 0;
+  int renames_to_again_ = 0;
+};
+
+// The entries of progs/ and scripts/ (also directories and hidden ones).
+std::vector<std::string> OutputEntries(const kiln_test::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const char* sub : {"progs", "scripts"})
+    for (const std::string& name : FilesIn(dir.path() + "/" + sub)) names.push_back(std::string(sub) + "/" + name);
+  return names;
+}
+
+const std::vector<std::pair<std::string, std::string>> kNewSet = {
+    {"progs/things.tgs", "new things\n"},
+    {"progs/wpninfo.tgs", "new wpninfo\n"},
+    {"progs/weapons.tgs", "new weapons\n"},  // no earlier file
+    {"scripts/sndinfo.txt", "new sounds\n"},
+};
+
+// An earlier run's files; weapons.tgs was not written then.
+void WriteEarlierSet(const kiln_test::TempDir& dir) {
+  dir.Write("progs/things.tgs", "earlier things\n");
+  dir.Write("progs/wpninfo.tgs", "earlier wpninfo\n");
+  dir.Write("scripts/sndinfo.txt", "earlier sounds\n");
+}
+
+// A commit that fails partway, in both ways of keeping the earlier files
+// (exchanging names, or moving them aside first where the file system
+// cannot exchange): every earlier file is back, the file that was new is
+// gone, nothing of the run is left, and the message names the file that
+// failed. Moving aside comes before any target is replaced, so when that
+// fails no new file was ever in place.
+TEST(OutputCommit, APartlyDoneCommitRollsBackWhole) {
+  struct Case {
+    const char* name;
+    bool exchange;
+    const char* fail_rename;
+    int fail_write;
+    const char* failing;       // the file the message names
+    std::size_t placed;        // new files in place before the failure
+  };
+  const Case cases[] = {
+      {"exchange, the last swap fails", true, "sndinfo.txt", 0, "scripts/sndinfo.txt", 3},
+      {"exchange, placing the new file fails", true, "weapons.tgs", 0, "progs/weapons.tgs", 2},
+      {"aside, moving the last earlier file fails", false, "old-sndinfo.txt", 0, "scripts/sndinfo.txt", 0},
+      {"aside, placing the last file fails", false, "sndinfo.txt", 0, "scripts/sndinfo.txt", 3},
+      {"a write fails", true, "", 2, "progs/wpninfo.tgs", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kiln_test::TestRun t;
+    WriteEarlierSet(t.dir);
+    const auto before = kiln_test::FilesBelow(t.dir.path());
+    const auto entries = OutputEntries(t.dir);
+    FaultyOps ops;
+    ops.exchange = c.exchange;
+    ops.fail_rename = c.fail_rename;
+    ops.fail_write = c.fail_write;
+    OutputUseFileOps(t.run, ops);
+    EXPECT_FALSE(Commit(t, kNewSet));
+    EXPECT_EQ(t.sink.out, "ERROR: Unable to write output file '" + t.dir.path() + "/" + c.failing + "'\n");
+    EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(t.dir.path())), std::vector<std::string>{});
+    EXPECT_EQ(OutputEntries(t.dir), entries) << "nothing of the run is left";
+    EXPECT_EQ(ops.placed_at_failure, c.placed);
+    if (c.fail_write) {
+      EXPECT_EQ(ops.placed, std::vector<std::string>{});
+    }
+    EXPECT_TRUE(ops.signals_held);
+    if (c.exchange && c.placed > 0) {
+      EXPECT_GT(ops.exchanged, 0) << "the file system here must exchange names for this case to mean anything";
+    }
+  }
+}
+
+// An earlier file that cannot be put back (its undo fails too) is not
+// removed with the run's temporaries: it stays in the private directory,
+// renamed so that no later run takes it for a stale one.
+TEST(OutputCommit, AnEarlierFileThatCannotBePutBackIsKept) {
+  kiln_test::TestRun t;
+  WriteEarlierSet(t.dir);
+  FaultyOps ops;
+  ops.fail_rename = "sndinfo.txt";
+  ops.fail_again = "things.tgs";
+  OutputUseFileOps(t.run, ops);
+  EXPECT_FALSE(Commit(t, kNewSet));
+  EXPECT_EQ(t.dir.Read("progs/wpninfo.tgs"), "earlier wpninfo\n");
+  EXPECT_EQ(t.dir.Read("scripts/sndinfo.txt"), "earlier sounds\n");
+  EXPECT_FALSE(t.dir.Exists("progs/weapons.tgs"));
+  std::map<std::string, std::string> kept;
+  for (const auto& [name, text] : kiln_test::FilesBelow(t.dir.path() + "/progs"))
+    if (name.rfind(".kiln-kept-", 0) == 0) kept[name.substr(name.find('/') + 1)] = text;
+  EXPECT_EQ(kept, (std::map<std::string, std::string>{{"new-things.tgs", "earlier things\n"}}));
+}
+
+// Both ways complete a commit over earlier files, without hard links, and
+// leave only the targets; permissions are the usual ones for new files.
+TEST(OutputCommit, BothWaysReplaceEveryFile) {
+  for (bool exchange : {true, false}) {
+    SCOPED_TRACE(exchange ? "exchange" : "aside");
+    kiln_test::TestRun t;
+    WriteEarlierSet(t.dir);
+    FaultyOps ops;
+    ops.exchange = exchange;
+    OutputUseFileOps(t.run, ops);
+    const mode_t mask = umask(022);
+    const bool done = Commit(t, kNewSet);
+    umask(mask);
+    ASSERT_TRUE(done) << t.sink.out;
+    for (const auto& [path, text] : kNewSet) {
+      EXPECT_EQ(t.dir.Read(path), text) << path;
+      struct stat st;
+      ASSERT_EQ(lstat((t.dir.path() + "/" + path).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0644u) << path;
+    }
+    EXPECT_EQ(OutputEntries(t.dir), (std::vector<std::string>{"progs/things.tgs", "progs/weapons.tgs",
+                                                               "progs/wpninfo.tgs", "scripts/sndinfo.txt"}));
+    EXPECT_TRUE(ops.signals_held);
+    EXPECT_EQ(ops.placed, (std::vector<std::string>{"things.tgs", "wpninfo.tgs", "weapons.tgs", "sndinfo.txt"}));
+  }
+}
+
+// The temporary file replaced by a symlink to another file before the
+// commit: the commit fails, and neither that file nor any target changes
+// (no permission is set through a path, and only the file written is put in
+// place).
+TEST(OutputCommit, ASwappedTemporaryIsNeverInstalled) {
+  kiln_test::TestRun t;
+  WriteEarlierSet(t.dir);
+  t.dir.Write("victim", "secret\n");
+  const std::string victim = t.dir.path() + "/victim";
+  ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+  const auto before = kiln_test::FilesBelow(t.dir.path());
+  OutputOpen(t.run, t.dir.path() + "/progs/things.tgs");
+  OutPrintf(t.run, "new things\n");
+  std::string temporary;
+  for (const auto& item : fs::recursive_directory_iterator(t.dir.path() + "/progs"))
+    if (item.path().filename() == "new-things.tgs") temporary = item.path().string();
+  ASSERT_NE(temporary, "") << "the temporary file is in the run's private directory";
+  ASSERT_EQ(unlink(temporary.c_str()), 0);
+  ASSERT_EQ(symlink(victim.c_str(), temporary.c_str()), 0);
+  try {
+    OutputCommitAll(t.run);
+    ADD_FAILURE() << "the commit succeeded";
+  } catch (const FatalError&) {
+  }
+  EXPECT_EQ(t.sink.out, "ERROR: Unable to write output file '" + t.dir.path() + "/progs/things.tgs'\n");
+  struct stat st;
+  ASSERT_EQ(lstat((t.dir.path() + "/progs/things.tgs").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  ASSERT_EQ(stat(victim.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(t.dir.path())), std::vector<std::string>{});
+}
+
+// A commit removes the private directories that ended runs left (only names
+// of that exact form, and only those no live run holds locked); those of
+// live runs and anything else stay.
+TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
+  kiln_test::TestRun t;
+  WriteEarlierSet(t.dir);
+  t.dir.Write("progs/.kiln-Ab3xY9/new-things.tgs", "killed run\n");
+  t.dir.Write("progs/.kiln-Ab3xY9/old-wpninfo.tgs", "killed run\n");
+  t.dir.Write("scripts/.kiln-zzzzzz/new-sndinfo.txt", "killed run\n");
+  t.dir.Write("progs/.kiln-live00/new-things.tgs", "live run\n");
+  t.dir.Write("progs/.kiln-toolong7/x", "not ours\n");
+  t.dir.Write("progs/.kiln-abc/x", "not ours\n");
+  t.dir.Write("progs/things.tgs.Ab3xY9", "not ours\n");
+  const int live = open((t.dir.path() + "/progs/.kiln-live00").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  ASSERT_TRUE(Commit(t, kNewSet)) << t.sink.out;
+  close(live);
+  EXPECT_EQ(OutputEntries(t.dir),
+            (std::vector<std::string>{"progs/.kiln-abc", "progs/.kiln-live00", "progs/.kiln-toolong7",
+                                      "progs/things.tgs", "progs/things.tgs.Ab3xY9", "progs/weapons.tgs",
+                                      "progs/wpninfo.tgs", "scripts/sndinfo.txt"}));
+  EXPECT_EQ(t.dir.Read("progs/.kiln-live00/new-things.tgs"), "live run\n");
 }
 
 }  // namespace

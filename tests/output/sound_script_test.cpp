@@ -74,16 +74,40 @@ INSTANTIATE_TEST_SUITE_P(SoundScript, ManyRedefinitions, ::testing::Bool(),
 
 TEST_F(SoundScriptTest, NoSoundsGiveAnEmptyFile) { EXPECT_EQ(Write(), ""); }
 
-// One sound is always one line, and its name cannot end the quoted text
-// early: inside the quotes a quote, a backslash, a tab and line breaks are
-// escaped; in the bare lump name line breaks are written as spaces.
-TEST_F(SoundScriptTest, NamesStayInsideTheirQuotesAndOnTheirLine) {
+// One sound is always one line, and neither name can change how the target
+// splits the line into tokens: inside the name's quotes a quote, a backslash
+// and a tab are escaped and line breaks become spaces; a lump name holding
+// white space, a quote or a backslash is written as a quoted token the same
+// way, any other lump name exactly as it is.
+TEST_F(SoundScriptTest, NamesStayInsideTheirTokensAndOnTheirLine) {
+  const struct {
+    const char* name;
+    const char* lump;
+    const char* line;
+  } cases[] = {
+      {"PLAIN", "DSPLAIN", "\"PLAIN\" DSPLAIN\n"},
+      {"ODD'CHARS", "DS'X(1)", "\"ODD'CHARS\" DS'X(1)\n"},
+      {"TWO\nLINES\r", "DS\r\nX", "\"TWO LINES \" \"DS  X\"\n"},
+      {"SAY \"HI\"\\\t", "DSQ", "\"SAY \\\"HI\\\"\\\\\\t\" DSQ\n"},
+      {"QUOTES", "X \"Y\" Z", "\"QUOTES\" \"X \\\"Y\\\" Z\"\n"},
+      {"BACKSLASH", "DS\\", "\"BACKSLASH\" \"DS\\\\\"\n"},
+      {"TAB", "DS\tX", "\"TAB\" \"DS\\tX\"\n"},
+      {"ENDS IN BACKSLASH\\", "DSB", "\"ENDS IN BACKSLASH\\\\\" DSB\n"},
+  };
   ReadSounds("[A] LUMP_NAME=DSA;\n");
-  SoundDef* odd = t.run.sounds->registry.StartEntry("TWO\nLINES\r", 0);
-  std::strcpy(odd->lump_name, "DS\r\nX");
-  SoundDef* quoted = t.run.sounds->registry.StartEntry("SAY \"HI\"\\\t", 0);
-  std::strcpy(quoted->lump_name, "DSQ");
-  EXPECT_EQ(Write(), "\"A\" DSA\n\"TWO LINES \" DS  X\n\"SAY \\\"HI\\\"\\\\\\t\" DSQ\n");
+  std::string expected = "\"A\" DSA\n";
+  for (const auto& c : cases) {
+    SoundDef* sound = t.run.sounds->registry.StartEntry(c.name, 0);
+    std::strcpy(sound->lump_name, c.lump);
+    expected += c.line;
+  }
+  EXPECT_EQ(Write(), expected);
+}
+
+// Read from a definition file: the target sees the two tokens it was meant to.
+TEST_F(SoundScriptTest, QuotedLumpNameFromADefinitionFile) {
+  ReadSounds("[CHAINSAW_IDLE] LUMP_NAME=\"X \\\"Y\\\" Z\";\n");
+  EXPECT_EQ(Write(), "\"CHAINSAW IDLE\" \"X \\\"Y\\\" Z\"\n");
 }
 
 }  // namespace

@@ -1,0 +1,311 @@
+// The real program in processes of its own: signals sent at chosen moments,
+// a standard output nobody reads, a file size limit, runs at the same time
+// into the same directories, and a second process that swaps a symlink in
+// for a temporary file. Every run must end with the complete output of one
+// run or with the earlier files exactly as they were, and leave nothing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kiln_test_util.h"
+#include "robustness/example_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kiln_test::ExampleGame;
+
+// A started kiln process and the read ends of its standard output and error.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+  int err = -1;
+};
+
+struct SpawnOptions {
+  bool no_reader = false;  // standard output a pipe whose reader has gone
+  rlim_t file_size = RLIM_INFINITY;
+};
+
+Child Spawn(const std::vector<std::string>& args, const SpawnOptions& options = {}) {
+  int out[2], err[2];
+  // Close-on-exec: the child keeps only its standard output and error.
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
+  if (options.no_reader) {
+    close(out[0]);
+    out[0] = -1;
+  }
+  std::vector<char*> argv{const_cast<char*>(KILN_BINARY)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // As a shell starts it: default dispositions, no inherited mask.
+    for (int sig : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct rlimit limit = {options.file_size, options.file_size};
+    if (options.file_size != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &limit);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  return {pid, out[0], err[0]};
+}
+
+// Reads `fd` until `text` has come or the stream ends; returns all read.
+std::string ReadUntil(int fd, const std::string& text) {
+  std::string got;
+  char chunk[4096];
+  while (got.find(text) == std::string::npos) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got.append(chunk, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+struct Ending {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+Ending Wait(Child& child) {
+  Ending end;
+  if (child.out >= 0) end.out = ReadUntil(child.out, std::string(1, '\0'));
+  end.err = ReadUntil(child.err, std::string(1, '\0'));
+  waitpid(child.pid, &end.status, 0);
+  if (child.out >= 0) close(child.out);
+  close(child.err);
+  return end;
+}
+
+int ExitCode(const Ending& end) { return WIFEXITED(end.status) ? WEXITSTATUS(end.status) : -1; }
+
+// The names in progs/ and scripts/, directories and hidden ones too.
+std::vector<std::string> Entries(const std::string& game) {
+  std::vector<std::string> names;
+  for (const char* sub : {"progs", "scripts"})
+    for (const auto& item : fs::directory_iterator(game + "/" + sub))
+      names.push_back(std::string(sub) + "/" + item.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::vector<std::string> kOutputNames = {"progs/things.tgs", "progs/weapons.tgs", "progs/wpninfo.tgs",
+                                               "scripts/sndinfo.txt"};
+
+bool HasPrivateDirectory(const std::string& game) {
+  for (const std::string& name : Entries(game))
+    if (name.find("/.kiln-") != std::string::npos) return true;
+  return false;
+}
+
+// Holds the commit lock of a directory as another run would.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+  }
+  ~HeldLock() { Release(); }
+  void Release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// The moment chosen: all temporary files are written and the run waits for
+// the commit lock, which the test holds. Then a terminating signal removes
+// the temporaries and leaves the earlier files; SIGKILL leaves them for the
+// next run to remove; without a signal the run says once that it waited,
+// then completes.
+TEST(Processes, SignalsWhileWaitingForTheCommit) {
+  const int kRelease = 0;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGKILL, kRelease}) {
+    SCOPED_TRACE(sig == kRelease ? std::string("no signal") : strsignal(sig));
+    ExampleGame game;
+    game.ChangeInput();
+    const auto before = kiln_test::FilesBelow(game.path());
+    HeldLock lock(game.path() + "/progs");
+    Child child = Spawn({"-game", game.path()});
+    ASSERT_GT(child.pid, 0);
+    const std::string waiting = "Waiting for another kiln run to finish writing to '" + game.path() + "/progs'\n";
+    std::string out = ReadUntil(child.out, waiting);
+    ASSERT_NE(out.find(waiting), std::string::npos) << out;
+    EXPECT_TRUE(HasPrivateDirectory(game.path())) << "the temporary files are written by now";
+    // The lock is given up only once a signalled run has ended.
+    if (sig != kRelease) kill(child.pid, sig);
+    if (sig == kRelease) lock.Release();
+    Ending end = Wait(child);
+    lock.Release();
+    out += end.out;
+    if (sig == kRelease) {
+      EXPECT_EQ(ExitCode(end), 0) << out;
+      EXPECT_EQ(out.find(waiting), out.rfind(waiting)) << "said once";
+      EXPECT_EQ(Entries(game.path()), kOutputNames);
+      EXPECT_EQ(kiln_test::Differences(game.earlier_output(), game.Output()).size(), 4u);
+      continue;
+    }
+    ASSERT_TRUE(WIFSIGNALED(end.status)) << end.status;
+    EXPECT_EQ(WTERMSIG(end.status), sig);
+    for (const std::string& name : kOutputNames) EXPECT_EQ(game.dir().Read(name), before.at(name)) << name;
+    if (sig != SIGKILL) {
+      EXPECT_EQ(Entries(game.path()), kOutputNames) << "no temporary file left";
+      EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
+      continue;
+    }
+    // What the killed run left is removed by the next run that commits.
+    EXPECT_TRUE(HasPrivateDirectory(game.path()));
+    kiln_test::ConversionResult next = game.Run();
+    EXPECT_EQ(next.exit_code, 0) << next.out;
+    EXPECT_EQ(Entries(game.path()), kOutputNames);
+  }
+}
+
+// A reader of standard output that has gone (`kiln | true`) and a file
+// size limit (`ulimit -f`) are write errors, not deaths by SIGPIPE or
+// SIGXFSZ: exit code 1, a message where it can still be read, no output
+// file changed and nothing left.
+TEST(Processes, ClosedStandardOutputAndFileSizeLimit) {
+  struct Case {
+    const char* name;
+    SpawnOptions options;
+  };
+  const Case cases[] = {{"no reader", {true, RLIM_INFINITY}}, {"file size limit", {false, 4096}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExampleGame game;
+    game.ChangeInput();
+    const auto before = kiln_test::FilesBelow(game.path());
+    Child child = Spawn({"-game", game.path()}, c.options);
+    ASSERT_GT(child.pid, 0);
+    Ending end = Wait(child);
+    EXPECT_EQ(ExitCode(end), 1) << end.status;
+    if (c.options.no_reader) {
+      kiln_test::ExpectEndsWith(end.err, "ERROR: Unable to write to standard output\n");
+    } else {
+      kiln_test::ExpectEndsWith(end.out,
+                                "ERROR: Unable to write output file '" + game.path() + "/progs/things.tgs'\n");
+    }
+    EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
+    EXPECT_EQ(Entries(game.path()), kOutputNames);
+  }
+}
+
+// Two runs with different modifications started together, again and again,
+// into the same output directories: afterwards the four files are always
+// those of one of them.
+TEST(Processes, SimultaneousRunsLeaveTheSetOfOneRun) {
+  ExampleGame first, second;
+  second.ChangeInput();
+  const std::vector<std::string> into = {"-progs", first.path() + "/progs", "-scripts", first.path() + "/scripts"};
+  auto args = [&](const ExampleGame& game) {
+    std::vector<std::string> a{"-game", game.path()};
+    a.insert(a.end(), into.begin(), into.end());
+    return a;
+  };
+  const auto first_set = first.Output();
+  ASSERT_EQ(second.Run(into).exit_code, 0);
+  const auto second_set = first.Output();
+  ASSERT_NE(first_set, second_set);
+  constexpr int kRounds = 300;
+  int mixed = 0;
+  for (int round = 0; round < kRounds && mixed == 0; ++round) {
+    Child a = Spawn(args(first)), b = Spawn(args(second));
+    Ending end_a = Wait(a), end_b = Wait(b);
+    ASSERT_EQ(ExitCode(end_a), 0) << end_a.out;
+    ASSERT_EQ(ExitCode(end_b), 0) << end_b.out;
+    const auto now = first.Output();
+    if (now != first_set && now != second_set) ++mixed;
+    EXPECT_EQ(Entries(first.path()), kOutputNames);
+  }
+  EXPECT_EQ(mixed, 0) << "a set made of files from both runs";
+}
+
+// A second process replaces every file it finds in the output directory and
+// in the run's private directory by a symlink to a file of its choice, as
+// anyone who can write to the output directory could. No run may change
+// that file's permissions or contents, or install the symlink.
+TEST(Processes, ASymlinkSwappedForATemporaryChangesNothing) {
+  ExampleGame game;
+  const std::string victim = game.path() + "/victim";
+  game.dir().Write("victim", "not kiln's\n");
+  ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+  struct Racer {
+    pid_t pid = fork();
+    ~Racer() {
+      if (pid <= 0) return;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } racer;
+  if (racer.pid == 0) {
+    const std::string progs = game.path() + "/progs";
+    const std::string link = progs + "/.link";
+    for (;;) {
+      std::vector<std::string> dirs{progs};
+      for (std::size_t i = 0; i < dirs.size(); ++i) {
+        DIR* d = opendir(dirs[i].c_str());
+        if (!d) continue;
+        while (const dirent* e = readdir(d)) {
+          const std::string name = e->d_name;
+          if (name == "." || name == ".." || name == ".link") continue;
+          const std::string path = dirs[i] + "/" + name;
+          if (name.rfind(".kiln-", 0) == 0 && i == 0) {
+            dirs.push_back(path);
+          } else if (name != "things.tgs" && name != "wpninfo.tgs" && name != "weapons.tgs") {
+            unlink(link.c_str());
+            if (symlink(victim.c_str(), link.c_str()) == 0) rename(link.c_str(), path.c_str());
+          }
+        }
+        closedir(d);
+      }
+    }
+  }
+  ASSERT_GT(racer.pid, 0);
+  const mode_t mask = umask(022);
+  for (int i = 0; i < 20; ++i) {
+    // Each run writes other files than the one before.
+    if (i % 2)
+      game.RestoreInput();
+    else
+      game.ChangeInput();
+    Child child = Spawn({"-game", game.path()});
+    Ending end = Wait(child);
+    EXPECT_TRUE(ExitCode(end) == 0 || ExitCode(end) == 1) << end.status;
+    for (const char* name : {"things.tgs", "wpninfo.tgs", "weapons.tgs"}) {
+      struct stat st;
+      ASSERT_EQ(lstat((game.path() + "/progs/" + name).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << name << " is no longer the file kiln wrote";
+    }
+  }
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(stat(victim.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the permissions of another file were changed";
+  EXPECT_EQ(game.dir().Read("victim"), "not kiln's\n");
+}
+
+}  // namespace
