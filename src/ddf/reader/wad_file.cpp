@@ -1,7 +1,9 @@
 #include "ddf/reader/wad_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <strings.h>
 
 #include "support/console.h"
 

@@ -41,14 +41,12 @@ constexpr DefinitionType kTypes[] = {
      nullptr, 0},
 };
 
-// The clean-up steps are numbered 1 to their count without gaps or repeats,
-// and exactly the rows with a clean-up have a step.
+// The clean-up steps are numbered 1 to their count without gaps or repeats.
+// (That exactly the rows with a clean-up have a step is a test: comparing
+// function addresses is no constant expression in every build.)
 constexpr bool CleanUpStepsAreComplete() {
   int steps = 0;
-  for (const DefinitionType& type : kTypes) {
-    if ((type.clean_up != nullptr) != (type.clean_up_step > 0)) return false;
-    if (type.clean_up) ++steps;
-  }
+  for (const DefinitionType& type : kTypes) steps += type.clean_up_step > 0;
   for (int step = 1; step <= steps; ++step) {
     int rows = 0;
     for (const DefinitionType& type : kTypes) rows += type.clean_up_step == step;
