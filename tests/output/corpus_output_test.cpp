@@ -1,6 +1,6 @@
 // The public definition sets convert completely: exit code 0, warnings only,
 // and every output file is whole (one class per forward declaration, every
-// block closed). Skipped where the corpus is not present.
+// block closed).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,9 +10,6 @@
 
 namespace kiln_test {
 namespace {
-
-// Beside the main checkout, or two levels up from a worktree of it.
-const char* const kCorpusPlaces[] = {KILN_SOURCE_DIR "/../shared/corpus", KILN_SOURCE_DIR "/../../shared/corpus"};
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
@@ -26,11 +23,8 @@ struct CorpusCase {
 };
 
 TEST(CorpusOutput, PublicSetsConvertWhole) {
-  std::string corpus;
-  for (const char* place : kCorpusPlaces)
-    if (corpus.empty() && std::filesystem::exists(std::string(place) + "/port-1-29/ddf"))
-      corpus = std::filesystem::weakly_canonical(place).string();
-  if (corpus.empty()) GTEST_SKIP() << "no corpus beside the source directory";
+  const std::string corpus = CorpusDir("");
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
   const CorpusCase cases[] = {
       {"port-1-29/ddf", nullptr},
       {"port-1-29/ddf", "port-1-29/ddf"},

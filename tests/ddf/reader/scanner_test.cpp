@@ -528,8 +528,8 @@ TEST_F(ReadFileTest, UnreadableFileIsReportedAndSkipped) {
 
 // Real definition files scan without a fatal error.
 TEST_F(ScannerTest, CorpusFilesScan) {
-  const std::string corpus = KILN_SOURCE_DIR "/../shared/corpus";
-  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  const std::string corpus = kiln_test::CorpusDir("");
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
   const struct {
     const char* file;
     const char* tag;
