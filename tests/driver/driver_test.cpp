@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kiln_test_util.h"
+#include "robustness/example_game.h"
 #include "support/kiln.h"
 
 namespace {
@@ -120,27 +121,33 @@ TEST(Driver, GameWithUpperCaseNames) {
   EXPECT_EQ(upper.Read("SCRIPTS/sndinfo.txt"), shipped.Read("scripts/sndinfo.txt"));
 }
 
-// With -h, --help or --version as the only argument nothing is read: the
-// broken kiln.cmd in the working directory is not even opened.
+// With -h, --help or --version as the only argument nothing is read or
+// written: the broken kiln.cmd in the working directory is not even opened,
+// and a game there whose input changed since its last conversion keeps its
+// earlier output.
 TEST(Driver, HelpAndVersionReadNothing) {
-  kiln_test::TempDir dir;
-  kiln_test::ScopedChdir cwd(dir.path());
-  dir.Write("kiln.cmd", "@missing.txt");
-  for (const char* option : {"-h", "--help", "--version"}) {
-    kiln_test::ConversionResult r = kiln_test::Convert({option});
-    EXPECT_EQ(r.exit_code, 0) << option;
-    EXPECT_EQ(r.err, "") << option;
-    if (std::string(option) == "--version")
-      EXPECT_EQ(r.out, "Data Definition v1.20\n");
-    else
-      EXPECT_EQ(r.out.rfind("Usage: kiln [-game DIR]", 0), 0u) << r.out;
-    if (std::string(option) == "--help") {
-      // The lump names, two types to a line.
-      EXPECT_NE(r.out.find("\n  language.ldf  DDFLANG     sectors.ddf   DDFSECT\n"), std::string::npos) << r.out;
-      EXPECT_NE(r.out.find("\n  lines.ddf     DDFLINE\n"), std::string::npos) << r.out;
+  kiln_test::ExampleGame game;
+  game.ChangeInput();
+  kiln_test::ScopedChdir cwd(game.path());
+  for (bool broken_cmd : {false, true}) {
+    if (broken_cmd) game.dir().Write("kiln.cmd", "@missing.txt");
+    for (const char* option : {"-h", "--help", "--version"}) {
+      SCOPED_TRACE(option);
+      kiln_test::ConversionResult r = kiln_test::Convert({option});
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.err, "");
+      if (std::string(option) == "--version")
+        EXPECT_EQ(r.out, "Data Definition v1.20\n");
+      else
+        EXPECT_EQ(r.out.rfind("Usage: kiln [-game DIR]", 0), 0u) << r.out;
+      EXPECT_EQ(game.Output(), game.earlier_output());
+      if (std::string(option) == "--help") {
+        // The lump names, two types to a line.
+        EXPECT_NE(r.out.find("\n  language.ldf  DDFLANG     sectors.ddf   DDFSECT\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\n  lines.ddf     DDFLINE\n"), std::string::npos) << r.out;
+      }
     }
   }
-  EXPECT_FALSE(dir.Exists("progs"));
 }
 
 // Anywhere else, or in kiln.cmd, -h is an unknown argument like any other.

@@ -1,6 +1,6 @@
 // The public definition sets convert completely: exit code 0, warnings only,
 // and every output file is whole (one class per forward declaration, every
-// block closed). Skipped where the corpus is not present.
+// block closed).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,20 +11,14 @@
 namespace kiln_test {
 namespace {
 
-// Beside the main checkout, or two levels up from a worktree of it.
-const char* const kCorpusPlaces[] = {KILN_SOURCE_DIR "/../shared/corpus", KILN_SOURCE_DIR "/../../shared/corpus"};
-
 struct CorpusCase {
   const char* base;
   const char* mod;  // nullptr: a directory without definitions
 };
 
 TEST(CorpusOutput, PublicSetsConvertWhole) {
-  std::string corpus;
-  for (const char* place : kCorpusPlaces)
-    if (corpus.empty() && std::filesystem::exists(std::string(place) + "/port-1-29/ddf"))
-      corpus = std::filesystem::weakly_canonical(place).string();
-  if (corpus.empty()) GTEST_SKIP() << "no corpus beside the source directory";
+  const std::string corpus = CorpusDir("");
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
   const CorpusCase cases[] = {
       {"port-1-29/ddf", nullptr},
       {"port-1-29/ddf", "port-1-29/ddf"},

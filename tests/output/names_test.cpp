@@ -134,24 +134,43 @@ TEST(SafeText, LiteralsAndCommentsCannotBeEndedEarly) {
   EXPECT_EQ(CommentText("a\\\n"), "a\\ ");
 }
 
-// The writers' SafeText gives the same text without a string per call; a
-// result stays valid while the other function is called.
+// The writers' SafeText gives the same text as LiteralText and CommentText
+// without a string per call; a result stays valid while the other function
+// is called, also when it is the other one's input.
 TEST(SafeText, ReusedBuffersGiveTheSameText) {
-  const char* const texts[] = {"", "PLAIN", "say \"hi\"", "it's", "a\\b", "tab\t", "two\nlines\r", "\n",
-                               "\"'\\\t\r\n", "end\"", "ends\\", "\\"};
+  struct Case {
+    const char* text;
+    char quote;
+    const char* literal;
+    const char* comment;
+    const char* literal_of_comment;
+  } cases[] = {
+      {"", '"', "", "", ""},
+      {"PLAIN", '\'', "PLAIN", "PLAIN", "PLAIN"},
+      {"say \"hi\"", '"', "say \\\"hi\\\"", "say \"hi\"", "say \\\"hi\\\""},
+      {"say \"hi\"", '\'', "say \"hi\"", "say \"hi\"", "say \"hi\""},
+      {"it's", '\'', "it\\'s", "it's", "it\\'s"},
+      {"a\\b", '"', "a\\\\b", "a\\b", "a\\\\b"},
+      {"tab\t", '"', "tab\\t", "tab\t", "tab\\t"},
+      {"two\nlines\r", '\'', "two\\nlines\\r", "two lines ", "two lines "},
+      {"\n", '"', "\\n", " ", " "},
+      {"end\"", '"', "end\\\"", "end\"", "end\\\""},
+      {"ends\\", '"', "ends\\\\", "ends\\ ", "ends\\\\ "},
+      {"\\", '\'', "\\\\", "\\ ", "\\\\ "},
+  };
   SafeText safe;
-  for (const char* text : texts) {
-    SCOPED_TRACE(text);
-    for (char quote : {'"', '\''}) {
-      const char* literal = safe.Literal(text, quote);
-      const char* comment = safe.Comment(text);
-      EXPECT_EQ(literal, LiteralText(text, quote));
-      EXPECT_EQ(comment, CommentText(text));
-      EXPECT_STREQ(safe.Literal(comment, quote), LiteralText(CommentText(text), quote).c_str());
-      // The views carry the same text with its length.
-      EXPECT_EQ(safe.LiteralView(text, quote), LiteralText(text, quote));
-      EXPECT_EQ(safe.CommentView(text), CommentText(text));
-    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(LiteralText(c.text, c.quote), c.literal);
+    EXPECT_EQ(CommentText(c.text), c.comment);
+    const char* literal = safe.Literal(c.text, c.quote);
+    const char* comment = safe.Comment(c.text);
+    EXPECT_STREQ(literal, c.literal);
+    EXPECT_STREQ(comment, c.comment);
+    EXPECT_STREQ(safe.Literal(comment, c.quote), c.literal_of_comment);
+    // The views carry the same text with its length.
+    EXPECT_EQ(safe.LiteralView(c.text, c.quote), c.literal);
+    EXPECT_EQ(safe.CommentView(c.text), c.comment);
   }
   EXPECT_STREQ(safe.Literal(nullptr, '"'), "");
   EXPECT_STREQ(safe.Comment(nullptr), "");

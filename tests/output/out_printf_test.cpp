@@ -148,9 +148,18 @@ TEST_F(OutPrintfTest, OtherConversionsAsPrintfMakesThem) {
   EXPECT_CASE("0x%08x 0x%08x %x %X %o %#x %#o %u\n", 0xbeefu, 0xffffffffu, 255u, 255u, 8u, 255u, 8u, 4000000000u);
   EXPECT_CASE("%5s|%-5s|%.2s|%5.1s|\n", "ab", "ab", "abc", "abc");
   EXPECT_CASE("%+d|% d|%05d|%-5d|%5d|%.3d|%i\n", 7, 7, -7, 7, 7, 7, 7);
+  // %hd and %hhu cut an int to its short and char width; clang warns about
+  // the ints given on purpose.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat"
+#endif
   EXPECT_CASE("%ld %lu %lld %llu %zu %zd %jd %hd %hhu %td\n", LONG_MIN, ULONG_MAX, LLONG_MIN, ULLONG_MAX,
               static_cast<std::size_t>(12345), static_cast<ssize_t>(-5), static_cast<intmax_t>(-9), 70000, 300,
               static_cast<ptrdiff_t>(-3));
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   EXPECT_CASE("%*d|%-*d|%.*f|%*d|%.*f|%*.*f\n", 6, 42, 6, 42, 2, 3.14159, -4, 7, -1, 2.5, 9, 3, 1.0 / 3.0);
   EXPECT_CASE("%e %E %g %G %a %A %F %+.1f %08.2f %-8.1f| %#.0f\n", 1234.5, 1e-9, 0.0001, 1e30, 1.0, -0.5, 2.25,
               2.25, -3.5, 3.5, 3.0);

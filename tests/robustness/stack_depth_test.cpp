@@ -93,11 +93,14 @@ std::string ResponseChain(const ExampleGame& game, int length) {
   return "@" + game.path() + "/r0";
 }
 
-// Recurses `depth` levels, each with a frame of at least 256 bytes.
+// Recurses `depth` levels, each with a frame of at least 256 bytes. Every
+// byte of the frame is written: a compiler may leave out the bytes of a
+// volatile array that are never accessed (clang kept one byte of 256, and
+// a thousand levels took 16 KB), and the frame stays in use after the call.
 int Recurse(int depth) {
   volatile char frame[256];
-  frame[0] = static_cast<char>(depth);
-  return depth == 0 ? frame[0] : Recurse(depth - 1) + frame[0];
+  for (std::size_t i = 0; i < sizeof frame; ++i) frame[i] = static_cast<char>(depth + static_cast<int>(i));
+  return depth == 0 ? frame[0] : Recurse(depth - 1) + frame[sizeof frame - 1];
 }
 
 // The measurement sees call depth: a thousand levels of 256 bytes show.

@@ -474,8 +474,8 @@ TEST(ScanFastPath, PlainRunSameInBothForms) {
 
 // Real definition files scan without a fatal error.
 TEST_F(ScannerTest, CorpusFilesScan) {
-  const std::string corpus = KILN_SOURCE_DIR "/../shared/corpus";
-  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  const std::string corpus = kiln_test::CorpusDir("");
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
   int files = 0;
   for (const auto& set : std::filesystem::directory_iterator(corpus)) {
     if (!set.is_directory()) continue;

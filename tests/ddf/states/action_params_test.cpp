@@ -149,35 +149,50 @@ TEST_F(StatesFixture, JumpLabelAndOffsetEndAtTheComma) {
   }
 }
 
-// The chance of a jump (after its comma) reads as DDF_ParsePercent reads it:
-// value, messages and fatal errors alike.
-TEST(StateJumpChance, ReadsAsThePercentParser) {
-  const char* texts[] = {"50%", "0%", "100%", "100.0001%", "0.5%", "050%", "5.%", ".5%", "1.2.3%", "%", ".%",
-                         "50%junk", " 50%", "+50%", "-5%", "1e1%", "50", "0.5", "2", "", "50 %", "99.999999999%"};
-  for (const char* text : texts) {
-    struct Result {
-      bool fatal = false;
-      float value = -7.0f;
-      std::string console;
-    } results[2];
-    for (int way = 0; way < 2; ++way) {
-      kiln_test::TestRun t;
-      try {
-        if (way == 0) {
-          StateFrame frame;
-          DDF_StateGetJump(t.run, (std::string("L,") + text).c_str(), frame);
-          results[way].value = frame.action_param.value;
-        } else {
-          DDF_ParsePercent(t.run, text, &results[way].value);
-        }
-      } catch (const FatalError&) {
-        results[way].fatal = true;
-      }
-      results[way].console = t.sink.out;
+// The chance of a jump is the text after its comma read as a percentage: a
+// number and '%' from 0% to 100%, anything after the '%' ignored; a value
+// without a '%' right after its digits warns and is taken as a fraction,
+// clamped to 0 .. 1; a number above 100% or no number at all is fatal.
+TEST(StateJumpChance, ReadsAPercentage) {
+  const std::string kNoPercent = "WARNING: \nWARNING: Bad percent value '%s': Should be a number followed by %%\n";
+  struct Case {
+    const char* chance;
+    float value;         // when the run goes on
+    std::string console;  // empty: nothing printed
+  } cases[] = {
+      {"50%", 0.5f, ""},
+      {"0%", 0.0f, ""},
+      {"100%", 1.0f, ""},
+      {"0.5%", 0.005f, ""},
+      {".5%", 0.005f, ""},
+      {"5.%", 0.05f, ""},
+      {"050%", 0.5f, ""},
+      {"50%junk", 0.5f, ""},
+      {"1.2.3%", 0.012f, ""},
+      {"100.0001%", 0.0f, "\n\nERROR: Bad percent value '100.0001%': Must be between 0% and 100%\n"},
+      {"%", 0.0f, "\n\nERROR: Bad floating point value: \n"},
+      {"50", 1.0f, StringPrintf(kNoPercent.c_str(), "50")},
+      {"0.25", 0.25f, StringPrintf(kNoPercent.c_str(), "0.25")},
+      {"-5%", 0.0f, StringPrintf(kNoPercent.c_str(), "-5%")},
+      {" 50%", 1.0f, StringPrintf(kNoPercent.c_str(), " 50%")},
+      {"50 %", 1.0f, StringPrintf(kNoPercent.c_str(), "50 %")},
+      {"junk", 0.0f, StringPrintf(kNoPercent.c_str(), "junk") + "\n\nERROR: Bad floating point value: junk\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chance);
+    kiln_test::TestRun t;
+    StateFrame frame;
+    bool fatal = false;
+    try {
+      DDF_StateGetJump(t.run, (std::string("L,") + c.chance).c_str(), frame);
+    } catch (const FatalError&) {
+      fatal = true;
     }
-    EXPECT_EQ(results[0].fatal, results[1].fatal) << text;
-    EXPECT_EQ(results[0].value, results[1].value) << text;
-    EXPECT_EQ(results[0].console, results[1].console) << text;
+    EXPECT_EQ(t.sink.out, c.console);
+    EXPECT_EQ(fatal, c.console.find("ERROR: ") != std::string::npos);
+    if (!fatal) {
+      EXPECT_FLOAT_EQ(frame.action_param.value, c.value);
+    }
   }
 }
 
@@ -252,11 +267,16 @@ TEST(ActionTables, ArgumentParsersFitTheirEmitters) {
           EXPECT_TRUE(parser == &DDF_StateGetPercent || parser == &DDF_StateGetFloat || parser == &DDF_StateGetSlope)
               << row->keyword;
           break;
-        case EmitForm::AttackHolder:  // reads the attack only from an Attack argument
-        case EmitForm::Plain:         // asks only whether there is an argument
+        case EmitForm::AttackHolder:  // passes the attack of an Attack argument
+          EXPECT_EQ(parser, &DDF_StateParamAttack) << row->keyword;
+          break;
+        case EmitForm::Plain:  // asks only whether there is an argument
         case EmitForm::None:
           break;
       }
+      // A row without a call writes nothing but its braces, so only the form
+      // without a call may lack one, and it must.
+      EXPECT_EQ(row->emitter.call == nullptr, row->emitter.form == EmitForm::None) << row->keyword;
     }
   }
 }

@@ -286,8 +286,8 @@ TEST_F(AttacksTest, SoundsResolveWhileReading) {
 // The real attacks of the corpus read without a fatal error, and every one
 // ends with an attack class.
 TEST(AttacksCorpus, ReadsWhole) {
-  const std::string dir = std::string(KILN_SOURCE_DIR) + "/../shared/corpus/port-1-29/ddf";
-  if (!std::filesystem::exists(dir + "/attacks.ddf")) GTEST_SKIP() << "no corpus";
+  const std::string dir = kiln_test::CorpusDir("port-1-29/ddf");
+  if (dir.empty()) GTEST_SKIP() << "no corpus";
   kiln_test::TestRun t;
   t.run.ddf_dir = dir;
   try {

@@ -17,21 +17,9 @@
 
 namespace {
 
-// The corpus lies beside the repository (or beside the worktree directory).
-const char* const kCorpusDirs[] = {
-    KILN_SOURCE_DIR "/../shared/corpus/port-1-29/ddf",
-    KILN_SOURCE_DIR "/../../shared/corpus/port-1-29/ddf",
-};
-
-std::string CorpusDirectory() {
-  for (const char* dir : kCorpusDirs)
-    if (std::filesystem::is_directory(dir)) return dir;
-  return "";
-}
-
 TEST(CheckedTypesCorpus, ReadsWithoutFatalErrors) {
-  std::string dir = CorpusDirectory();
-  if (dir.empty()) GTEST_SKIP() << "no corpus directory";
+  const std::string dir = kiln_test::CorpusDir("port-1-29/ddf");
+  if (dir.empty()) GTEST_SKIP() << "no corpus";
   kiln_test::TestRun t;
   t.run.ddf_dir = dir;
   try {

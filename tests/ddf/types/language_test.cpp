@@ -186,10 +186,8 @@ TEST(Language, NoLanguageFileAtAll) {
 }
 
 TEST(LanguageCorpus, RealLanguageFileHasEveryLanguage) {
-  const std::string dir = std::string(KILN_SOURCE_DIR) + "/../shared/corpus/port-1-29/ddf";
-  std::FILE* probe = std::fopen((dir + "/language.ldf").c_str(), "r");
-  if (!probe) GTEST_SKIP() << "no corpus at " << dir;
-  std::fclose(probe);
+  const std::string dir = kiln_test::CorpusDir("port-1-29/ddf");
+  if (dir.empty()) GTEST_SKIP() << "no corpus";
   for (const char* chosen : {"ENGLISH", "french", "GERMAN"}) {
     SCOPED_TRACE(chosen);
     LanguageRun l(chosen);

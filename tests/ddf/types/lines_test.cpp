@@ -495,8 +495,8 @@ TEST(LineCleanUp, NoEffectNamesNoThings) {
 // Real data
 
 TEST(LineCorpus, ReadsWithoutFatalErrors) {
-  const std::string dir = "/work/shared/corpus/port-1-29/ddf";
-  if (!std::filesystem::exists(dir + "/lines.ddf")) GTEST_SKIP() << "no corpus at " << dir;
+  const std::string dir = kiln_test::CorpusDir("port-1-29/ddf");
+  if (dir.empty()) GTEST_SKIP() << "no corpus";
   kiln_test::TestRun t;
   t.run.ddf_dir = dir;
   try {

@@ -173,8 +173,8 @@ TEST(SectorMessages, OneProgressDotPerEntry) {
 // Real data
 
 TEST(SectorCorpus, ReadsWithoutFatalErrors) {
-  const std::string dir = "/work/shared/corpus/port-1-29/ddf";
-  if (!std::filesystem::exists(dir + "/sectors.ddf")) GTEST_SKIP() << "no corpus at " << dir;
+  const std::string dir = kiln_test::CorpusDir("port-1-29/ddf");
+  if (dir.empty()) GTEST_SKIP() << "no corpus";
   TestRun t;
   t.run.ddf_dir = dir;
   try {

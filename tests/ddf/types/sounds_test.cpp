@@ -385,10 +385,8 @@ TEST_F(SoundsTest, ParseSoundRefStoresTheReference) {
 
 // The real sounds file resolves all built-in names.
 TEST(SoundsCorpus, RealSoundsFilePassesTheCheck) {
-  const std::string dir = std::string(KILN_SOURCE_DIR) + "/../shared/corpus/port-1-29/ddf";
-  std::FILE* probe = std::fopen((dir + "/sounds.ddf").c_str(), "r");
-  if (!probe) GTEST_SKIP() << "no corpus at " << dir;
-  std::fclose(probe);
+  const std::string dir = kiln_test::CorpusDir("port-1-29/ddf");
+  if (dir.empty()) GTEST_SKIP() << "no corpus";
   kiln_test::TestRun t;
   t.run.ddf_dir = dir;
   kiln_test::ReadType(t.run, "sounds.ddf");

@@ -405,8 +405,8 @@ TEST_F(ThingsTest, HiddenThingsAreFoundOnlyByUnderscoreNames) {
 // Real definition files: after the whole conversion every live thing holds
 // what its entry checks and the clean-up promise.
 TEST(ThingsCorpus, ConvertedThingsAreCheckedAndResolved) {
-  const std::string set = KILN_SOURCE_DIR "/../shared/corpus/port-1-29/ddf";
-  if (!std::filesystem::is_directory(set)) GTEST_SKIP() << "no corpus at " << set;
+  const std::string set = kiln_test::CorpusDir("port-1-29/ddf");
+  if (set.empty()) GTEST_SKIP() << "no corpus";
   kiln_test::TempDir out;
   out.Write("empty/none.txt", "");
   out.Write("progs/none.txt", "");

@@ -366,8 +366,8 @@ namespace {
 
 // The real weapons file, read after the real sounds and attacks it names.
 TEST(WeaponsCorpus, RealWeaponsReadCleanly) {
-  const std::string dir = std::string(KILN_SOURCE_DIR) + "/../shared/corpus/port-1-29/ddf";
-  if (!std::filesystem::exists(dir + "/weapons.ddf")) GTEST_SKIP() << "no corpus at " << dir;
+  const std::string dir = kiln_test::CorpusDir("port-1-29/ddf");
+  if (dir.empty()) GTEST_SKIP() << "no corpus";
   kiln_test::TestRun t;
   t.run.ddf_dir = dir;
   ASSERT_NO_THROW({
