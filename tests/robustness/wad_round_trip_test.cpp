@@ -90,7 +90,9 @@ TEST(WadRoundTrip, PackedByDeutexConvertsAsTheDirectories) {
       {"example game", KILN_SOURCE_DIR "/examples/baseddf", KILN_SOURCE_DIR "/examples/ddf"}};
   const std::string corpus = KILN_SOURCE_DIR "/../shared/corpus";
   if (fs::is_directory(corpus)) {
-    // The complete set as the base, the partial one as a modification over it.
+    // The complete set as the base and as a modification over itself; the
+    // partial one as a modification over it.
+    cases.push_back({"corpus twice", corpus + "/port-1-29/ddf", corpus + "/port-1-29/ddf"});
     cases.push_back({"corpus", corpus + "/port-1-29/ddf", corpus + "/port-3-8-things/ddf"});
   } else if (UnderCi()) {
     FAIL() << "no corpus at " << corpus;
