@@ -23,13 +23,17 @@ using kiln_test::TempDir;
 
 const std::string kMainWad = "/usr/share/games/doom/freedoom2.wad";
 
+bool UnderCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
 // Under CI the tools are installed (.ci/deps), so a missing one fails there;
 // elsewhere the test says what is missing and skips.
-#define SKIP_OR_FAIL(why)                                        \
-  do {                                                           \
-    const char* ci = std::getenv("CI");                          \
-    if (ci && std::string(ci) == "true") FAIL() << (why);        \
-    GTEST_SKIP() << (why);                                       \
+#define SKIP_OR_FAIL(why)           \
+  do {                              \
+    if (UnderCi()) FAIL() << (why); \
+    GTEST_SKIP() << (why);          \
   } while (0)
 
 // Packs `dir` into `wad`; 0, or 2 when deutex or the main WAD is missing.
@@ -86,9 +90,11 @@ TEST(WadRoundTrip, PackedByDeutexConvertsAsTheDirectories) {
       {"example game", KILN_SOURCE_DIR "/examples/baseddf", KILN_SOURCE_DIR "/examples/ddf"}};
   const std::string corpus = KILN_SOURCE_DIR "/../shared/corpus";
   if (fs::is_directory(corpus)) {
-    // The complete set as the base, the partial one as a modification over it.
+    // The complete set as the base and as a modification over itself; the
+    // partial one as a modification over it.
+    cases.push_back({"corpus twice", corpus + "/port-1-29/ddf", corpus + "/port-1-29/ddf"});
     cases.push_back({"corpus", corpus + "/port-1-29/ddf", corpus + "/port-3-8-things/ddf"});
-  } else if (std::getenv("CI")) {
+  } else if (UnderCi()) {
     FAIL() << "no corpus at " << corpus;
   }
   TempDir wads;

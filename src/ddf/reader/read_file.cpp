@@ -1,6 +1,5 @@
 #include "ddf/reader/read_file.h"
 
-#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 
@@ -11,16 +10,21 @@
 
 namespace {
 
-[[noreturn]] void TooLarge(Kiln& run, const std::string& name) {
+// A fatal problem with one definition file, whose progress line is open.
+[[noreturn]] void FileFatal(Kiln& run, const std::string& message) {
   LogPrintf(run, "\n");
-  LogFatal(run, "Definition file '%s' is larger than %zu bytes\n", name.c_str(), kDefinitionFileLimit);
+  LogFatal(run, "%s", message.c_str());
+}
+
+[[noreturn]] void TooLarge(Kiln& run, const std::string& name) {
+  FileFatal(run, StringPrintf("Definition file '%s' is larger than %zu bytes\n", name.c_str(), kDefinitionFileLimit));
 }
 
 }  // namespace
 
 DefinitionSource::DefinitionSource(Kiln& run, const std::string& path) : path_(path) {
   // A path that cannot be looked at (missing, or under a file) reads as a
-  // directory whose files are all missing, as it always has.
+  // directory whose files are all missing.
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
   if (!S_ISREG(st.st_mode)) LogFatal(run, "'%s' is neither a directory nor a regular file\n", path.c_str());
@@ -89,25 +93,20 @@ DefinitionSource::File DefinitionSource::ReadFromWad(Kiln& run, const char* lump
     case WadStatus::kOk:
       break;
     case WadStatus::kDamaged:
-      LogPrintf(run, "\n");
-      LogFatal(run, "Damaged WAD file '%s': %s\n", path_.c_str(), problem.c_str());
+      FileFatal(run, StringPrintf("Damaged WAD file '%s': %s\n", path_.c_str(), problem.c_str()));
     case WadStatus::kMissing:
       file.name = path_ + ':' + lump_name;
       return file;
     case WadStatus::kNotRegular:
     case WadStatus::kNotWad:
     case WadStatus::kUnreadable:
-      LogPrintf(run, "\n");
-      LogFatal(run, "Unable to read '%s'\n", path_.c_str());
+      FileFatal(run, StringPrintf("Unable to read '%s'\n", path_.c_str()));
   }
   file.name = path_ + ':' + lump.name;
   if (lump.size > kDefinitionFileLimit) TooLarge(run, file.name);
   const std::size_t size = static_cast<std::size_t>(lump.size);
   file.text = std::make_unique_for_overwrite<char[]>(size + 1);
-  if (!wad_->Read(lump, file.text.get())) {
-    LogPrintf(run, "\n");
-    LogFatal(run, "Unable to read '%s'\n", file.name.c_str());
-  }
+  if (!wad_->Read(lump, file.text.get())) FileFatal(run, StringPrintf("Unable to read '%s'\n", file.name.c_str()));
   file.text[size] = '\0';
   file.length = size;
   return file;
