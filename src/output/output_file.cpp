@@ -186,8 +186,9 @@ bool MakePrivateDirectory(OutputDir& dir) {
     if (fd < 0) continue;  // removed meanwhile by a run that found it unlocked
     struct stat opened, named;
     // Between mkdirat and flock another run can have locked and removed it:
-    // then the name no longer leads to what is open.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &opened) != 0 ||
+    // then the name no longer leads to what is open. (Where the file system
+    // has no locks at all, the run goes on without.)
+    if ((flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || fstat(fd, &opened) != 0 ||
         fstatat(dir.fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, named)) {
       close(fd);
       continue;
@@ -390,13 +391,14 @@ void LockDirectories(Kiln& run, OutputSet& set) {
   });
   bool said = false;
   for (OutputDir* dir : order) {
-    if (flock(dir->fd, LOCK_EX | LOCK_NB) != 0) {
+    // Where the file system has no locks (another error than
+    // EWOULDBLOCK), the commit goes on without.
+    if (flock(dir->fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
       if (!said) {
         LogPrintf(run, "Waiting for another kiln run to finish writing to '%s'\n", dir->path.c_str());
         run.sink->Flush();
         said = true;
       }
-      // Should locks not work here (ENOLCK), the commit goes on without.
       while (flock(dir->fd, LOCK_EX) != 0 && errno == EINTR) {
       }
     }

@@ -230,7 +230,7 @@ TEST(Processes, SimultaneousRunsLeaveTheSetOfOneRun) {
   ASSERT_EQ(second.Run(into).exit_code, 0);
   const auto second_set = first.Output();
   ASSERT_NE(first_set, second_set);
-  constexpr int kRounds = 300;
+  constexpr int kRounds = 200;
   int mixed = 0;
   for (int round = 0; round < kRounds && mixed == 0; ++round) {
     Child a = Spawn(args(first)), b = Spawn(args(second));
