@@ -107,6 +107,26 @@ void ClearRecord() {
 
 // ---------------------------------------------------------------------------
 
+// SIGINT, SIGTERM and SIGHUP are held while targets are replaced, so that
+// the commit finishes or rolls back whole before a handler runs, and while
+// the signal record and what it lists change together (a directory made but
+// not yet listed, or unlisted but not yet removed).
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 OutputSet& Set(Kiln& run) {
   if (!run.output) run.output = std::make_unique<OutputSet>();
   return *run.output;
@@ -173,6 +193,7 @@ bool IsPrivateName(const char* name) {
 // other run takes it for one left by a killed run. False when the output
 // directory does not let us.
 bool MakePrivateDirectory(OutputDir& dir) {
+  HeldSignals held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[sizeof kPrivatePrefix + kRandomLength];
     std::memcpy(name, kPrivatePrefix, sizeof kPrivatePrefix - 1);
@@ -307,6 +328,7 @@ bool IsOurs(const OutputFile& file, int dir_fd, const std::string& name) {
 // Names in `keep` hold an earlier file that could not be put back: they and
 // their directory stay.
 void RemoveTemporaries(OutputSet& set, const std::vector<std::pair<std::size_t, std::string>>& keep = {}) {
+  HeldSignals held;
   ClearRecord();
   for (OutputFile& file : set.files) {
     if (file.fd >= 0) close(file.fd);
@@ -404,24 +426,6 @@ void LockDirectories(Kiln& run, OutputSet& set) {
     }
   }
 }
-
-// SIGINT, SIGTERM and SIGHUP are held while targets are replaced, so that
-// the commit finishes or rolls back whole before a handler runs.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
-    pthread_sigmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // One step of the commit, undone in reverse order when a later one fails.
 struct Step {
