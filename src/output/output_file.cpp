@@ -107,6 +107,26 @@ void ClearRecord() {
 
 // ---------------------------------------------------------------------------
 
+// SIGINT, SIGTERM and SIGHUP are held while targets are replaced, so that
+// the commit finishes or rolls back whole before a handler runs, and while
+// the signal record and what it lists change together (a directory made but
+// not yet listed, or unlisted but not yet removed).
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 OutputSet& Set(Kiln& run) {
   if (!run.output) run.output = std::make_unique<OutputSet>();
   return *run.output;
@@ -173,6 +193,7 @@ bool IsPrivateName(const char* name) {
 // other run takes it for one left by a killed run. False when the output
 // directory does not let us.
 bool MakePrivateDirectory(OutputDir& dir) {
+  HeldSignals held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[sizeof kPrivatePrefix + kRandomLength];
     std::memcpy(name, kPrivatePrefix, sizeof kPrivatePrefix - 1);
@@ -186,8 +207,9 @@ bool MakePrivateDirectory(OutputDir& dir) {
     if (fd < 0) continue;  // removed meanwhile by a run that found it unlocked
     struct stat opened, named;
     // Between mkdirat and flock another run can have locked and removed it:
-    // then the name no longer leads to what is open.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &opened) != 0 ||
+    // then the name no longer leads to what is open. (Where the file system
+    // has no locks at all, the run goes on without.)
+    if ((flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || fstat(fd, &opened) != 0 ||
         fstatat(dir.fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, named)) {
       close(fd);
       continue;
@@ -306,6 +328,7 @@ bool IsOurs(const OutputFile& file, int dir_fd, const std::string& name) {
 // Names in `keep` hold an earlier file that could not be put back: they and
 // their directory stay.
 void RemoveTemporaries(OutputSet& set, const std::vector<std::pair<std::size_t, std::string>>& keep = {}) {
+  HeldSignals held;
   ClearRecord();
   for (OutputFile& file : set.files) {
     if (file.fd >= 0) close(file.fd);
@@ -390,36 +413,19 @@ void LockDirectories(Kiln& run, OutputSet& set) {
   });
   bool said = false;
   for (OutputDir* dir : order) {
-    if (flock(dir->fd, LOCK_EX | LOCK_NB) != 0) {
+    // Where the file system has no locks (another error than
+    // EWOULDBLOCK), the commit goes on without.
+    if (flock(dir->fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
       if (!said) {
         LogPrintf(run, "Waiting for another kiln run to finish writing to '%s'\n", dir->path.c_str());
         run.sink->Flush();
         said = true;
       }
-      // Should locks not work here (ENOLCK), the commit goes on without.
       while (flock(dir->fd, LOCK_EX) != 0 && errno == EINTR) {
       }
     }
   }
 }
-
-// SIGINT, SIGTERM and SIGHUP are held while targets are replaced, so that
-// the commit finishes or rolls back whole before a handler runs.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
-    pthread_sigmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // One step of the commit, undone in reverse order when a later one fails.
 struct Step {

@@ -184,6 +184,30 @@ TEST(Driver, RunsAreIndependent) {
   EXPECT_EQ(second.out.find("'a/"), std::string::npos) << second.out;
 }
 
+// Standard output is where problems are reported: when it cannot be
+// written, the run replaces no file and says so on standard error.
+TEST(Driver, UnwritableStandardOutputReplacesNoFile) {
+  class BrokenOut : public CaptureSink {
+   public:
+    bool Failed() const override { return !out.empty(); }
+  };
+  kiln_test::ExampleGame game;
+  game.ChangeInput();
+  const auto before = game.Output();
+  const std::string path = game.path();
+  const char* argv[] = {"kiln", "-game", path.c_str()};
+  BrokenOut sink;
+  EXPECT_EQ(KilnMain(3, argv, sink), 1);
+  EXPECT_EQ(sink.err, "Unsupported initial benefit\nERROR: Unable to write to standard output\n");
+  EXPECT_TRUE(game.Output() == before);
+  // Also for the usage and the version line.
+  for (const char* option : {"--help", "--version"}) {
+    const char* alone[] = {"kiln", option};
+    BrokenOut other;
+    EXPECT_EQ(KilnMain(2, alone, other), 1) << option;
+  }
+}
+
 // Memory that runs out outside the checked allocator still ends the run as a
 // fatal error, not an abort.
 TEST(Driver, ExhaustedMemoryGivesExitCodeOne) {

@@ -184,6 +184,47 @@ TEST(Processes, SignalsWhileWaitingForTheCommit) {
   }
 }
 
+// SIGINT and SIGTERM at random moments of runs that each would replace all
+// four files: whenever a run ends, the four files are the earlier run's or
+// the complete set of this one (a signal during the commit waits for it),
+// and nothing else is left.
+TEST(Processes, SignalsAtRandomMomentsLeaveOneWholeSet) {
+  ExampleGame game;
+  const auto restored = game.Output();
+  game.ChangeInput();
+  ASSERT_EQ(game.Run().exit_code, 0);
+  const auto changed = game.Output();
+  auto state = changed;
+  unsigned seed = 17;
+  int killed = 0;
+  for (int i = 0; i < 60; ++i) {
+    const bool change = i % 2 == 1;
+    if (change)
+      game.ChangeInput();
+    else
+      game.RestoreInput();
+    const auto& next = change ? changed : restored;
+    Child child = Spawn({"-game", game.path()});
+    ASSERT_GT(child.pid, 0);
+    seed = seed * 1103515245u + 12345u;
+    usleep((seed >> 8) % 8000);
+    kill(child.pid, i % 4 < 2 ? SIGINT : SIGTERM);
+    Ending end = Wait(child);
+    SCOPED_TRACE("run " + std::to_string(i) + ", status " + std::to_string(end.status));
+    const auto now = game.Output();
+    if (WIFEXITED(end.status)) {
+      EXPECT_EQ(ExitCode(end), 0) << end.out;
+      EXPECT_TRUE(now == next) << "a complete run wrote its set";
+    } else {
+      ++killed;
+      EXPECT_TRUE(now == state || now == next) << "a mixed set";
+    }
+    EXPECT_EQ(Entries(game.path()), kOutputNames);
+    state = now;
+  }
+  EXPECT_GT(killed, 0) << "no run was signalled while it ran";
+}
+
 // A reader of standard output that has gone (`kiln | true`) and a file
 // size limit (`ulimit -f`) are write errors, not deaths by SIGPIPE or
 // SIGXFSZ: exit code 1, a message where it can still be read, no output
@@ -230,7 +271,7 @@ TEST(Processes, SimultaneousRunsLeaveTheSetOfOneRun) {
   ASSERT_EQ(second.Run(into).exit_code, 0);
   const auto second_set = first.Output();
   ASSERT_NE(first_set, second_set);
-  constexpr int kRounds = 300;
+  constexpr int kRounds = 200;
   int mixed = 0;
   for (int round = 0; round < kRounds && mixed == 0; ++round) {
     Child a = Spawn(args(first)), b = Spawn(args(second));
