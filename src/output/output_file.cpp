@@ -13,7 +13,7 @@
 
 namespace {
 
-// Room for the text of the current file between writes to the system.
+// Room for the text of the file being written between writes to the system.
 constexpr std::size_t kBufferSize = 1 << 20;
 
 OutputSet& Set(Kiln& run) {
@@ -90,7 +90,7 @@ bool CloseTemporary(OutputFile& file) {
   return ok;
 }
 
-void RemoveTemporaries(std::vector<OutputFile>& files, std::size_t first) {
+void RemoveTemporaries(std::deque<OutputFile>& files, std::size_t first) {
   for (std::size_t i = first; i < files.size(); ++i) {
     OutputFile& file = files[i];
     if (file.fd >= 0) close(file.fd);
@@ -114,13 +114,14 @@ void RemoveTemporaries(std::vector<OutputFile>& files, std::size_t first) {
 
 OutputSet::~OutputSet() { RemoveTemporaries(files, 0); }
 
-void OutputOpen(Kiln& run, const std::string& path) {
+OutputFile& OutputOpen(Kiln& run, const std::string& path) {
   OutputSet& set = Set(run);
-  if (set.current) ReleaseBuffer(*set.current);
-  set.files.emplace_back();
-  set.files.back().path = path;
-  set.current = &set.files.back();
-  OpenTemporary(*set.current);
+  if (set.buffered) ReleaseBuffer(*set.buffered);
+  OutputFile& file = set.files.emplace_back();
+  file.path = path;
+  set.buffered = &file;
+  OpenTemporary(file);
+  return file;
 }
 
 void OutputAppendSlow(OutputFile& file, const char* text, std::size_t length) {
@@ -184,5 +185,5 @@ void OutputCommitAll(Kiln& run) {
   for (const std::string& backup : backups)
     if (!backup.empty()) unlink(backup.c_str());
   set.files.clear();
-  set.current = nullptr;
+  set.buffered = nullptr;
 }

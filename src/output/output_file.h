@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "support/console.h"
 #include "support/kiln.h"
 
 struct OutputFile {
@@ -22,8 +22,8 @@ struct OutputFile {
   bool failed = false;  // some text could not be written to `temp`
   std::size_t written = 0;  // bytes of `temp` written so far
 
-  // Text not yet written to `temp`. Only the current file has a buffer; the
-  // others have capacity 0, so every append takes the slow path.
+  // Text not yet written to `temp`. Only the file opened last has a buffer;
+  // the others have capacity 0, so every append takes the slow path.
   std::unique_ptr<char[]> buffer;
   std::size_t used = 0;
   std::size_t capacity = 0;
@@ -36,15 +36,13 @@ struct OutputSet {
   // Removes the temporary files of a run that did not commit.
   ~OutputSet();
 
-  std::vector<OutputFile> files;
-  OutputFile* current = nullptr;
+  std::deque<OutputFile> files;  // a deque: a file stays where it is as others are opened
+  OutputFile* buffered = nullptr;  // the file that holds the buffer
 };
 
-// Starts the next output file; it becomes the current one.
-void OutputOpen(Kiln& run, const std::string& path);
-// Appends formatted text to the current output file. Formats and arguments
-// are those of printf, and the text is exactly what printf would make.
-void OutPrintf(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
+// Starts the next output file, which takes over the buffer, and returns it
+// for the writer to append to.
+OutputFile& OutputOpen(Kiln& run, const std::string& path);
 // The text written to a file so far (for tests).
 std::string OutputText(OutputFile& file);
 // Writes every file started so far; fatal "Unable to write output file"
@@ -102,10 +100,13 @@ inline void OutputAppend(OutputFile& file, const char* text, std::size_t length)
     OutputAppendSlow(file, text, length);
   }
 }
+// The same for a piece known to be at most kShortPiece bytes.
+inline void OutputAppendShort(OutputFile& file, const char* text, std::size_t length) {
+  if (length < file.capacity - file.used) {
+    CopyShort(file.buffer.get() + file.used, text, length);
+    file.used += length;
+  } else {
+    OutputAppendSlow(file, text, length);
+  }
+}
 inline void OutputAppend(OutputFile& file, std::string_view text) { OutputAppend(file, text.data(), text.size()); }
-// Appends `value` in decimal, as "%d" prints it.
-void OutputAppendDecimal(OutputFile& file, int64_t value);
-// The file the writers are printing into (after OutputOpen).
-inline OutputFile& OutputCurrent(Kiln& run) { return *run.output->current; }
-// Appends text as it is to the current output file.
-inline void OutWrite(Kiln& run, std::string_view text) { OutputAppend(OutputCurrent(run), text); }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "output/names.h"
-#include "output/output_file.h"
+#include "output/print.h"
 
 struct SfxRef;
 
@@ -32,19 +32,19 @@ struct FlagRow {
 template <std::size_t N>
 void WriteFlagRows(ScriptWriter& out, uint32_t word, const FlagRow (&rows)[N], const char* prefix = "") {
   for (const FlagRow& row : rows)
-    if (word & row.bit) OutPrintf(out.run, row.format, prefix);
+    if (word & row.bit) OutPrintf(out.file, row.format, prefix);
 }
 
 template <class Body, std::size_t N>
 void WriteStateRows(ScriptWriter& out, const Body& body, const StateRow<Body> (&rows)[N]) {
   for (const StateRow<Body>& row : rows)
-    if (body.*row.field != 0) OutPrintf(out.run, row.format, body.*row.field);
+    if (body.*row.field != 0) OutPrintf(out.file, row.format, body.*row.field);
 }
 
 template <class Body, std::size_t N>
 void WriteSoundRows(ScriptWriter& out, const Body& body, const SoundRow<Body> (&rows)[N]) {
   for (const SoundRow<Body>& row : rows)
-    if (const SfxRef* sound = body.*row.field) OutPrintf(out.run, row.format, out.SoundName(sound));
+    if (const SfxRef* sound = body.*row.field) OutPrintf(out.file, row.format, out.SoundName(sound));
 }
 
 // The five banner lines above a class; `name_lead` goes between the slashes

@@ -3,7 +3,7 @@
 
 #include "ddf/types/sounds.h"
 #include "output/names.h"
-#include "output/output_file.h"
+#include "output/print.h"
 #include "output/writers.h"
 #include "support/console.h"
 #include "support/kiln.h"
@@ -11,14 +11,14 @@
 void WriteSoundScript(Kiln& run) {
   std::string path = run.scripts_dir + "/sndinfo.txt";
   LogPrintf(run, "Writing %s\n", path.c_str());
-  OutputOpen(run, path);
+  OutputFile& file = OutputOpen(run, path);
   SafeText name_text, lump_text;  // one each: the name's comment form must outlive the lump's
   run.sounds->registry.ForEachLive([&](const SoundDef* sound) {
     if (sound->name.empty()) return;  // the placeholder
     // One sound is one line: line breaks in the name or the lump name become
     // spaces. The name is also a "..." literal, so its quotes and backslashes
     // are escaped like those of every other literal.
-    OutPrintf(run, "\"%s\" %s\n", name_text.Literal(name_text.Comment(sound->name.c_str()), '"'),
+    OutPrintf(file, "\"%s\" %s\n", name_text.Literal(name_text.Comment(sound->name.c_str()), '"'),
               lump_text.Comment(sound->lump_name));
   });
 }

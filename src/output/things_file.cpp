@@ -8,7 +8,7 @@
 #include "output/attack_block.h"
 #include "output/emitters.h"
 #include "output/names.h"
-#include "output/output_file.h"
+#include "output/print.h"
 #include "output/property_rows.h"
 #include "output/writers.h"
 #include "support/kiln.h"
@@ -101,93 +101,93 @@ const SoundRow<ThingBody> kSoundProperties[] = {
 
 // "\t<Property> = <Class>; // <DDF text>" for a thing named by text.
 void ThingReferenceLine(ScriptWriter& out, const char* property, const ThingDef* thing, const std::string& text) {
-  OutPrintf(out.run, "\t%s = %s; // %s\n", property, out.ThingClassName(*thing), out.Comment(text.c_str()));
+  OutPrintf(out.file, "\t%s = %s; // %s\n", property, out.ThingClassName(*thing), out.Comment(text.c_str()));
 }
 
 void WriteProperties(ScriptWriter& out, const ThingDef& t) {
-  Kiln& run = out.run;
+  OutputFile& file = out.file;
   const ThingBody& d = ThingDefaults();
 
   WriteStateRows(out, static_cast<const ThingBody&>(t), kStateProperties);
 
-  if (t.reactiontime != d.reactiontime) OutPrintf(run, "\tReactionCount = %d;\n", t.reactiontime);
-  if (t.painchance != d.painchance) OutPrintf(run, "\tPainChance = %f;\n", t.painchance);
+  if (t.reactiontime != d.reactiontime) OutPrintf(file, "\tReactionCount = %d;\n", t.reactiontime);
+  if (t.painchance != d.painchance) OutPrintf(file, "\tPainChance = %f;\n", t.painchance);
   if (t.spawnhealth != d.spawnhealth) {
     int32_t health = TruncateToInt(t.spawnhealth);
-    OutPrintf(run, "\tHealth = %d;\n", health);
-    OutPrintf(run, "\tGibsHealth = %d;\n", Negate(health));
+    OutPrintf(file, "\tHealth = %d;\n", health);
+    OutPrintf(file, "\tGibsHealth = %d;\n", Negate(health));
   }
   if (t.speed != d.speed) {
     if (t.extended_flags & EF_MONSTER)
-      OutPrintf(run, "\tStepSpeed = %1.1f;\n", t.speed);
+      OutPrintf(file, "\tStepSpeed = %1.1f;\n", t.speed);
     else
-      OutPrintf(run, "\tSpeed = %1.1f;\n", static_cast<double>(t.speed) * 35.0);
+      OutPrintf(file, "\tSpeed = %1.1f;\n", static_cast<double>(t.speed) * 35.0);
   }
-  if (t.float_speed != d.float_speed) OutPrintf(run, "\tFloatSpeed = %1.1f;\n", t.float_speed);
-  if (t.radius != d.radius) OutPrintf(run, "\tRadius = %1.1f;\n", t.radius);
-  if (t.height != d.height) OutPrintf(run, "\tHeight = %1.1f;\n", t.height);
-  if (t.step_size != d.step_size) OutPrintf(run, "\tMaxStepHeight = %1.1f;\n", t.step_size);
-  if (t.mass != d.mass) OutPrintf(run, "\tMass = %1.1f;\n", t.mass);
+  if (t.float_speed != d.float_speed) OutPrintf(file, "\tFloatSpeed = %1.1f;\n", t.float_speed);
+  if (t.radius != d.radius) OutPrintf(file, "\tRadius = %1.1f;\n", t.radius);
+  if (t.height != d.height) OutPrintf(file, "\tHeight = %1.1f;\n", t.height);
+  if (t.step_size != d.step_size) OutPrintf(file, "\tMaxStepHeight = %1.1f;\n", t.step_size);
+  if (t.mass != d.mass) OutPrintf(file, "\tMass = %1.1f;\n", t.mass);
 
-  if (t.flags & MF_FUZZY) OutWrite(run, "\tTranslucency = 90;\n");
+  if (t.flags & MF_FUZZY) OutWrite(file, "\tTranslucency = 90;\n");
   WriteFlagRows(out, t.flags, kFlagLines);
   WriteFlagRows(out, t.extended_flags, kExtFlagLines);
 
   WriteDamageFields(out, "ExplodeDamage", t.explode_damage, d.explode_damage);
   if (!t.pickup_message.empty())
-    OutPrintf(run, "\tPickupMessage = \"%s\";\n",
-              out.Literal(DDF_LanguageLookup(run, t.pickup_message.c_str()), '"'));
-  if (t.castorder != d.castorder) OutPrintf(run, "\tCastOrder = %d;\n", t.castorder);
-  if (t.respawntime != d.respawntime) OutPrintf(run, "\tRespawnTime = %1.1f;\n", TicsToSeconds(t.respawntime));
-  if (t.translucency != d.translucency) OutPrintf(run, "\tTranslucency = %d;\n", TranslucencyPercent(t.translucency));
+    OutPrintf(file, "\tPickupMessage = \"%s\";\n",
+              out.Literal(DDF_LanguageLookup(out.run, t.pickup_message.c_str()), '"'));
+  if (t.castorder != d.castorder) OutPrintf(file, "\tCastOrder = %d;\n", t.castorder);
+  if (t.respawntime != d.respawntime) OutPrintf(file, "\tRespawnTime = %1.1f;\n", TicsToSeconds(t.respawntime));
+  if (t.translucency != d.translucency) OutPrintf(file, "\tTranslucency = %d;\n", TranslucencyPercent(t.translucency));
   if (t.minatkchance != d.minatkchance)
-    OutPrintf(run, "\tMissileChance = %1.1f;\n", 256.0 - static_cast<double>(t.minatkchance) * 256.0);
-  if (t.jump_delay != d.jump_delay) OutPrintf(run, "\tJumpDelay = %1.1f;\n", TicsToSeconds(t.jump_delay));
-  if (t.jumpheight != d.jumpheight) OutPrintf(run, "\tJumpHeight = %1.1f;\n", t.jumpheight);
-  if (t.crouchheight != d.crouchheight) OutPrintf(run, "\tCrouchHeight = %1.1f;\n", t.crouchheight);
-  if (t.viewheight != d.viewheight) OutPrintf(run, "\tViewHeight = %1.2f;\n", t.viewheight);
-  if (t.shotheight != d.shotheight) OutPrintf(run, "\tShotHeight = %f;\n", t.shotheight);
-  if (t.maxfall != d.maxfall) OutPrintf(run, "\tMaxFall = %1.1f;\n", t.maxfall);
-  if (t.fast != d.fast) OutPrintf(run, "\tFast = %1.1f;\n", t.fast);
-  if (t.sprite_aspect != d.sprite_aspect) OutPrintf(run, "\tXScale = %1.1f;\n", t.sprite_aspect);
-  if (t.sprite_scale != d.sprite_scale) OutPrintf(run, "\tYScale = %1.1f;\n", t.sprite_scale);
-  if (t.bounce_speed != d.bounce_speed) OutPrintf(run, "\tBounceSpeed = %1.1f;\n", t.bounce_speed);
-  if (t.bounce_up != d.bounce_up) OutPrintf(run, "\tBounceUp = %1.1f;\n", t.bounce_up);
-  if (t.sight_slope != d.sight_slope) OutPrintf(run, "\tSightSlope = %1.1f;\n", t.sight_slope);
-  if (t.sight_angle != d.sight_angle) OutPrintf(run, "\tSightAngle = %1.1f;\n", AngleToDegrees(t.sight_angle));
-  if (t.ride_friction != d.ride_friction) OutPrintf(run, "\tRideFriction = %f;\n", t.ride_friction);
-  if (t.shadow_trans != d.shadow_trans) OutPrintf(run, "\tShadowTrans = %1.2f;\n", t.shadow_trans);
+    OutPrintf(file, "\tMissileChance = %1.1f;\n", 256.0 - static_cast<double>(t.minatkchance) * 256.0);
+  if (t.jump_delay != d.jump_delay) OutPrintf(file, "\tJumpDelay = %1.1f;\n", TicsToSeconds(t.jump_delay));
+  if (t.jumpheight != d.jumpheight) OutPrintf(file, "\tJumpHeight = %1.1f;\n", t.jumpheight);
+  if (t.crouchheight != d.crouchheight) OutPrintf(file, "\tCrouchHeight = %1.1f;\n", t.crouchheight);
+  if (t.viewheight != d.viewheight) OutPrintf(file, "\tViewHeight = %1.2f;\n", t.viewheight);
+  if (t.shotheight != d.shotheight) OutPrintf(file, "\tShotHeight = %f;\n", t.shotheight);
+  if (t.maxfall != d.maxfall) OutPrintf(file, "\tMaxFall = %1.1f;\n", t.maxfall);
+  if (t.fast != d.fast) OutPrintf(file, "\tFast = %1.1f;\n", t.fast);
+  if (t.sprite_aspect != d.sprite_aspect) OutPrintf(file, "\tXScale = %1.1f;\n", t.sprite_aspect);
+  if (t.sprite_scale != d.sprite_scale) OutPrintf(file, "\tYScale = %1.1f;\n", t.sprite_scale);
+  if (t.bounce_speed != d.bounce_speed) OutPrintf(file, "\tBounceSpeed = %1.1f;\n", t.bounce_speed);
+  if (t.bounce_up != d.bounce_up) OutPrintf(file, "\tBounceUp = %1.1f;\n", t.bounce_up);
+  if (t.sight_slope != d.sight_slope) OutPrintf(file, "\tSightSlope = %1.1f;\n", t.sight_slope);
+  if (t.sight_angle != d.sight_angle) OutPrintf(file, "\tSightAngle = %1.1f;\n", AngleToDegrees(t.sight_angle));
+  if (t.ride_friction != d.ride_friction) OutPrintf(file, "\tRideFriction = %f;\n", t.ride_friction);
+  if (t.shadow_trans != d.shadow_trans) OutPrintf(file, "\tShadowTrans = %1.2f;\n", t.shadow_trans);
 
   WriteSoundRows(out, static_cast<const ThingBody&>(t), kSoundProperties);
 
-  if (t.fuse != d.fuse) OutPrintf(run, "\tFuse = %d;\n", t.fuse);
-  if (t.side != d.side) OutPrintf(run, "\tSide = 0x%08x;\n", t.side);
-  if (t.playernum != d.playernum) OutPrintf(run, "\tPlayerNum = %d;\n", t.playernum);
+  if (t.fuse != d.fuse) OutPrintf(file, "\tFuse = %d;\n", t.fuse);
+  if (t.side != d.side) OutPrintf(file, "\tSide = 0x%08x;\n", t.side);
+  if (t.playernum != d.playernum) OutPrintf(file, "\tPlayerNum = %d;\n", t.playernum);
   if (t.lung_capacity != d.lung_capacity)
-    OutPrintf(run, "\tLungCapacity = %1.1f;\n", TicsToSeconds(t.lung_capacity));
-  if (t.gasp_start != d.gasp_start) OutPrintf(run, "\tGaspStart = %1.1f;\n", TicsToSeconds(t.gasp_start));
+    OutPrintf(file, "\tLungCapacity = %1.1f;\n", TicsToSeconds(t.lung_capacity));
+  if (t.gasp_start != d.gasp_start) OutPrintf(file, "\tGaspStart = %1.1f;\n", TicsToSeconds(t.gasp_start));
   WriteDamageFields(out, "ChokeDamage", t.choke_damage, d.choke_damage);
-  if (t.bobbing != d.bobbing) OutPrintf(run, "\tBobbing = %1.2f;\n", t.bobbing);
-  if (t.immunity != d.immunity) OutPrintf(run, "\tImmunity = 0x%08x;\n", t.immunity);
+  if (t.bobbing != d.bobbing) OutPrintf(file, "\tBobbing = %1.2f;\n", t.bobbing);
+  if (t.immunity != d.immunity) OutPrintf(file, "\tImmunity = 0x%08x;\n", t.immunity);
 
   WriteAttackBlock(out, t.closecombat, "CloseCombat");
   WriteAttackBlock(out, t.rangeattack, "RangeAttack");
   WriteAttackBlock(out, t.spareattack, "SpareAttack");
 
   const HaloInfo& h = t.halo;
-  if (h.height != d.halo.height) OutPrintf(run, "\tHaloHeight = %1.1f;\n", h.height);
-  if (h.size != d.halo.size) OutPrintf(run, "\tHaloSize = %1.1f;\n", h.size);
-  if (h.minsize != d.halo.minsize) OutPrintf(run, "\tHaloMinSize = %1.1f;\n", h.minsize);
-  if (h.maxsize != d.halo.maxsize) OutPrintf(run, "\tHaloMaxSize = %1.1f;\n", h.maxsize);
-  if (h.translucency != d.halo.translucency) OutPrintf(run, "\tHaloTranslucency = %1.2f;\n", h.translucency);
-  if (h.colour != d.halo.colour) OutPrintf(run, "\tHaloColor = 0x%08x;\n", static_cast<unsigned>(h.colour));
-  if (h.graphic[0]) OutPrintf(run, "\tHaloGraphic = \"%s\";\n", out.Literal(h.graphic, '"'));
+  if (h.height != d.halo.height) OutPrintf(file, "\tHaloHeight = %1.1f;\n", h.height);
+  if (h.size != d.halo.size) OutPrintf(file, "\tHaloSize = %1.1f;\n", h.size);
+  if (h.minsize != d.halo.minsize) OutPrintf(file, "\tHaloMinSize = %1.1f;\n", h.minsize);
+  if (h.maxsize != d.halo.maxsize) OutPrintf(file, "\tHaloMaxSize = %1.1f;\n", h.maxsize);
+  if (h.translucency != d.halo.translucency) OutPrintf(file, "\tHaloTranslucency = %1.2f;\n", h.translucency);
+  if (h.colour != d.halo.colour) OutPrintf(file, "\tHaloColor = 0x%08x;\n", static_cast<unsigned>(h.colour));
+  if (h.graphic[0]) OutPrintf(file, "\tHaloGraphic = \"%s\";\n", out.Literal(h.graphic, '"'));
 
   const DLightInfo& l = t.dlight;
-  if (l.type != d.dlight.type) OutPrintf(run, "\tDLightType = %s;\n", DLightTypeName(l.type));
-  if (l.intensity != d.dlight.intensity) OutPrintf(run, "\tDLightIntensity = %d;\n", l.intensity);
-  if (l.colour != d.dlight.colour) OutPrintf(run, "\tDLightColor = 0x%08x;\n", static_cast<unsigned>(l.colour));
-  if (l.height != d.dlight.height) OutPrintf(run, "\tDLightHeight = %1.2f;\n", l.height);
+  if (l.type != d.dlight.type) OutPrintf(file, "\tDLightType = %s;\n", DLightTypeName(l.type));
+  if (l.intensity != d.dlight.intensity) OutPrintf(file, "\tDLightIntensity = %d;\n", l.intensity);
+  if (l.colour != d.dlight.colour) OutPrintf(file, "\tDLightColor = 0x%08x;\n", static_cast<unsigned>(l.colour));
+  if (l.height != d.dlight.height) OutPrintf(file, "\tDLightHeight = %1.2f;\n", l.height);
 
   if (t.dropitem) ThingReferenceLine(out, "DropItem", t.dropitem, t.dropitem_ref);
   if (t.blood && !t.blood_ref.empty()) ThingReferenceLine(out, "BloodType", t.blood, t.blood_ref);
@@ -197,78 +197,78 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
 }
 
 void WriteThingClass(ScriptWriter& out, const ThingDef& t, const char* name) {
-  Kiln& run = out.run;
+  OutputFile& file = out.file;
   WriteClassBanner(out, "// ", t.name);
-  OutPrintf(run, t.playernum == 1 ? "\nclass %s:PlayerPawn\n" : "\nclass %s:Actor\n", name);
-  if (t.number != 0) OutPrintf(run, "\t__mobjinfo__(%d)\n", t.number);
-  OutWrite(run, "{\n\n");
+  OutPrintf(file, t.playernum == 1 ? "\nclass %s:PlayerPawn\n" : "\nclass %s:Actor\n", name);
+  if (t.number != 0) OutPrintf(file, "\t__mobjinfo__(%d)\n", t.number);
+  OutWrite(file, "{\n\n");
 
   if (!t.pickup_benefits.empty() || !t.lose_benefits.empty()) {
-    OutWrite(run, "boolean HandlePickup(Actor Toucher)\n{\n\tboolean ret = false;\n\n");
+    OutWrite(file, "boolean HandlePickup(Actor Toucher)\n{\n\tboolean ret = false;\n\n");
     WritePickupHandler(out, t.pickup_benefits);
-    OutWrite(run, "\treturn ret;\n}\n\n");
+    OutWrite(file, "\treturn ret;\n}\n\n");
   }
 
   WriteStateBlock(out, t.first_state, t.last_state);
 
-  OutWrite(run, "defaultproperties\n{\n");
+  OutWrite(file, "defaultproperties\n{\n");
   WriteProperties(out, t);
-  OutWrite(run, "}\n\n}\n\n");
+  OutWrite(file, "}\n\n}\n\n");
 }
 
 }  // namespace
 
 void WritePickupHandler(ScriptWriter& out, const BenefitList& benefits) {
-  Kiln& run = out.run;
-  int32_t first_weapon = DDF_WeaponFirstLive(run);
+  OutputFile& file = out.file;
+  int32_t first_weapon = DDF_WeaponFirstLive(out.run);
   for (const Benefit& b : benefits) {
     switch (b.kind) {
       case BENEFIT_AMMO:
-        OutPrintf(run, "\tif (Toucher.GiveAmmo(%s, %d))\n", AmmoName(b.sub_type), TruncateToInt(b.amount));
+        OutPrintf(file, "\tif (Toucher.GiveAmmo(%s, %d))\n", AmmoName(b.sub_type), TruncateToInt(b.amount));
         break;
       case BENEFIT_AMMO_LIMIT: {
         const char* ammo = AmmoName(b.sub_type);
         int32_t amount = TruncateToInt(b.amount);
-        OutPrintf(run, "\tif (Toucher.Player->MaxAmmo[%s] < %d)\n", ammo, amount);
-        OutWrite(run, "\t{\n");
-        OutPrintf(run, "\t\tToucher.Player->MaxAmmo[%s] = %d;\n", ammo, amount);
-        OutWrite(run, "\t\tret = true;\n\t}\n");
+        OutPrintf(file, "\tif (Toucher.Player->MaxAmmo[%s] < %d)\n", ammo, amount);
+        OutWrite(file, "\t{\n");
+        OutPrintf(file, "\t\tToucher.Player->MaxAmmo[%s] = %d;\n", ammo, amount);
+        OutWrite(file, "\t\tret = true;\n\t}\n");
         continue;
       }
       case BENEFIT_WEAPON:
-        OutPrintf(run, "\tif (Toucher.GiveWeapon(%d, bDropped))\n", b.sub_type - first_weapon);
+        OutPrintf(file, "\tif (Toucher.GiveWeapon(%d, bDropped))\n", b.sub_type - first_weapon);
         break;
       case BENEFIT_KEY:
-        OutPrintf(run, "\tif (Toucher.GiveCard(%s))\n", KeyName(b.sub_type));
+        OutPrintf(file, "\tif (Toucher.GiveCard(%s))\n", KeyName(b.sub_type));
         break;
       case BENEFIT_HEALTH:
-        OutPrintf(run, "\tif (Toucher.GiveBody(%d, %d))\n", TruncateToInt(b.amount), TruncateToInt(b.limit));
+        OutPrintf(file, "\tif (Toucher.GiveBody(%d, %d))\n", TruncateToInt(b.amount), TruncateToInt(b.limit));
         break;
       case BENEFIT_ARMOUR:
-        OutPrintf(run, "\tif (Toucher.GiveArmor2(%d, %d, %d))\n", b.sub_type + 1, TruncateToInt(b.amount),
+        OutPrintf(file, "\tif (Toucher.GiveArmor2(%d, %d, %d))\n", b.sub_type + 1, TruncateToInt(b.amount),
                   TruncateToInt(b.limit));
         break;
       case BENEFIT_POWERUP:
         if (b.sub_type == kPowerupAutomap)
-          OutWrite(run, "\tif (Toucher.GiveItem(IT_ALL_MAP))\n");
+          OutWrite(file, "\tif (Toucher.GiveItem(IT_ALL_MAP))\n");
         else
-          OutPrintf(run, "\tif (Toucher.GivePower2(%s, %1.1f, %1.1f))\n", PowerName(b.sub_type), b.amount, b.limit);
+          OutPrintf(file, "\tif (Toucher.GivePower2(%s, %1.1f, %1.1f))\n", PowerName(b.sub_type), b.amount, b.limit);
         break;
       default:
         continue;
     }
-    OutWrite(run, "\t\tret = true;\n");
+    OutWrite(file, "\t\tret = true;\n");
   }
 }
 
-void WriteThingsFile(ScriptWriter& out) {
-  Kiln& run = out.run;
+void WriteThingsFile(Kiln& run, const ThingClassNames& classes) {
   std::string path = StringPrintf("%s/things.tgs", run.progs_dir.c_str());
   LogPrintf(run, "Writing %s\n", path.c_str());
-  OutputOpen(run, path);
+  OutputFile& file = OutputOpen(run, path);
+  ScriptWriter out(run, classes, file);
 
-  OutWrite(run, "// Forward declarations.\n");
-  out.classes.ForEachLive([&](const ThingDef&, const char* name) { OutPrintf(run, "class %s;\n", name); });
-  OutWrite(run, "\n");
-  out.classes.ForEachLive([&](const ThingDef& t, const char* name) { WriteThingClass(out, t, name); });
+  OutWrite(file, "// Forward declarations.\n");
+  classes.ForEachLive([&](const ThingDef&, const char* name) { OutPrintf(file, "class %s;\n", name); });
+  OutWrite(file, "\n");
+  classes.ForEachLive([&](const ThingDef& t, const char* name) { WriteThingClass(out, t, name); });
 }

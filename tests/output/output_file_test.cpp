@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kiln_test_util.h"
+#include "output/print.h"
 #include "support/kiln.h"
 
 namespace {
@@ -26,8 +27,7 @@ std::vector<std::string> FilesIn(const std::string& dir) {
 // returns false when the commit was fatal.
 bool Commit(kiln_test::TestRun& t, const std::vector<std::pair<std::string, std::string>>& set) {
   for (const auto& [path, text] : set) {
-    OutputOpen(t.run, t.dir.path() + "/" + path);
-    OutPrintf(t.run, "%s", text.c_str());
+    OutPrintf(OutputOpen(t.run, t.dir.path() + "/" + path), "%s", text.c_str());
   }
   try {
     OutputCommitAll(t.run);
@@ -42,11 +42,10 @@ TEST(OutputFiles, AllFilesAreWrittenWhole) {
   t.dir.Write("progs/old.tgs", "");
   t.dir.Write("scripts/sndinfo.txt", "earlier run\n");
   const std::string long_text(5000, 'x');
-  OutputOpen(t.run, t.dir.path() + "/progs/things.tgs");
-  OutPrintf(t.run, "%s\n", long_text.c_str());
-  OutPrintf(t.run, "class %s %d\n", "Imp", 3);
-  OutputOpen(t.run, t.dir.path() + "/scripts/sndinfo.txt");
-  OutWrite(t.run, "\"PISTOL\" DSPISTOL\n");
+  OutputFile& things = OutputOpen(t.run, t.dir.path() + "/progs/things.tgs");
+  OutPrintf(things, "%s\n", long_text.c_str());
+  OutPrintf(things, "class %s %d\n", "Imp", 3);
+  OutWrite(OutputOpen(t.run, t.dir.path() + "/scripts/sndinfo.txt"), "\"PISTOL\" DSPISTOL\n");
   OutputCommitAll(t.run);
   EXPECT_EQ(t.dir.Read("progs/things.tgs"), long_text + "\nclass Imp 3\n");
   EXPECT_EQ(t.dir.Read("scripts/sndinfo.txt"), "\"PISTOL\" DSPISTOL\n");
@@ -60,7 +59,7 @@ TEST(OutputFiles, AllFilesAreWrittenWhole) {
 // the file whole and in order.
 TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
   kiln_test::TestRun t;
-  OutputOpen(t.run, t.dir.path() + "/things.tgs");
+  OutputFile& file = OutputOpen(t.run, t.dir.path() + "/things.tgs");
   std::string expected;
   unsigned seed = 7;
   std::string piece;
@@ -68,19 +67,18 @@ TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
     seed = seed * 1103515245u + 12345u;
     piece.assign(1 + (seed >> 8) % 9000, static_cast<char>('a' + expected.size() % 26));
     if (seed & 1)
-      OutWrite(t.run, piece);
+      OutWrite(file, piece);
     else
-      OutPrintf(t.run, "%s", piece.c_str());
+      OutPrintf(file, "%s", piece.c_str());
     expected += piece;
   }
   const std::string huge((2u << 20) + 3, 'H');
-  OutWrite(t.run, huge);
+  OutWrite(file, huge);
   expected += huge;
-  EXPECT_EQ(OutputText(*t.run.output->current), expected);
-  OutPrintf(t.run, "%d end\n", 42);
+  EXPECT_EQ(OutputText(file), expected);
+  OutPrintf(file, "%d end\n", 42);
   expected += "42 end\n";
-  OutputOpen(t.run, t.dir.path() + "/second.tgs");
-  OutWrite(t.run, "second\n");
+  OutWrite(OutputOpen(t.run, t.dir.path() + "/second.tgs"), "second\n");
   OutputCommitAll(t.run);
   EXPECT_EQ(t.dir.Read("things.tgs"), expected);
   EXPECT_EQ(t.dir.Read("second.tgs"), "second\n");
@@ -91,17 +89,17 @@ TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
 // arrives in order and whole.
 TEST(OutputFiles, ShortPiecesOfEveryLengthArriveWhole) {
   kiln_test::TestRun t;
-  OutputOpen(t.run, t.dir.path() + "/things.tgs");
+  OutputFile& file = OutputOpen(t.run, t.dir.path() + "/things.tgs");
   std::string source;
   for (int i = 0; i < 80; ++i) source.push_back(static_cast<char>(33 + i));
   std::string expected;
   for (std::size_t length = 0; length <= kShortPiece + 8; ++length) {
     for (std::size_t start = 0; start + length <= source.size(); start += 7) {
-      OutWrite(t.run, std::string_view(source).substr(start, length));
+      OutWrite(file, std::string_view(source).substr(start, length));
       expected.append(source, start, length);
     }
   }
-  EXPECT_EQ(OutputText(*t.run.output->current), expected);
+  EXPECT_EQ(OutputText(file), expected);
 }
 
 // Text goes to a temporary file as it is written; a run that ends before the
@@ -111,9 +109,9 @@ TEST(OutputFiles, ARunWithoutCommitLeavesNoFile) {
   dir.Write("progs/things.tgs", "earlier things\n");
   {
     kiln_test::TestRun t;
-    OutputOpen(t.run, dir.path() + "/progs/things.tgs");
-    OutPrintf(t.run, "class %s %d\n", "Imp", 3);
-    EXPECT_EQ(OutputText(*t.run.output->current), "class Imp 3\n");
+    OutputFile& file = OutputOpen(t.run, dir.path() + "/progs/things.tgs");
+    OutPrintf(file, "class %s %d\n", "Imp", 3);
+    EXPECT_EQ(OutputText(file), "class Imp 3\n");
     EXPECT_EQ(FilesIn(dir.path() + "/progs").size(), 2u) << "the temporary beside the target";
   }
   EXPECT_EQ(FilesIn(dir.path() + "/progs"), (std::vector<std::string>{"things.tgs"}));

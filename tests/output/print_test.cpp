@@ -1,6 +1,6 @@
-// OutPrintf converts the common conversions by hand; whatever it writes must
-// be exactly what the C library's printf makes of the same format and
-// arguments.
+// OutPrintf appends the writers' common conversions itself and hands the rest
+// of a format to vsnprintf; whatever it writes, and whatever the number
+// appenders write, must be exactly what the C library's printf makes.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "kiln_test_util.h"
-#include "output/output_file.h"
+#include "output/print.h"
 #include "support/console.h"
 
 namespace {
 
-class OutPrintfTest : public ::testing::Test {
+class PrintTest : public ::testing::Test {
  protected:
-  OutPrintfTest() { OutputOpen(t.run, t.dir.path() + "/out.tgs"); }
-  std::string Written() { return OutputText(*t.run.output->current); }
+  std::string Written() { return OutputText(file); }
 
   kiln_test::TestRun t;
+  OutputFile& file = OutputOpen(t.run, t.dir.path() + "/out.tgs");
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -34,11 +34,13 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The float formats of the writers, and others with a width or precision;
-// every value is printed with each of them, one per line.
-const char* const kFloatFormats[] = {"%1.1f", "%1.2f", "%f", "%.0f", "%.3f", "%8.2f", "%.17f", "%3f", "%lf"};
+// The float formats of the writers, and others with a width or precision
+// that are left to vsnprintf; every value is printed with each of them, one
+// per line, and by the fixed-point appender at each precision.
+const char* const kFloatFormats[] = {"%1.1f", "%1.2f", "%f", "%.0f", "%.3f", "%1.9f", "%8.2f", "%.17f", "%3f", "%lf"};
+const int kPrecisions[] = {0, 1, 2, 3, 6, 9, 16, 17, 40};
 
-TEST_F(OutPrintfTest, FloatsAsPrintfMakesThem) {
+TEST_F(PrintTest, FloatsAsPrintfMakesThem) {
   std::vector<double> values = {
       0.0, -0.0, 0.05, 0.15, 0.25, 0.35, 0.45, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 2.675, 1.005, 9.95, 99.95,
       0.005, 0.015, 0.0005, 999999.95, 1e-7, -1e-7, 1e20, 1e22, 1e15 + 0.5, 4503599627370497.0,
@@ -69,12 +71,21 @@ TEST_F(OutPrintfTest, FloatsAsPrintfMakesThem) {
     values.push_back(static_cast<double>(step) / 35.0);
   }
 
-  std::vector<std::string> expected;
+  std::vector<std::string> expected, printed_by;
   for (const char* format : kFloatFormats) {
     for (double value : values) {
-      OutPrintf(t.run, format, value);
-      OutWrite(t.run, "\n");
+      OutPrintf(file, format, value);
+      OutWrite(file, "\n");
       expected.push_back(StringPrintf(format, value));
+      printed_by.push_back(StringPrintf("%s of %a", format, value));
+    }
+  }
+  for (int precision : kPrecisions) {
+    for (double value : values) {
+      OutputAppendFixed(file, value, precision);
+      OutWrite(file, "\n");
+      expected.push_back(StringPrintf("%.*f", precision, value));
+      printed_by.push_back(StringPrintf("the appender at %d of %a", precision, value));
     }
   }
   const std::vector<std::string> written = Lines(Written());
@@ -83,13 +94,11 @@ TEST_F(OutPrintfTest, FloatsAsPrintfMakesThem) {
   for (std::size_t i = 0; i < written.size() && reported < 10; ++i) {
     if (written[i] == expected[i]) continue;
     ++reported;
-    const double value = values[i % values.size()];
-    ADD_FAILURE() << kFloatFormats[i / values.size()] << " of " << StringPrintf("%a", value) << ": \""
-                  << written[i] << "\", printf makes \"" << expected[i] << "\"";
+    ADD_FAILURE() << printed_by[i] << ": \"" << written[i] << "\", printf makes \"" << expected[i] << "\"";
   }
 }
 
-TEST_F(OutPrintfTest, IntegersAsPrintfMakesThem) {
+TEST_F(PrintTest, IntegersAsPrintfMakesThem) {
   std::vector<int64_t> values = {0, 1, -1, 9, 10, 99, 100, -100, 101, 999, 1000, INT32_MAX, INT32_MIN, INT64_MAX,
                                  INT64_MIN, INT64_MIN + 1};
   std::mt19937_64 random(7);
@@ -100,12 +109,11 @@ TEST_F(OutPrintfTest, IntegersAsPrintfMakesThem) {
   }
   std::string expected;
   // Numbers where the output buffer has less room left than the longest
-  // number takes (they are made beside it): one digit at each room from 30
-  // down to none, then a long number that does not fit.
-  OutputFile& file = *t.run.output->current;
+  // number takes: one digit at each room from 30 down to none, then a long
+  // number that does not fit.
   auto fill_to_room = [&](std::size_t room) {
     const std::string fill(file.capacity - file.used - room, '.');
-    OutWrite(t.run, fill);
+    OutWrite(file, fill);
     expected += fill;
   };
   fill_to_room(30);
@@ -117,29 +125,29 @@ TEST_F(OutPrintfTest, IntegersAsPrintfMakesThem) {
   OutputAppendDecimal(file, INT64_MIN);
   expected += std::to_string(INT64_MIN);
   for (int64_t value : values) {
-    // The state lines append numbers directly.
-    OutputAppendDecimal(*t.run.output->current, value);
+    OutputAppendDecimal(file, value);
     expected += std::to_string(value);
     const int narrow = static_cast<int>(value);
     const unsigned bits = static_cast<unsigned>(value);
-    OutPrintf(t.run, " %d 0x%08x %x %3x %010x|\n", narrow, bits, bits, bits, bits);
+    OutPrintf(file, " %d 0x%08x %x %3x %010x|\n", narrow, bits, bits, bits, bits);
     expected += StringPrintf(" %d 0x%08x %x %3x %010x|\n", narrow, bits, bits, bits, bits);
   }
   EXPECT_EQ(Written(), expected);
 }
 
-// Each case is printed by OutPrintf and by the C library.
+// Each case is printed by OutPrintf and by the C library. A conversion left
+// to vsnprintf takes the rest of the format with it, so the cases mix those
+// with the ones appended here, before and after.
 #define EXPECT_CASE(...)                       \
   do {                                         \
-    OutPrintf(t.run, __VA_ARGS__);             \
+    OutPrintf(file, __VA_ARGS__);              \
     expected += StringPrintf(__VA_ARGS__);     \
   } while (false)
 
-TEST_F(OutPrintfTest, OtherConversionsAsPrintfMakesThem) {
+TEST_F(PrintTest, OtherConversionsAsPrintfMakesThem) {
   std::string expected;
   const char* volatile no_text = nullptr;
   const std::string long_text(3000, 'y');
-  int dummy = 0;
   EXPECT_CASE("plain text only\n");
   EXPECT_CASE("%s|%d|%c|%%|%s%s\n", "abc", -42, 'x', "", "end");
   EXPECT_CASE("%d %d %d %d\n", INT_MIN, INT_MAX, 0, -1);
@@ -157,8 +165,8 @@ TEST_F(OutPrintfTest, OtherConversionsAsPrintfMakesThem) {
   EXPECT_CASE("%Lf %Le\n", 1.5L, 2.5L);
   EXPECT_CASE("%1.1f %f %1.2f\n", INFINITY, -std::nan(""), -INFINITY);
   EXPECT_CASE("%c%c%c\n", 0, 'A', 255);
-  EXPECT_CASE("%lc %ls\n", static_cast<wint_t>('w'), L"wide");
-  EXPECT_CASE("%p %p\n", static_cast<void*>(&dummy), static_cast<void*>(nullptr));
+  EXPECT_CASE("%s %d %1.1f %u %s %d %1.2f %f|%s\n", "a", -3, 2.25, 7u, "b", 12, 0.125, 1.5, long_text.c_str());
+  EXPECT_CASE("%1.1f %1.1g %.2e %1.2f\n", 1.25, 1.25, 1.25, 1.25);
   EXPECT_CASE("%300s|%.300f|%-300d|\n", "ab", 1.0, 5);
   EXPECT_CASE("%%%s%%%d%%\n", "x", 3);
   EXPECT_EQ(Written(), expected);
