@@ -9,7 +9,7 @@
 namespace {
 
 void EmitPlain(ScriptWriter& out, const StateFrame& frame) {
-  OutPrintf(out.file, " { %s(); %s", frame.emitter.call, frame.action_param.present() ? "/* PAR */ " : "");
+  Print<" { %s(); %s">(out.file, frame.emitter.call, frame.action_param.present() ? "/* PAR */ " : "");
 }
 
 // The attack is passed through a temporary holder object that lives for the
@@ -19,19 +19,19 @@ void EmitAttackHolder(ScriptWriter& out, const StateFrame& frame) {
   const AttackDef* attack =
       param.kind == ActionParam::Kind::Attack ? static_cast<const AttackDef*>(param.ref) : nullptr;
   if (!attack) {
-    OutPrintf(out.file, " { %s(NULL); ", frame.emitter.call);
+    Print<" { %s(NULL); ">(out.file, frame.emitter.call);
     return;
   }
   OutWrite(out.file, "\n\t{\n\t\tAttackHolder tmp;\n\n\t\ttmp = SpawnObject(AttackHolder, none);\n\t");
   WriteAttackBlock(out, attack, "\ttmp.Attack");
-  OutPrintf(out.file, "\t\t%s(&tmp.Attack);\n", frame.emitter.call);
+  Print<"\t\t%s(&tmp.Attack);\n">(out.file, frame.emitter.call);
   OutWrite(out.file, "\t\ttmp.Destroy();\n\t");
 }
 
 // A jump or sound action read without an argument has nothing to pass.
 bool EmitEmptyCall(ScriptWriter& out, const StateFrame& frame) {
   if (frame.action_param.present()) return false;
-  OutPrintf(out.file, " { %s(); ", frame.emitter.call);
+  Print<" { %s(); ">(out.file, frame.emitter.call);
   return true;
 }
 
@@ -39,15 +39,15 @@ void EmitJump(ScriptWriter& out, const StateFrame& frame) {
   if (EmitEmptyCall(out, frame)) return;
   const double chance = frame.action_param.value;
   if (frame.jumpstate != 0)
-    OutPrintf(out.file, " { %s(%1.2f, 'S_%d'); ", frame.emitter.call, chance, frame.jumpstate);
+    Print<" { %s(%1.2f, 'S_%d'); ">(out.file, frame.emitter.call, chance, frame.jumpstate);
   else
-    OutPrintf(out.file, " { %s(%1.2f, 'S_NULL'); ", frame.emitter.call, chance);
+    Print<" { %s(%1.2f, 'S_NULL'); ">(out.file, frame.emitter.call, chance);
 }
 
 void EmitSound(ScriptWriter& out, const StateFrame& frame) {
   if (EmitEmptyCall(out, frame)) return;
   const SfxRef* sound = static_cast<const SfxRef*>(frame.action_param.ref);
-  OutPrintf(out.file, " { %s('%s'); ", frame.emitter.call, out.SoundName(sound));
+  Print<" { %s('%s'); ">(out.file, frame.emitter.call, out.SoundName(sound));
 }
 
 void EmitTranslucency(ScriptWriter& out, const StateFrame& frame) {
@@ -57,7 +57,7 @@ void EmitTranslucency(ScriptWriter& out, const StateFrame& frame) {
     if (percent < 0) percent = 0;
     if (percent > 100) percent = 100;
   }
-  OutPrintf(out.file, " { %s(%d); ", frame.emitter.call, percent);
+  Print<" { %s(%d); ">(out.file, frame.emitter.call, percent);
 }
 
 }  // namespace
@@ -81,15 +81,15 @@ void EmitAction(ScriptWriter& out, const StateFrame& frame) {
 void WriteStateLine(ScriptWriter& out, int32_t number) {
   const StateFrame& frame = out.run.states->frames[static_cast<std::size_t>(number)];
   OutputFile& file = out.file;
-  if (frame.label) OutPrintf(file, "\t// %s\n", out.Comment(frame.label->c_str()));
-  OutPrintf(file, "\tS_%d('%s', %d%s, ", number, out.Literal(frame.sprite.c_str(), '\''), frame.frame,
+  if (frame.label) Print<"\t// %s\n">(file, out.CommentView(frame.label->c_str()));
+  Print<"\tS_%d('%s', %d%s, ">(file, number, out.LiteralView(frame.sprite.c_str(), '\''), frame.frame,
             frame.bright ? " | FF_FULLBRIGHT" : "");
   if (frame.tics < 0)
     OutWrite(file, "-1.0, ");
   else
-    OutPrintf(file, "%d.0 / 35.0, ", frame.tics);
+    Print<"%d.0 / 35.0, ">(file, frame.tics);
   if (frame.nextstate != 0)
-    OutPrintf(file, "S_%d)", frame.nextstate);
+    Print<"S_%d)">(file, frame.nextstate);
   else
     OutWrite(file, "S_NULL)");
   EmitAction(out, frame);

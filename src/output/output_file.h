@@ -49,40 +49,6 @@ std::string OutputText(OutputFile& file);
 // when one cannot be written, in which case no target file is touched.
 void OutputCommitAll(Kiln& run);
 
-// Copies sizeof(Word) to 2 * sizeof(Word) bytes as a first and a last word,
-// which overlap in the middle.
-template <class Word>
-inline void CopyEnds(char* to, const char* from, std::size_t length) {
-  Word head, tail;
-  std::memcpy(&head, from, sizeof head);
-  std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
-  std::memcpy(to, &head, sizeof head);
-  std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
-}
-struct SixteenBytes {
-  char bytes[16];
-};
-
-// Copies a piece of up to 32 bytes with moves of fixed size, which compile
-// to a few register moves instead of a call of the library's memcpy (most
-// pieces of the output are this short).
-inline void CopyShort(char* to, const char* from, std::size_t length) {
-  if (length > 16) {
-    CopyEnds<SixteenBytes>(to, from, length);
-  } else if (length >= 8) {
-    CopyEnds<uint64_t>(to, from, length);
-  } else if (length >= 4) {
-    CopyEnds<uint32_t>(to, from, length);
-  } else if (length > 0) {
-    // 1 to 3 bytes: the first, the middle and the last one.
-    const char first = from[0], middle = from[length / 2], last = from[length - 1];
-    to[0] = first;
-    to[length / 2] = middle;
-    to[length - 1] = last;
-  }
-}
-constexpr std::size_t kShortPiece = 32;
-
 // Appends to the buffer of `file`, writing the buffer out when it is full.
 // Text for a file without a temporary file, or one whose writing failed,
 // is dropped (the commit reports the file).
@@ -90,20 +56,7 @@ void OutputAppendSlow(OutputFile& file, const char* text, std::size_t length);
 inline void OutputAppend(OutputFile& file, const char* text, std::size_t length) {
   // Strictly less: a file without a buffer has no room even for no text.
   if (length < file.capacity - file.used) {
-    char* to = file.buffer.get() + file.used;
-    if (length <= kShortPiece)
-      CopyShort(to, text, length);
-    else
-      std::memcpy(to, text, length);
-    file.used += length;
-  } else {
-    OutputAppendSlow(file, text, length);
-  }
-}
-// The same for a piece known to be at most kShortPiece bytes.
-inline void OutputAppendShort(OutputFile& file, const char* text, std::size_t length) {
-  if (length < file.capacity - file.used) {
-    CopyShort(file.buffer.get() + file.used, text, length);
+    std::memcpy(file.buffer.get() + file.used, text, length);
     file.used += length;
   } else {
     OutputAppendSlow(file, text, length);

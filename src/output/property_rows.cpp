@@ -6,7 +6,7 @@ void WriteClassBanner(ScriptWriter& out, const char* name_lead, const std::strin
   static const char kStars[] = "//**************************************************************************\n";
   OutWrite(out.file, kStars);
   OutWrite(out.file, "//\n");
-  OutPrintf(out.file, "%s%s\n", name_lead, out.Comment(name.c_str()));
+  Print<"%s%s\n">(out.file, name_lead, out.Comment(name.c_str()));
   OutWrite(out.file, "//\n");
   OutWrite(out.file, kStars);
 }

@@ -18,7 +18,7 @@ void WriteSoundScript(Kiln& run) {
     // One sound is one line: line breaks in the name or the lump name become
     // spaces. The name is also a "..." literal, so its quotes and backslashes
     // are escaped like those of every other literal.
-    OutPrintf(file, "\"%s\" %s\n", name_text.Literal(name_text.Comment(sound->name.c_str()), '"'),
+    Print<"\"%s\" %s\n">(file, name_text.Literal(name_text.Comment(sound->name.c_str()), '"'),
               lump_text.Comment(sound->lump_name));
   });
 }

@@ -27,7 +27,7 @@ std::vector<std::string> FilesIn(const std::string& dir) {
 // returns false when the commit was fatal.
 bool Commit(kiln_test::TestRun& t, const std::vector<std::pair<std::string, std::string>>& set) {
   for (const auto& [path, text] : set) {
-    OutPrintf(OutputOpen(t.run, t.dir.path() + "/" + path), "%s", text.c_str());
+    Print<"%s">(OutputOpen(t.run, t.dir.path() + "/" + path), text.c_str());
   }
   try {
     OutputCommitAll(t.run);
@@ -43,8 +43,8 @@ TEST(OutputFiles, AllFilesAreWrittenWhole) {
   t.dir.Write("scripts/sndinfo.txt", "earlier run\n");
   const std::string long_text(5000, 'x');
   OutputFile& things = OutputOpen(t.run, t.dir.path() + "/progs/things.tgs");
-  OutPrintf(things, "%s\n", long_text.c_str());
-  OutPrintf(things, "class %s %d\n", "Imp", 3);
+  Print<"%s\n">(things, long_text.c_str());
+  Print<"class %s %d\n">(things, "Imp", 3);
   OutWrite(OutputOpen(t.run, t.dir.path() + "/scripts/sndinfo.txt"), "\"PISTOL\" DSPISTOL\n");
   OutputCommitAll(t.run);
   EXPECT_EQ(t.dir.Read("progs/things.tgs"), long_text + "\nclass Imp 3\n");
@@ -69,14 +69,14 @@ TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
     if (seed & 1)
       OutWrite(file, piece);
     else
-      OutPrintf(file, "%s", piece.c_str());
+      Print<"%s">(file, piece.c_str());
     expected += piece;
   }
   const std::string huge((2u << 20) + 3, 'H');
   OutWrite(file, huge);
   expected += huge;
   EXPECT_EQ(OutputText(file), expected);
-  OutPrintf(file, "%d end\n", 42);
+  Print<"%d end\n">(file, 42);
   expected += "42 end\n";
   OutWrite(OutputOpen(t.run, t.dir.path() + "/second.tgs"), "second\n");
   OutputCommitAll(t.run);
@@ -84,16 +84,15 @@ TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
   EXPECT_EQ(t.dir.Read("second.tgs"), "second\n");
 }
 
-// Short pieces are copied by fixed-size moves: every length up to past the
-// longest such piece, taken from every start in a text of distinct bytes,
-// arrives in order and whole.
+// Pieces of every length up to 40 bytes, taken from every start in a text of
+// distinct bytes, arrive in order and whole.
 TEST(OutputFiles, ShortPiecesOfEveryLengthArriveWhole) {
   kiln_test::TestRun t;
   OutputFile& file = OutputOpen(t.run, t.dir.path() + "/things.tgs");
   std::string source;
   for (int i = 0; i < 80; ++i) source.push_back(static_cast<char>(33 + i));
   std::string expected;
-  for (std::size_t length = 0; length <= kShortPiece + 8; ++length) {
+  for (std::size_t length = 0; length <= 40; ++length) {
     for (std::size_t start = 0; start + length <= source.size(); start += 7) {
       OutWrite(file, std::string_view(source).substr(start, length));
       expected.append(source, start, length);
@@ -110,7 +109,7 @@ TEST(OutputFiles, ARunWithoutCommitLeavesNoFile) {
   {
     kiln_test::TestRun t;
     OutputFile& file = OutputOpen(t.run, dir.path() + "/progs/things.tgs");
-    OutPrintf(file, "class %s %d\n", "Imp", 3);
+    Print<"class %s %d\n">(file, "Imp", 3);
     EXPECT_EQ(OutputText(file), "class Imp 3\n");
     EXPECT_EQ(FilesIn(dir.path() + "/progs").size(), 2u) << "the temporary beside the target";
   }

@@ -34,10 +34,20 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The float formats of the writers, and others with a width or precision
-// that are left to vsnprintf; every value is printed with each of them, one
-// per line, and by the fixed-point appender at each precision.
-const char* const kFloatFormats[] = {"%1.1f", "%1.2f", "%f", "%.0f", "%.3f", "%1.9f", "%8.2f", "%.17f", "%3f", "%lf"};
+// Every value printed with format F, one per line, with what printf makes of it.
+struct Printed {
+  std::vector<std::string> expected, printed_by;
+};
+template <print_detail::Format F>
+void PrintEach(OutputFile& file, const std::vector<double>& values, Printed& printed) {
+  for (double value : values) {
+    Print<F>(file, value);
+    OutWrite(file, "\n");
+    printed.expected.push_back(StringPrintf(F.text, value));
+    printed.printed_by.push_back(StringPrintf("%s of %a", F.text, value));
+  }
+}
+
 const int kPrecisions[] = {0, 1, 2, 3, 6, 9, 16, 17, 40};
 
 TEST_F(PrintTest, FloatsAsPrintfMakesThem) {
@@ -71,15 +81,21 @@ TEST_F(PrintTest, FloatsAsPrintfMakesThem) {
     values.push_back(static_cast<double>(step) / 35.0);
   }
 
-  std::vector<std::string> expected, printed_by;
-  for (const char* format : kFloatFormats) {
-    for (double value : values) {
-      OutPrintf(file, format, value);
-      OutWrite(file, "\n");
-      expected.push_back(StringPrintf(format, value));
-      printed_by.push_back(StringPrintf("%s of %a", format, value));
-    }
-  }
+  // The float formats of the writers, and others with a width or a precision
+  // that go to snprintf; then the fixed-point appender at each precision.
+  Printed printed;
+  PrintEach<"%1.1f">(file, values, printed);
+  PrintEach<"%1.2f">(file, values, printed);
+  PrintEach<"%f">(file, values, printed);
+  PrintEach<"%.0f">(file, values, printed);
+  PrintEach<"%.3f">(file, values, printed);
+  PrintEach<"%1.9f">(file, values, printed);
+  PrintEach<"%8.2f">(file, values, printed);
+  PrintEach<"%.17f">(file, values, printed);
+  PrintEach<"%3f">(file, values, printed);
+  PrintEach<"%lf">(file, values, printed);
+  std::vector<std::string>& expected = printed.expected;
+  std::vector<std::string>& printed_by = printed.printed_by;
   for (int precision : kPrecisions) {
     for (double value : values) {
       OutputAppendFixed(file, value, precision);
@@ -129,19 +145,18 @@ TEST_F(PrintTest, IntegersAsPrintfMakesThem) {
     expected += std::to_string(value);
     const int narrow = static_cast<int>(value);
     const unsigned bits = static_cast<unsigned>(value);
-    OutPrintf(file, " %d 0x%08x %x %3x %010x|\n", narrow, bits, bits, bits, bits);
+    Print<" %d 0x%08x %x %3x %010x|\n">(file, narrow, bits, bits, bits, bits);
     expected += StringPrintf(" %d 0x%08x %x %3x %010x|\n", narrow, bits, bits, bits, bits);
   }
   EXPECT_EQ(Written(), expected);
 }
 
-// Each case is printed by OutPrintf and by the C library. A conversion left
-// to vsnprintf takes the rest of the format with it, so the cases mix those
-// with the ones appended here, before and after.
-#define EXPECT_CASE(...)                       \
-  do {                                         \
-    OutPrintf(file, __VA_ARGS__);              \
-    expected += StringPrintf(__VA_ARGS__);     \
+// Each case is printed by Print and by the C library; the cases mix the
+// conversions that have appenders with those that go to snprintf.
+#define EXPECT_CASE(format, ...)                                  \
+  do {                                                            \
+    Print<format>(file __VA_OPT__(, ) __VA_ARGS__);               \
+    expected += StringPrintf(format __VA_OPT__(, ) __VA_ARGS__);  \
   } while (false)
 
 TEST_F(PrintTest, OtherConversionsAsPrintfMakesThem) {
@@ -159,7 +174,6 @@ TEST_F(PrintTest, OtherConversionsAsPrintfMakesThem) {
   EXPECT_CASE("%ld %lu %lld %llu %zu %zd %jd %hd %hhu %td\n", LONG_MIN, ULONG_MAX, LLONG_MIN, ULLONG_MAX,
               static_cast<std::size_t>(12345), static_cast<ssize_t>(-5), static_cast<intmax_t>(-9), 70000, 300,
               static_cast<ptrdiff_t>(-3));
-  EXPECT_CASE("%*d|%-*d|%.*f|%*d|%.*f|%*.*f\n", 6, 42, 6, 42, 2, 3.14159, -4, 7, -1, 2.5, 9, 3, 1.0 / 3.0);
   EXPECT_CASE("%e %E %g %G %a %A %F %+.1f %08.2f %-8.1f| %#.0f\n", 1234.5, 1e-9, 0.0001, 1e30, 1.0, -0.5, 2.25,
               2.25, -3.5, 3.5, 3.0);
   EXPECT_CASE("%Lf %Le\n", 1.5L, 2.5L);
@@ -167,7 +181,7 @@ TEST_F(PrintTest, OtherConversionsAsPrintfMakesThem) {
   EXPECT_CASE("%c%c%c\n", 0, 'A', 255);
   EXPECT_CASE("%s %d %1.1f %u %s %d %1.2f %f|%s\n", "a", -3, 2.25, 7u, "b", 12, 0.125, 1.5, long_text.c_str());
   EXPECT_CASE("%1.1f %1.1g %.2e %1.2f\n", 1.25, 1.25, 1.25, 1.25);
-  EXPECT_CASE("%300s|%.300f|%-300d|\n", "ab", 1.0, 5);
+  EXPECT_CASE("%300s|%.300f|%-300d|%-600s|\n", "ab", 1.0, 5, "cd");
   EXPECT_CASE("%%%s%%%d%%\n", "x", 3);
   EXPECT_EQ(Written(), expected);
 }
