@@ -1,13 +1,9 @@
-// Text into an output file: pieces as they are, numbers, and printf formats.
-// Every writer prints through these, into the file it was handed.
-//
+// Text into an output file; every writer prints into the file it was handed:
 //   Print<"\tS_%d('%s', %d%s, ">(file, number, sprite, frame, bright);
-//
-// The format is read when the program is compiled: its literal pieces are
-// copied with their lengths known, and each conversion goes to its appender.
-// %s, %d and the fixed-point floats (%f, %.Nf, %1.Nf) have appenders of their
-// own; any other conversion is printed by snprintf. The text is what printf
-// makes of the same format and arguments.
+// The format is split when the program is compiled: literal pieces are copied
+// with their lengths known, %s, %d and the fixed-point floats (%f, %.Nf, %1.Nf)
+// go to their appenders, other conversions to snprintf. The text is what
+// printf makes of the same format and arguments.
 #pragma once
 
 #include <array>
@@ -51,6 +47,8 @@ struct Conversion {
 };
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Flags, width, precision and length modifiers: what stands between '%' and the letter.
+constexpr bool IsSpecChar(char c) { return std::string_view("-+ #0123456789.hlzjtL").find(c) != std::string_view::npos; }
 
 template <Format F>
 consteval std::size_t NextPercent(std::size_t at) {
@@ -63,30 +61,24 @@ consteval Conversion ReadConversion(std::size_t percent) {
   Conversion c;
   c.start = percent;
   std::size_t p = percent + 1;
-  // Flags, width, precision and length modifiers, then the letter.
   const std::size_t spec = p;
-  while (p < F.size && (F.text[p] == '-' || F.text[p] == '+' || F.text[p] == ' ' || F.text[p] == '#' ||
-                        F.text[p] == '0' || IsDigit(F.text[p]) || F.text[p] == '.' || F.text[p] == 'h' ||
-                        F.text[p] == 'l' || F.text[p] == 'z' || F.text[p] == 'j' || F.text[p] == 't' ||
-                        F.text[p] == 'L'))
-    ++p;
+  while (p < F.size && IsSpecChar(F.text[p])) ++p;
   if (p >= F.size) throw "the format ends inside a conversion";
   if (F.text[p] == '*') throw "widths and precisions from arguments are not supported";
   c.end = p + 1;
   const std::string_view before(F.text + spec, p - spec);
   const char letter = F.text[p];
-  if (before.empty() && letter == '%') {
-    c.kind = Kind::Percent;
-  } else if (before.empty() && letter == 's') {
-    c.kind = Kind::Text;
-  } else if (before.empty() && letter == 'd') {
-    c.kind = Kind::Decimal;
-  } else if (letter == 'f' && before.empty()) {
-    c.kind = Kind::Fixed;
-    c.precision = 6;
+  if (before.empty()) {
+    switch (letter) {
+      case '%': c.kind = Kind::Percent; break;
+      case 's': c.kind = Kind::Text; break;
+      case 'd': c.kind = Kind::Decimal; break;
+      case 'f': c.kind = Kind::Fixed, c.precision = 6; break;
+      default: break;
+    }
   } else if (letter == 'f' && (before.size() == 2 || (before.size() == 3 && before[0] == '1')) &&
              before[before.size() - 2] == '.' && IsDigit(before.back())) {
-    // A width of 1 changes nothing: the number takes at least one character.
+    // ".N" or "1.N": a width of 1 changes nothing, as a number takes at least one character.
     c.kind = Kind::Fixed;
     c.precision = before.back() - '0';
   }
@@ -101,14 +93,10 @@ inline constexpr auto kPiece = [] {
   return piece;
 }();
 
-template <class T>
-constexpr bool kIsText = std::is_convertible_v<const T&, std::string_view> || std::is_same_v<std::decay_t<T>, const char*> ||
-                         std::is_same_v<std::decay_t<T>, char*>;
-
 template <Format F, Conversion C, class T>
 inline void AppendArgument(OutputFile& file, const T& value) {
   if constexpr (C.kind == Kind::Text) {
-    static_assert(kIsText<T>, "%s takes text");
+    static_assert(std::is_convertible_v<const T&, std::string_view>, "%s takes text");
     if constexpr (std::is_pointer_v<T>)
       OutputAppend(file, value ? std::string_view(value) : std::string_view("(null)"));  // as printf prints null
     else

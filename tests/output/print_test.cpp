@@ -1,6 +1,6 @@
-// OutPrintf appends the writers' common conversions itself and hands the rest
-// of a format to vsnprintf; whatever it writes, and whatever the number
-// appenders write, must be exactly what the C library's printf makes.
+// Print appends the writers' common conversions itself and hands the others
+// to snprintf; whatever it writes, and whatever the number appenders write,
+// must be exactly what the C library's printf makes.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -34,10 +34,10 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Every value printed with format F, one per line, with what printf makes of it.
 struct Printed {
   std::vector<std::string> expected, printed_by;
 };
+// Every value printed with format F, one per line, with what printf makes of it.
 template <print_detail::Format F>
 void PrintEach(OutputFile& file, const std::vector<double>& values, Printed& printed) {
   for (double value : values) {
@@ -187,5 +187,12 @@ TEST_F(PrintTest, OtherConversionsAsPrintfMakesThem) {
 }
 
 #undef EXPECT_CASE
+
+// Text for %s may also be a view, which ends at its length rather than at a NUL.
+TEST_F(PrintTest, TextArgumentsOfEveryKind) {
+  const char letters[] = "abcdef";
+  Print<"[%s|%s|%s|%s]\n">(file, std::string_view(letters, 3), std::string("xy"), letters, "");
+  EXPECT_EQ(Written(), "[abc|xy|abcdef|]\n");
+}
 
 }  // namespace
