@@ -32,9 +32,9 @@ const StateRow<WeaponBody> kStateProperties[] = {
 };
 
 const SoundRow<WeaponBody> kSoundProperties[] = {
-    {"IdleSound", &WeaponBody::idle_sound},   {"EngagedSound", &WeaponBody::engaged_sound},
-    {"HitSound", &WeaponBody::hit_sound},     {"StartSound", &WeaponBody::start_sound},
-    {"Sound1", &WeaponBody::sound1},          {"Sound2", &WeaponBody::sound2},
+    {"IdleSound", &WeaponBody::idle_sound}, {"EngagedSound", &WeaponBody::engaged_sound},
+    {"HitSound", &WeaponBody::hit_sound},   {"StartSound", &WeaponBody::start_sound},
+    {"Sound1", &WeaponBody::sound1},        {"Sound2", &WeaponBody::sound2},
     {"Sound3", &WeaponBody::sound3},
 };
 
