@@ -65,6 +65,7 @@ consteval Conversion ReadConversion(std::size_t percent) {
   while (p < F.size && IsSpecChar(F.text[p])) ++p;
   if (p >= F.size) throw "the format ends inside a conversion";
   if (F.text[p] == '*') throw "widths and precisions from arguments are not supported";
+  if (F.text[p] == 'n' || F.text[p] == 'm') throw "%n and %m are not supported";
   c.end = p + 1;
   const std::string_view before(F.text + spec, p - spec);
   const char letter = F.text[p];
