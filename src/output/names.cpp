@@ -179,7 +179,8 @@ void AppendComment(std::string& out, const char* text) {
 
 ThingClassNames::ThingClassNames(Kiln& run) {
   const ThingsModule& things = *run.things;
-  const std::size_t live = static_cast<std::size_t>(things.registry.LiveCount());
+  const LiveView<ThingDef> live_things = things.registry.Live();
+  const std::size_t live = static_cast<std::size_t>(live_things.size());
   std::size_t size = 16;
   while (size < live * 2) size *= 2;
   slots_.resize(size);
@@ -189,14 +190,14 @@ ThingClassNames::ThingClassNames(Kiln& run) {
   // Most names are "Thing" with up to six digits.
   arena_.reserve(live * 12 + sizeof text);
   other_name_ = AddName(IndexClassName(text, things.registry.Count()));
-  DDF_ThingsForEachLive(things, [&](const ThingDef* thing, int index) {
-    const char* fixed = FixedClassName(*thing);
+  for (auto [thing, index] : live_things) {
+    const char* fixed = FixedClassName(thing);
     const uint32_t name = AddName(fixed ? std::string_view(fixed) : IndexClassName(text, index));
-    live_.push_back(Slot{thing, name});
-    std::size_t i = Home(thing);
+    live_.push_back(Slot{&thing, name});
+    std::size_t i = Home(&thing);
     while (slots_[i].thing) i = (i + 1) & (slots_.size() - 1);
     slots_[i] = live_.back();
-  });
+  }
 }
 
 // Fibonacci hashing of the address (its low bits are alignment).
@@ -218,8 +219,6 @@ const char* ThingClassNames::Name(const ThingDef& thing) const {
   const char* fixed = FixedClassName(thing);
   return fixed ? fixed : arena_.data() + other_name_;
 }
-
-ScriptWriter::ScriptWriter(Kiln& r) : run(r), classes(r) {}
 
 std::string_view SafeText::LiteralView(const char* text, char quote) {
   if (!text) return "";

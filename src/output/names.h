@@ -9,6 +9,7 @@
 #include <vector>
 
 struct Kiln;
+struct OutputFile;
 struct ThingDef;
 struct SfxRef;
 
@@ -71,12 +72,13 @@ class SafeText {
   std::string comment_;
 };
 
-// Everything a writer passes down to the helpers that print into the
-// current output file.
+// Everything a writer passes down to the helpers that print one output file:
+// the file itself, and the class names that the files share.
 struct ScriptWriter : SafeText {
-  explicit ScriptWriter(Kiln& r);
+  ScriptWriter(Kiln& r, const ThingClassNames& names, OutputFile& to) : run(r), classes(names), file(to) {}
   Kiln& run;
-  ThingClassNames classes;
+  const ThingClassNames& classes;
+  OutputFile& file;
 
   const char* ThingClassName(const ThingDef& thing) const { return classes.Name(thing); }
   // The name of the first sound of a reference, made safe for a '...' literal.

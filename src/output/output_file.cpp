@@ -32,7 +32,7 @@ FileOps& SystemFileOps() {
 
 namespace {
 
-// Room for the text of the current file between writes to the system.
+// Room for the text of the file being written between writes to the system.
 constexpr std::size_t kBufferSize = 1 << 20;
 
 // The private directories: this prefix and kRandomLength letters or digits.
@@ -576,17 +576,18 @@ void OutputRemoveForSignal() {
 
 void OutputUseFileOps(Kiln& run, FileOps& ops) { Set(run).ops = &ops; }
 
-void OutputOpen(Kiln& run, const std::string& path) {
+OutputFile& OutputOpen(Kiln& run, const std::string& path) {
   OutputSet& set = Set(run);
-  if (set.current) ReleaseBuffer(*set.current);
-  set.files.emplace_back();
-  set.files.back().path = path;
-  set.current = &set.files.back();
+  if (set.buffered) ReleaseBuffer(*set.buffered);
+  OutputFile& file = set.files.emplace_back();
+  file.path = path;
+  set.buffered = &file;
   // The run stops at the first file that cannot even be made.
-  if (!OpenTemporary(set, *set.current)) {
-    set.files.back().temp.clear();
+  if (!OpenTemporary(set, file)) {
+    file.temp.clear();
     FailAt(run, set, set.files.size() - 1);
   }
+  return file;
 }
 
 void OutputAppendSlow(OutputFile& file, const char* text, std::size_t length) {
@@ -630,5 +631,5 @@ void OutputCommitAll(Kiln& run) {
     RemoveTemporaries(set);
   }
   set.files.clear();
-  set.current = nullptr;
+  set.buffered = nullptr;
 }

@@ -13,13 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <vector>
 
-#include "support/console.h"
 #include "support/kiln.h"
 
 // The file-system calls whose failure the commit must survive. The system's
@@ -45,8 +45,8 @@ struct OutputFile {
   bool failed = false;  // some text could not be written to `temp`
   std::size_t written = 0;  // bytes of `temp` written so far
 
-  // Text not yet written to `temp`. Only the current file has a buffer; the
-  // others have capacity 0, so every append takes the slow path.
+  // Text not yet written to `temp`. Only the file opened last has a buffer;
+  // the others have capacity 0, so every append takes the slow path.
   std::unique_ptr<char[]> buffer;
   std::size_t used = 0;
   std::size_t capacity = 0;
@@ -70,18 +70,16 @@ struct OutputSet {
   // Removes the temporary files of a run that did not commit.
   ~OutputSet();
 
-  std::vector<OutputFile> files;
+  std::deque<OutputFile> files;  // a deque: a file stays where it is as others are opened
   std::vector<OutputDir> dirs;
-  OutputFile* current = nullptr;
+  OutputFile* buffered = nullptr;  // the file that holds the buffer
   FileOps* ops = &SystemFileOps();
 };
 
-// Starts the next output file; it becomes the current one. Fatal "Unable to
-// write output file" when its temporary file cannot be made.
-void OutputOpen(Kiln& run, const std::string& path);
-// Appends formatted text to the current output file. Formats and arguments
-// are those of printf, and the text is exactly what printf would make.
-void OutPrintf(Kiln& run, const char* format, ...) KILN_PRINTF(2, 3);
+// Starts the next output file, which takes over the buffer, and returns it
+// for the writer to append to. Fatal "Unable to write output file" when its
+// temporary file cannot be made.
+OutputFile& OutputOpen(Kiln& run, const std::string& path);
 // The text written to a file so far (for tests).
 std::string OutputText(OutputFile& file);
 // Puts every file started so far in place; fatal "Unable to write output
@@ -98,40 +96,6 @@ void OutputUseFileOps(Kiln& run, FileOps& ops);
 void OutputKeepSignalRecord();
 void OutputRemoveForSignal();
 
-// Copies sizeof(Word) to 2 * sizeof(Word) bytes as a first and a last word,
-// which overlap in the middle.
-template <class Word>
-inline void CopyEnds(char* to, const char* from, std::size_t length) {
-  Word head, tail;
-  std::memcpy(&head, from, sizeof head);
-  std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
-  std::memcpy(to, &head, sizeof head);
-  std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
-}
-struct SixteenBytes {
-  char bytes[16];
-};
-
-// Copies a piece of up to 32 bytes with moves of fixed size, which compile
-// to a few register moves instead of a call of the library's memcpy (most
-// pieces of the output are this short).
-inline void CopyShort(char* to, const char* from, std::size_t length) {
-  if (length > 16) {
-    CopyEnds<SixteenBytes>(to, from, length);
-  } else if (length >= 8) {
-    CopyEnds<uint64_t>(to, from, length);
-  } else if (length >= 4) {
-    CopyEnds<uint32_t>(to, from, length);
-  } else if (length > 0) {
-    // 1 to 3 bytes: the first, the middle and the last one.
-    const char first = from[0], middle = from[length / 2], last = from[length - 1];
-    to[0] = first;
-    to[length / 2] = middle;
-    to[length - 1] = last;
-  }
-}
-constexpr std::size_t kShortPiece = 32;
-
 // Appends to the buffer of `file`, writing the buffer out when it is full.
 // Text for a file without a temporary file, or one whose writing failed,
 // is dropped (the commit reports the file).
@@ -139,20 +103,10 @@ void OutputAppendSlow(OutputFile& file, const char* text, std::size_t length);
 inline void OutputAppend(OutputFile& file, const char* text, std::size_t length) {
   // Strictly less: a file without a buffer has no room even for no text.
   if (length < file.capacity - file.used) {
-    char* to = file.buffer.get() + file.used;
-    if (length <= kShortPiece)
-      CopyShort(to, text, length);
-    else
-      std::memcpy(to, text, length);
+    std::memcpy(file.buffer.get() + file.used, text, length);
     file.used += length;
   } else {
     OutputAppendSlow(file, text, length);
   }
 }
 inline void OutputAppend(OutputFile& file, std::string_view text) { OutputAppend(file, text.data(), text.size()); }
-// Appends `value` in decimal, as "%d" prints it.
-void OutputAppendDecimal(OutputFile& file, int64_t value);
-// The file the writers are printing into (after OutputOpen).
-inline OutputFile& OutputCurrent(Kiln& run) { return *run.output->current; }
-// Appends text as it is to the current output file.
-inline void OutWrite(Kiln& run, std::string_view text) { OutputAppend(OutputCurrent(run), text); }

@@ -6,45 +6,54 @@
 #include <cstdint>
 
 #include "output/names.h"
-#include "output/output_file.h"
+#include "output/print.h"
 
 struct SfxRef;
 
+// "\t<property> = S_<state>;", written when the state is not 0.
 template <class Body>
 struct StateRow {
-  const char* format;  // one %d for the state number
+  const char* property;
   int32_t Body::*field;
+  const char* value_lead = "S_";  // "" where the value is a plain number
 };
 
+// "\t<property> = '<sound>';", written when a sound is given.
 template <class Body>
 struct SoundRow {
-  const char* format;  // one '%s' for the sound name
+  const char* property;
   const SfxRef* Body::*field;
 };
 
-// A line written when a bit of a flag word is set; the format may hold one
-// %s for the property prefix of attack blocks.
+// A line written when a bit of a flag word is set; the line goes after a tab
+// and, in attack blocks, the property prefix and a dot.
 struct FlagRow {
   uint32_t bit;
-  const char* format;
+  const char* line;
 };
 
 template <std::size_t N>
-void WriteFlagRows(ScriptWriter& out, uint32_t word, const FlagRow (&rows)[N], const char* prefix = "") {
-  for (const FlagRow& row : rows)
-    if (word & row.bit) OutPrintf(out.run, row.format, prefix);
+void WriteFlagRows(ScriptWriter& out, uint32_t word, const FlagRow (&rows)[N], const char* prefix = nullptr) {
+  for (const FlagRow& row : rows) {
+    if (!(word & row.bit)) continue;
+    if (prefix)
+      Print<"\t%s.%s">(out.file, prefix, row.line);
+    else
+      Print<"\t%s">(out.file, row.line);
+  }
 }
 
 template <class Body, std::size_t N>
 void WriteStateRows(ScriptWriter& out, const Body& body, const StateRow<Body> (&rows)[N]) {
   for (const StateRow<Body>& row : rows)
-    if (body.*row.field != 0) OutPrintf(out.run, row.format, body.*row.field);
+    if (const int32_t state = body.*row.field; state != 0)
+      Print<"\t%s = %s%d;\n">(out.file, row.property, row.value_lead, state);
 }
 
 template <class Body, std::size_t N>
 void WriteSoundRows(ScriptWriter& out, const Body& body, const SoundRow<Body> (&rows)[N]) {
   for (const SoundRow<Body>& row : rows)
-    if (const SfxRef* sound = body.*row.field) OutPrintf(out.run, row.format, out.SoundName(sound));
+    if (const SfxRef* sound = body.*row.field) Print<"\t%s = '%s';\n">(out.file, row.property, out.SoundName(sound));
 }
 
 // The five banner lines above a class; `name_lead` goes between the slashes

@@ -5,7 +5,7 @@
 
 #include "ddf/types/sounds.h"
 #include "output/names.h"
-#include "output/output_file.h"
+#include "output/print.h"
 #include "output/writers.h"
 #include "support/console.h"
 #include "support/kiln.h"
@@ -36,23 +36,23 @@ bool NeedsQuotes(std::string_view lump) {
 void WriteSoundScript(Kiln& run) {
   std::string path = run.scripts_dir + "/sndinfo.txt";
   LogPrintf(run, "Writing %s\n", path.c_str());
-  OutputOpen(run, path);
+  OutputFile& file = OutputOpen(run, path);
   std::string name_line, lump_line;
   SafeText name_text, lump_text;
   run.sounds->registry.ForEachLive([&](const SoundDef* sound) {
     if (sound->name.empty()) return;  // the placeholder
     // The name is always a "..." literal, escaped like every other literal.
-    OutWrite(run, "\"");
-    OutWrite(run, name_text.LiteralView(OneLine(sound->name.c_str(), name_line).data(), '"'));
-    OutWrite(run, "\" ");
+    OutWrite(file, "\"");
+    OutWrite(file, name_text.LiteralView(OneLine(sound->name.c_str(), name_line).data(), '"'));
+    OutWrite(file, "\" ");
     const std::string_view lump = OneLine(sound->lump_name, lump_line);
     if (NeedsQuotes(lump)) {
-      OutWrite(run, "\"");
-      OutWrite(run, lump_text.LiteralView(lump.data(), '"'));
-      OutWrite(run, "\"");
+      OutWrite(file, "\"");
+      OutWrite(file, lump_text.LiteralView(lump.data(), '"'));
+      OutWrite(file, "\"");
     } else {
-      OutWrite(run, lump);
+      OutWrite(file, lump);
     }
-    OutWrite(run, "\n");
+    OutWrite(file, "\n");
   });
 }

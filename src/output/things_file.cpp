@@ -8,7 +8,7 @@
 #include "output/attack_block.h"
 #include "output/emitters.h"
 #include "output/names.h"
-#include "output/output_file.h"
+#include "output/print.h"
 #include "output/property_rows.h"
 #include "output/writers.h"
 #include "support/kiln.h"
@@ -17,177 +17,177 @@ namespace {
 
 // The state properties, in output order, with the record field each reads.
 const StateRow<ThingBody> kStateProperties[] = {
-    {"\tSpawnState = S_%d;\n", &ThingBody::spawn_state},
-    {"\tIdleState = S_%d;\n", &ThingBody::idle_state},
-    {"\tSeeState = S_%d;\n", &ThingBody::chase_state},
-    {"\tPainState = S_%d;\n", &ThingBody::pain_state},
-    {"\tMissileState = S_%d;\n", &ThingBody::missile_state},
-    {"\tMeleeState = S_%d;\n", &ThingBody::melee_state},
-    {"\tDeathState = S_%d;\n", &ThingBody::death_state},
-    {"\tGibsDeathState = S_%d;\n", &ThingBody::overkill_state},
-    {"\tRaiseState = S_%d;\n", &ThingBody::respawn_state},
-    {"\tResState = S_%d;\n", &ThingBody::resurrect_state},
-    {"\tMeanderState = S_%d;\n", &ThingBody::meander_state},
-    {"\tBounceState = S_%d;\n", &ThingBody::bounce_state},
-    {"\tTouchState = S_%d;\n", &ThingBody::touch_state},
-    {"\tJumpState = S_%d;\n", &ThingBody::jump_state},
-    {"\tGibState = S_%d;\n", &ThingBody::gib_state},
+    {"SpawnState", &ThingBody::spawn_state},
+    {"IdleState", &ThingBody::idle_state},
+    {"SeeState", &ThingBody::chase_state},
+    {"PainState", &ThingBody::pain_state},
+    {"MissileState", &ThingBody::missile_state},
+    {"MeleeState", &ThingBody::melee_state},
+    {"DeathState", &ThingBody::death_state},
+    {"GibsDeathState", &ThingBody::overkill_state},
+    {"RaiseState", &ThingBody::respawn_state},
+    {"ResState", &ThingBody::resurrect_state},
+    {"MeanderState", &ThingBody::meander_state},
+    {"BounceState", &ThingBody::bounce_state},
+    {"TouchState", &ThingBody::touch_state},
+    {"JumpState", &ThingBody::jump_state},
+    {"GibState", &ThingBody::gib_state},
 };
 
 // The special word; FUZZY (written first) is handled before this table.
 const FlagRow kFlagLines[] = {
-    {MF_SPECIAL, "\tbSpecial = true;\n"},
-    {MF_SOLID, "\tbSolid = true;\n"},
-    {MF_SHOOTABLE, "\tbShootable = true;\n"},
-    {MF_NOSECTOR, "\tbHidden = true;\n"},
-    {MF_NOBLOCKMAP, "\tbNoBlockmap = true;\n"},
-    {MF_SPAWNCEILING, "\tbSpawnCeiling = true;\n"},
-    {MF_NOGRAVITY, "\tbNoGravity = true;\n"},
-    {MF_DROPOFF, "\tbDropOff = true;\n"},
-    {MF_PICKUP, "\tbPickUp = true;\n"},
-    {MF_NOCLIP, "\tbColideWithWorld = false;\n\tbColideWithThings = false;\n"},
-    {MF_SLIDE, "\tbSlide = true;\n"},
-    {MF_FLOAT, "\tbFloat = true;\n"},
-    {MF_TELEPORT, "\tbTeleport = true;\n"},
-    {MF_MISSILE, "\tbMissile = true;\n"},
-    {MF_DROPPED, "\tbDropped = true;\n"},
-    {MF_DAMAGESMOKE, "\tbNoBlood = true;\n"},
-    {MF_CORPSE, "\tbCorpse = true;\n"},
-    {MF_COUNTKILL, "\tbCountKill = true;\n"},
-    {MF_COUNTITEM, "\tbCountItem = true;\n"},
-    {MF_NODEATHMATCH, "\tbNoDeathmatch = true;\n"},
-    {MF_STEALTH, "\tbStealth = true;\n"},
-    {MF_TOUCHY, "\tbTouchy = true;\n"},
+    {MF_SPECIAL, "bSpecial = true;\n"},
+    {MF_SOLID, "bSolid = true;\n"},
+    {MF_SHOOTABLE, "bShootable = true;\n"},
+    {MF_NOSECTOR, "bHidden = true;\n"},
+    {MF_NOBLOCKMAP, "bNoBlockmap = true;\n"},
+    {MF_SPAWNCEILING, "bSpawnCeiling = true;\n"},
+    {MF_NOGRAVITY, "bNoGravity = true;\n"},
+    {MF_DROPOFF, "bDropOff = true;\n"},
+    {MF_PICKUP, "bPickUp = true;\n"},
+    {MF_NOCLIP, "bColideWithWorld = false;\n\tbColideWithThings = false;\n"},
+    {MF_SLIDE, "bSlide = true;\n"},
+    {MF_FLOAT, "bFloat = true;\n"},
+    {MF_TELEPORT, "bTeleport = true;\n"},
+    {MF_MISSILE, "bMissile = true;\n"},
+    {MF_DROPPED, "bDropped = true;\n"},
+    {MF_DAMAGESMOKE, "bNoBlood = true;\n"},
+    {MF_CORPSE, "bCorpse = true;\n"},
+    {MF_COUNTKILL, "bCountKill = true;\n"},
+    {MF_COUNTITEM, "bCountItem = true;\n"},
+    {MF_NODEATHMATCH, "bNoDeathmatch = true;\n"},
+    {MF_STEALTH, "bStealth = true;\n"},
+    {MF_TOUCHY, "bTouchy = true;\n"},
 };
 
 const FlagRow kExtFlagLines[] = {
-    {EF_BOSSMAN, "\tbBoss = true;\n"},
-    {EF_NORESPAWN, "\tbNoRespawn = true;\n"},
-    {EF_NOGRAVKILL, "\tbNoGravKill = true;\n"},
-    {EF_DISLOYAL, "\tbDisloyalType = true;\n"},
-    {EF_OWNATTACKHURTS, "\tbOwnAttackHurts = true;\n"},
-    {EF_TRIGGERHAPPY, "\tbTriggerHappy = true;\n"},
-    {EF_NEVERTARGET, "\tbNeverTarget = true;\n"},
-    {EF_NOGRUDGE, "\tbNoGrudge = true;\n"},
-    {EF_NORESURRECT, "\tbNoResurect = true;\n"},
-    {EF_BOUNCE, "\tbBounce = true;\n"},
-    {EF_EDGEWALKER, "\tbEdgeWalker = true;\n"},
-    {EF_GRAVFALL, "\tbGravFall = true;\n"},
-    {EF_CLIMBABLE, "\tbClimbable = true;\n"},
-    {EF_WATERWALKER, "\tbWaterWalker = true;\n"},
-    {EF_MONSTER, "\tbMonster = true;\n"},
-    {EF_CROSSLINES, "\tbCrossLines = true;\n"},
-    {EF_NOFRICTION, "\tbNoFriction = true;\n"},
-    {EF_EXTRA, "\tbExtra = true;\n"},
-    {EF_USABLE, "\tbUsable = true;\n"},
-    {EF_BLOCKSHOTS, "\tbBlockShots = true;\n"},
-    {EF_TUNNEL, "\tbTunnel = true;\n"},
+    {EF_BOSSMAN, "bBoss = true;\n"},
+    {EF_NORESPAWN, "bNoRespawn = true;\n"},
+    {EF_NOGRAVKILL, "bNoGravKill = true;\n"},
+    {EF_DISLOYAL, "bDisloyalType = true;\n"},
+    {EF_OWNATTACKHURTS, "bOwnAttackHurts = true;\n"},
+    {EF_TRIGGERHAPPY, "bTriggerHappy = true;\n"},
+    {EF_NEVERTARGET, "bNeverTarget = true;\n"},
+    {EF_NOGRUDGE, "bNoGrudge = true;\n"},
+    {EF_NORESURRECT, "bNoResurect = true;\n"},
+    {EF_BOUNCE, "bBounce = true;\n"},
+    {EF_EDGEWALKER, "bEdgeWalker = true;\n"},
+    {EF_GRAVFALL, "bGravFall = true;\n"},
+    {EF_CLIMBABLE, "bClimbable = true;\n"},
+    {EF_WATERWALKER, "bWaterWalker = true;\n"},
+    {EF_MONSTER, "bMonster = true;\n"},
+    {EF_CROSSLINES, "bCrossLines = true;\n"},
+    {EF_NOFRICTION, "bNoFriction = true;\n"},
+    {EF_EXTRA, "bExtra = true;\n"},
+    {EF_USABLE, "bUsable = true;\n"},
+    {EF_BLOCKSHOTS, "bBlockShots = true;\n"},
+    {EF_TUNNEL, "bTunnel = true;\n"},
 };
 
 // The sound properties, in output order.
 const SoundRow<ThingBody> kSoundProperties[] = {
-    {"\tSightSound = '%s';\n", &ThingBody::seesound},
-    {"\tAttackSound = '%s';\n", &ThingBody::attacksound},
-    {"\tPainSound = '%s';\n", &ThingBody::painsound},
-    {"\tDeathSound = '%s';\n", &ThingBody::deathsound},
-    {"\tOverkillSound = '%s';\n", &ThingBody::overkill_sound},
-    {"\tActiveSound = '%s';\n", &ThingBody::activesound},
-    {"\tWalkSound = '%s';\n", &ThingBody::walksound},
-    {"\tJumpSound = '%s';\n", &ThingBody::jump_sound},
-    {"\tNoWaySound = '%s';\n", &ThingBody::noway_sound},
-    {"\tOofSound = '%s';\n", &ThingBody::oof_sound},
-    {"\tGaspSound = '%s';\n", &ThingBody::gasp_sound},
+    {"SightSound", &ThingBody::seesound},
+    {"AttackSound", &ThingBody::attacksound},
+    {"PainSound", &ThingBody::painsound},
+    {"DeathSound", &ThingBody::deathsound},
+    {"OverkillSound", &ThingBody::overkill_sound},
+    {"ActiveSound", &ThingBody::activesound},
+    {"WalkSound", &ThingBody::walksound},
+    {"JumpSound", &ThingBody::jump_sound},
+    {"NoWaySound", &ThingBody::noway_sound},
+    {"OofSound", &ThingBody::oof_sound},
+    {"GaspSound", &ThingBody::gasp_sound},
 };
 
 // "\t<Property> = <Class>; // <DDF text>" for a thing named by text.
 void ThingReferenceLine(ScriptWriter& out, const char* property, const ThingDef* thing, const std::string& text) {
-  OutPrintf(out.run, "\t%s = %s; // %s\n", property, out.ThingClassName(*thing), out.Comment(text.c_str()));
+  Print<"\t%s = %s; // %s\n">(out.file, property, out.ThingClassName(*thing), out.Comment(text.c_str()));
 }
 
 void WriteProperties(ScriptWriter& out, const ThingDef& t) {
-  Kiln& run = out.run;
+  OutputFile& file = out.file;
   const ThingBody& d = ThingDefaults();
 
   WriteStateRows(out, static_cast<const ThingBody&>(t), kStateProperties);
 
-  if (t.reactiontime != d.reactiontime) OutPrintf(run, "\tReactionCount = %d;\n", t.reactiontime);
-  if (t.painchance != d.painchance) OutPrintf(run, "\tPainChance = %f;\n", t.painchance);
+  if (t.reactiontime != d.reactiontime) Print<"\tReactionCount = %d;\n">(file, t.reactiontime);
+  if (t.painchance != d.painchance) Print<"\tPainChance = %f;\n">(file, t.painchance);
   if (t.spawnhealth != d.spawnhealth) {
     int32_t health = TruncateToInt(t.spawnhealth);
-    OutPrintf(run, "\tHealth = %d;\n", health);
-    OutPrintf(run, "\tGibsHealth = %d;\n", Negate(health));
+    Print<"\tHealth = %d;\n">(file, health);
+    Print<"\tGibsHealth = %d;\n">(file, Negate(health));
   }
   if (t.speed != d.speed) {
     if (t.extended_flags & EF_MONSTER)
-      OutPrintf(run, "\tStepSpeed = %1.1f;\n", t.speed);
+      Print<"\tStepSpeed = %1.1f;\n">(file, t.speed);
     else
-      OutPrintf(run, "\tSpeed = %1.1f;\n", static_cast<double>(t.speed) * 35.0);
+      Print<"\tSpeed = %1.1f;\n">(file, static_cast<double>(t.speed) * 35.0);
   }
-  if (t.float_speed != d.float_speed) OutPrintf(run, "\tFloatSpeed = %1.1f;\n", t.float_speed);
-  if (t.radius != d.radius) OutPrintf(run, "\tRadius = %1.1f;\n", t.radius);
-  if (t.height != d.height) OutPrintf(run, "\tHeight = %1.1f;\n", t.height);
-  if (t.step_size != d.step_size) OutPrintf(run, "\tMaxStepHeight = %1.1f;\n", t.step_size);
-  if (t.mass != d.mass) OutPrintf(run, "\tMass = %1.1f;\n", t.mass);
+  if (t.float_speed != d.float_speed) Print<"\tFloatSpeed = %1.1f;\n">(file, t.float_speed);
+  if (t.radius != d.radius) Print<"\tRadius = %1.1f;\n">(file, t.radius);
+  if (t.height != d.height) Print<"\tHeight = %1.1f;\n">(file, t.height);
+  if (t.step_size != d.step_size) Print<"\tMaxStepHeight = %1.1f;\n">(file, t.step_size);
+  if (t.mass != d.mass) Print<"\tMass = %1.1f;\n">(file, t.mass);
 
-  if (t.flags & MF_FUZZY) OutWrite(run, "\tTranslucency = 90;\n");
+  if (t.flags & MF_FUZZY) OutWrite(file, "\tTranslucency = 90;\n");
   WriteFlagRows(out, t.flags, kFlagLines);
   WriteFlagRows(out, t.extended_flags, kExtFlagLines);
 
   WriteDamageFields(out, "ExplodeDamage", t.explode_damage, d.explode_damage);
   if (!t.pickup_message.empty())
-    OutPrintf(run, "\tPickupMessage = \"%s\";\n",
-              out.Literal(DDF_LanguageLookup(run, t.pickup_message.c_str()), '"'));
-  if (t.castorder != d.castorder) OutPrintf(run, "\tCastOrder = %d;\n", t.castorder);
-  if (t.respawntime != d.respawntime) OutPrintf(run, "\tRespawnTime = %1.1f;\n", TicsToSeconds(t.respawntime));
-  if (t.translucency != d.translucency) OutPrintf(run, "\tTranslucency = %d;\n", TranslucencyPercent(t.translucency));
+    Print<"\tPickupMessage = \"%s\";\n">(file,
+              out.Literal(DDF_LanguageLookup(out.run, t.pickup_message.c_str()), '"'));
+  if (t.castorder != d.castorder) Print<"\tCastOrder = %d;\n">(file, t.castorder);
+  if (t.respawntime != d.respawntime) Print<"\tRespawnTime = %1.1f;\n">(file, TicsToSeconds(t.respawntime));
+  if (t.translucency != d.translucency) Print<"\tTranslucency = %d;\n">(file, TranslucencyPercent(t.translucency));
   if (t.minatkchance != d.minatkchance)
-    OutPrintf(run, "\tMissileChance = %1.1f;\n", 256.0 - static_cast<double>(t.minatkchance) * 256.0);
-  if (t.jump_delay != d.jump_delay) OutPrintf(run, "\tJumpDelay = %1.1f;\n", TicsToSeconds(t.jump_delay));
-  if (t.jumpheight != d.jumpheight) OutPrintf(run, "\tJumpHeight = %1.1f;\n", t.jumpheight);
-  if (t.crouchheight != d.crouchheight) OutPrintf(run, "\tCrouchHeight = %1.1f;\n", t.crouchheight);
-  if (t.viewheight != d.viewheight) OutPrintf(run, "\tViewHeight = %1.2f;\n", t.viewheight);
-  if (t.shotheight != d.shotheight) OutPrintf(run, "\tShotHeight = %f;\n", t.shotheight);
-  if (t.maxfall != d.maxfall) OutPrintf(run, "\tMaxFall = %1.1f;\n", t.maxfall);
-  if (t.fast != d.fast) OutPrintf(run, "\tFast = %1.1f;\n", t.fast);
-  if (t.sprite_aspect != d.sprite_aspect) OutPrintf(run, "\tXScale = %1.1f;\n", t.sprite_aspect);
-  if (t.sprite_scale != d.sprite_scale) OutPrintf(run, "\tYScale = %1.1f;\n", t.sprite_scale);
-  if (t.bounce_speed != d.bounce_speed) OutPrintf(run, "\tBounceSpeed = %1.1f;\n", t.bounce_speed);
-  if (t.bounce_up != d.bounce_up) OutPrintf(run, "\tBounceUp = %1.1f;\n", t.bounce_up);
-  if (t.sight_slope != d.sight_slope) OutPrintf(run, "\tSightSlope = %1.1f;\n", t.sight_slope);
-  if (t.sight_angle != d.sight_angle) OutPrintf(run, "\tSightAngle = %1.1f;\n", AngleToDegrees(t.sight_angle));
-  if (t.ride_friction != d.ride_friction) OutPrintf(run, "\tRideFriction = %f;\n", t.ride_friction);
-  if (t.shadow_trans != d.shadow_trans) OutPrintf(run, "\tShadowTrans = %1.2f;\n", t.shadow_trans);
+    Print<"\tMissileChance = %1.1f;\n">(file, 256.0 - static_cast<double>(t.minatkchance) * 256.0);
+  if (t.jump_delay != d.jump_delay) Print<"\tJumpDelay = %1.1f;\n">(file, TicsToSeconds(t.jump_delay));
+  if (t.jumpheight != d.jumpheight) Print<"\tJumpHeight = %1.1f;\n">(file, t.jumpheight);
+  if (t.crouchheight != d.crouchheight) Print<"\tCrouchHeight = %1.1f;\n">(file, t.crouchheight);
+  if (t.viewheight != d.viewheight) Print<"\tViewHeight = %1.2f;\n">(file, t.viewheight);
+  if (t.shotheight != d.shotheight) Print<"\tShotHeight = %f;\n">(file, t.shotheight);
+  if (t.maxfall != d.maxfall) Print<"\tMaxFall = %1.1f;\n">(file, t.maxfall);
+  if (t.fast != d.fast) Print<"\tFast = %1.1f;\n">(file, t.fast);
+  if (t.sprite_aspect != d.sprite_aspect) Print<"\tXScale = %1.1f;\n">(file, t.sprite_aspect);
+  if (t.sprite_scale != d.sprite_scale) Print<"\tYScale = %1.1f;\n">(file, t.sprite_scale);
+  if (t.bounce_speed != d.bounce_speed) Print<"\tBounceSpeed = %1.1f;\n">(file, t.bounce_speed);
+  if (t.bounce_up != d.bounce_up) Print<"\tBounceUp = %1.1f;\n">(file, t.bounce_up);
+  if (t.sight_slope != d.sight_slope) Print<"\tSightSlope = %1.1f;\n">(file, t.sight_slope);
+  if (t.sight_angle != d.sight_angle) Print<"\tSightAngle = %1.1f;\n">(file, AngleToDegrees(t.sight_angle));
+  if (t.ride_friction != d.ride_friction) Print<"\tRideFriction = %f;\n">(file, t.ride_friction);
+  if (t.shadow_trans != d.shadow_trans) Print<"\tShadowTrans = %1.2f;\n">(file, t.shadow_trans);
 
   WriteSoundRows(out, static_cast<const ThingBody&>(t), kSoundProperties);
 
-  if (t.fuse != d.fuse) OutPrintf(run, "\tFuse = %d;\n", t.fuse);
-  if (t.side != d.side) OutPrintf(run, "\tSide = 0x%08x;\n", t.side);
-  if (t.playernum != d.playernum) OutPrintf(run, "\tPlayerNum = %d;\n", t.playernum);
+  if (t.fuse != d.fuse) Print<"\tFuse = %d;\n">(file, t.fuse);
+  if (t.side != d.side) Print<"\tSide = 0x%08x;\n">(file, t.side);
+  if (t.playernum != d.playernum) Print<"\tPlayerNum = %d;\n">(file, t.playernum);
   if (t.lung_capacity != d.lung_capacity)
-    OutPrintf(run, "\tLungCapacity = %1.1f;\n", TicsToSeconds(t.lung_capacity));
-  if (t.gasp_start != d.gasp_start) OutPrintf(run, "\tGaspStart = %1.1f;\n", TicsToSeconds(t.gasp_start));
+    Print<"\tLungCapacity = %1.1f;\n">(file, TicsToSeconds(t.lung_capacity));
+  if (t.gasp_start != d.gasp_start) Print<"\tGaspStart = %1.1f;\n">(file, TicsToSeconds(t.gasp_start));
   WriteDamageFields(out, "ChokeDamage", t.choke_damage, d.choke_damage);
-  if (t.bobbing != d.bobbing) OutPrintf(run, "\tBobbing = %1.2f;\n", t.bobbing);
-  if (t.immunity != d.immunity) OutPrintf(run, "\tImmunity = 0x%08x;\n", t.immunity);
+  if (t.bobbing != d.bobbing) Print<"\tBobbing = %1.2f;\n">(file, t.bobbing);
+  if (t.immunity != d.immunity) Print<"\tImmunity = 0x%08x;\n">(file, t.immunity);
 
   WriteAttackBlock(out, t.closecombat, "CloseCombat");
   WriteAttackBlock(out, t.rangeattack, "RangeAttack");
   WriteAttackBlock(out, t.spareattack, "SpareAttack");
 
   const HaloInfo& h = t.halo;
-  if (h.height != d.halo.height) OutPrintf(run, "\tHaloHeight = %1.1f;\n", h.height);
-  if (h.size != d.halo.size) OutPrintf(run, "\tHaloSize = %1.1f;\n", h.size);
-  if (h.minsize != d.halo.minsize) OutPrintf(run, "\tHaloMinSize = %1.1f;\n", h.minsize);
-  if (h.maxsize != d.halo.maxsize) OutPrintf(run, "\tHaloMaxSize = %1.1f;\n", h.maxsize);
-  if (h.translucency != d.halo.translucency) OutPrintf(run, "\tHaloTranslucency = %1.2f;\n", h.translucency);
-  if (h.colour != d.halo.colour) OutPrintf(run, "\tHaloColor = 0x%08x;\n", static_cast<unsigned>(h.colour));
-  if (h.graphic[0]) OutPrintf(run, "\tHaloGraphic = \"%s\";\n", out.Literal(h.graphic, '"'));
+  if (h.height != d.halo.height) Print<"\tHaloHeight = %1.1f;\n">(file, h.height);
+  if (h.size != d.halo.size) Print<"\tHaloSize = %1.1f;\n">(file, h.size);
+  if (h.minsize != d.halo.minsize) Print<"\tHaloMinSize = %1.1f;\n">(file, h.minsize);
+  if (h.maxsize != d.halo.maxsize) Print<"\tHaloMaxSize = %1.1f;\n">(file, h.maxsize);
+  if (h.translucency != d.halo.translucency) Print<"\tHaloTranslucency = %1.2f;\n">(file, h.translucency);
+  if (h.colour != d.halo.colour) Print<"\tHaloColor = 0x%08x;\n">(file, static_cast<unsigned>(h.colour));
+  if (h.graphic[0]) Print<"\tHaloGraphic = \"%s\";\n">(file, out.Literal(h.graphic, '"'));
 
   const DLightInfo& l = t.dlight;
-  if (l.type != d.dlight.type) OutPrintf(run, "\tDLightType = %s;\n", DLightTypeName(l.type));
-  if (l.intensity != d.dlight.intensity) OutPrintf(run, "\tDLightIntensity = %d;\n", l.intensity);
-  if (l.colour != d.dlight.colour) OutPrintf(run, "\tDLightColor = 0x%08x;\n", static_cast<unsigned>(l.colour));
-  if (l.height != d.dlight.height) OutPrintf(run, "\tDLightHeight = %1.2f;\n", l.height);
+  if (l.type != d.dlight.type) Print<"\tDLightType = %s;\n">(file, DLightTypeName(l.type));
+  if (l.intensity != d.dlight.intensity) Print<"\tDLightIntensity = %d;\n">(file, l.intensity);
+  if (l.colour != d.dlight.colour) Print<"\tDLightColor = 0x%08x;\n">(file, static_cast<unsigned>(l.colour));
+  if (l.height != d.dlight.height) Print<"\tDLightHeight = %1.2f;\n">(file, l.height);
 
   if (t.dropitem) ThingReferenceLine(out, "DropItem", t.dropitem, t.dropitem_ref);
   if (t.blood && !t.blood_ref.empty()) ThingReferenceLine(out, "BloodType", t.blood, t.blood_ref);
@@ -197,78 +197,78 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
 }
 
 void WriteThingClass(ScriptWriter& out, const ThingDef& t, const char* name) {
-  Kiln& run = out.run;
+  OutputFile& file = out.file;
   WriteClassBanner(out, "// ", t.name);
-  OutPrintf(run, t.playernum == 1 ? "\nclass %s:PlayerPawn\n" : "\nclass %s:Actor\n", name);
-  if (t.number != 0) OutPrintf(run, "\t__mobjinfo__(%d)\n", t.number);
-  OutWrite(run, "{\n\n");
+  Print<"\nclass %s:%s\n">(file, name, t.playernum == 1 ? "PlayerPawn" : "Actor");
+  if (t.number != 0) Print<"\t__mobjinfo__(%d)\n">(file, t.number);
+  OutWrite(file, "{\n\n");
 
   if (!t.pickup_benefits.empty() || !t.lose_benefits.empty()) {
-    OutWrite(run, "boolean HandlePickup(Actor Toucher)\n{\n\tboolean ret = false;\n\n");
+    OutWrite(file, "boolean HandlePickup(Actor Toucher)\n{\n\tboolean ret = false;\n\n");
     WritePickupHandler(out, t.pickup_benefits);
-    OutWrite(run, "\treturn ret;\n}\n\n");
+    OutWrite(file, "\treturn ret;\n}\n\n");
   }
 
   WriteStateBlock(out, t.first_state, t.last_state);
 
-  OutWrite(run, "defaultproperties\n{\n");
+  OutWrite(file, "defaultproperties\n{\n");
   WriteProperties(out, t);
-  OutWrite(run, "}\n\n}\n\n");
+  OutWrite(file, "}\n\n}\n\n");
 }
 
 }  // namespace
 
 void WritePickupHandler(ScriptWriter& out, const BenefitList& benefits) {
-  Kiln& run = out.run;
-  int32_t first_weapon = DDF_WeaponFirstLive(run);
+  OutputFile& file = out.file;
+  int32_t first_weapon = DDF_WeaponFirstLive(out.run);
   for (const Benefit& b : benefits) {
     switch (b.kind) {
       case BENEFIT_AMMO:
-        OutPrintf(run, "\tif (Toucher.GiveAmmo(%s, %d))\n", AmmoName(b.sub_type), TruncateToInt(b.amount));
+        Print<"\tif (Toucher.GiveAmmo(%s, %d))\n">(file, AmmoName(b.sub_type), TruncateToInt(b.amount));
         break;
       case BENEFIT_AMMO_LIMIT: {
         const char* ammo = AmmoName(b.sub_type);
         int32_t amount = TruncateToInt(b.amount);
-        OutPrintf(run, "\tif (Toucher.Player->MaxAmmo[%s] < %d)\n", ammo, amount);
-        OutWrite(run, "\t{\n");
-        OutPrintf(run, "\t\tToucher.Player->MaxAmmo[%s] = %d;\n", ammo, amount);
-        OutWrite(run, "\t\tret = true;\n\t}\n");
+        Print<"\tif (Toucher.Player->MaxAmmo[%s] < %d)\n">(file, ammo, amount);
+        OutWrite(file, "\t{\n");
+        Print<"\t\tToucher.Player->MaxAmmo[%s] = %d;\n">(file, ammo, amount);
+        OutWrite(file, "\t\tret = true;\n\t}\n");
         continue;
       }
       case BENEFIT_WEAPON:
-        OutPrintf(run, "\tif (Toucher.GiveWeapon(%d, bDropped))\n", b.sub_type - first_weapon);
+        Print<"\tif (Toucher.GiveWeapon(%d, bDropped))\n">(file, b.sub_type - first_weapon);
         break;
       case BENEFIT_KEY:
-        OutPrintf(run, "\tif (Toucher.GiveCard(%s))\n", KeyName(b.sub_type));
+        Print<"\tif (Toucher.GiveCard(%s))\n">(file, KeyName(b.sub_type));
         break;
       case BENEFIT_HEALTH:
-        OutPrintf(run, "\tif (Toucher.GiveBody(%d, %d))\n", TruncateToInt(b.amount), TruncateToInt(b.limit));
+        Print<"\tif (Toucher.GiveBody(%d, %d))\n">(file, TruncateToInt(b.amount), TruncateToInt(b.limit));
         break;
       case BENEFIT_ARMOUR:
-        OutPrintf(run, "\tif (Toucher.GiveArmor2(%d, %d, %d))\n", b.sub_type + 1, TruncateToInt(b.amount),
+        Print<"\tif (Toucher.GiveArmor2(%d, %d, %d))\n">(file, b.sub_type + 1, TruncateToInt(b.amount),
                   TruncateToInt(b.limit));
         break;
       case BENEFIT_POWERUP:
         if (b.sub_type == kPowerupAutomap)
-          OutWrite(run, "\tif (Toucher.GiveItem(IT_ALL_MAP))\n");
+          OutWrite(file, "\tif (Toucher.GiveItem(IT_ALL_MAP))\n");
         else
-          OutPrintf(run, "\tif (Toucher.GivePower2(%s, %1.1f, %1.1f))\n", PowerName(b.sub_type), b.amount, b.limit);
+          Print<"\tif (Toucher.GivePower2(%s, %1.1f, %1.1f))\n">(file, PowerName(b.sub_type), b.amount, b.limit);
         break;
       default:
         continue;
     }
-    OutWrite(run, "\t\tret = true;\n");
+    OutWrite(file, "\t\tret = true;\n");
   }
 }
 
-void WriteThingsFile(ScriptWriter& out) {
-  Kiln& run = out.run;
+void WriteThingsFile(Kiln& run, const ThingClassNames& classes) {
   std::string path = StringPrintf("%s/things.tgs", run.progs_dir.c_str());
   LogPrintf(run, "Writing %s\n", path.c_str());
-  OutputOpen(run, path);
+  OutputFile& file = OutputOpen(run, path);
+  ScriptWriter out(run, classes, file);
 
-  OutWrite(run, "// Forward declarations.\n");
-  out.classes.ForEachLive([&](const ThingDef&, const char* name) { OutPrintf(run, "class %s;\n", name); });
-  OutWrite(run, "\n");
-  out.classes.ForEachLive([&](const ThingDef& t, const char* name) { WriteThingClass(out, t, name); });
+  OutWrite(file, "// Forward declarations.\n");
+  classes.ForEachLive([&](const ThingDef&, const char* name) { Print<"class %s;\n">(file, name); });
+  OutWrite(file, "\n");
+  classes.ForEachLive([&](const ThingDef& t, const char* name) { WriteThingClass(out, t, name); });
 }

@@ -4,8 +4,8 @@
 #include "support/kiln.h"
 
 void WriteScriptFiles(Kiln& run) {
-  ScriptWriter out(run);
-  WriteThingsFile(out);
-  WriteWeaponFiles(out);
+  const ThingClassNames classes(run);
+  WriteThingsFile(run, classes);
+  WriteWeaponFiles(run, classes);
   WriteSoundScript(run);
 }

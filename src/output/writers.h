@@ -2,13 +2,12 @@
 #pragma once
 
 struct Kiln;
-struct ScriptWriter;
+class ThingClassNames;
 
 // All target files below, in order. The things and the weapons files name
-// the same things, so they share one writer and with it one table of class
-// names.
+// the same things, so they share one table of class names.
 void WriteScriptFiles(Kiln& run);
 
-void WriteThingsFile(ScriptWriter& out);   // things.tgs in the progs directory
-void WriteWeaponFiles(ScriptWriter& out);  // wpninfo.tgs and weapons.tgs in the progs directory
+void WriteThingsFile(Kiln& run, const ThingClassNames& classes);   // things.tgs in the progs directory
+void WriteWeaponFiles(Kiln& run, const ThingClassNames& classes);  // wpninfo.tgs and weapons.tgs in the progs directory
 void WriteSoundScript(Kiln& run);          // sndinfo.txt in the scripts directory

@@ -19,6 +19,7 @@
 #include <map>
 
 #include "kiln_test_util.h"
+#include "output/print.h"
 #include "robustness/example_game.h"
 #include "support/kiln.h"
 
@@ -41,9 +42,9 @@ bool Commit(kiln_test::TestRun& t, const std::vector<std::pair<std::string, std:
   if (opened) *opened = 0;
   try {
     for (const auto& [path, text] : set) {
-      OutputOpen(t.run, t.dir.path() + "/" + path);
+      OutputFile& file = OutputOpen(t.run, t.dir.path() + "/" + path);
       if (opened) ++*opened;
-      OutPrintf(t.run, "%s", text.c_str());
+      Print<"%s">(file, text.c_str());
     }
     OutputCommitAll(t.run);
   } catch (const FatalError&) {
@@ -57,11 +58,10 @@ TEST(OutputFiles, AllFilesAreWrittenWhole) {
   t.dir.Write("progs/old.tgs", "");
   t.dir.Write("scripts/sndinfo.txt", "earlier run\n");
   const std::string long_text(5000, 'x');
-  OutputOpen(t.run, t.dir.path() + "/progs/things.tgs");
-  OutPrintf(t.run, "%s\n", long_text.c_str());
-  OutPrintf(t.run, "class %s %d\n", "Imp", 3);
-  OutputOpen(t.run, t.dir.path() + "/scripts/sndinfo.txt");
-  OutWrite(t.run, "\"PISTOL\" DSPISTOL\n");
+  OutputFile& things = OutputOpen(t.run, t.dir.path() + "/progs/things.tgs");
+  Print<"%s\n">(things, long_text.c_str());
+  Print<"class %s %d\n">(things, "Imp", 3);
+  OutWrite(OutputOpen(t.run, t.dir.path() + "/scripts/sndinfo.txt"), "\"PISTOL\" DSPISTOL\n");
   OutputCommitAll(t.run);
   EXPECT_EQ(t.dir.Read("progs/things.tgs"), long_text + "\nclass Imp 3\n");
   EXPECT_EQ(t.dir.Read("scripts/sndinfo.txt"), "\"PISTOL\" DSPISTOL\n");
@@ -75,7 +75,7 @@ TEST(OutputFiles, AllFilesAreWrittenWhole) {
 // the file whole and in order.
 TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
   kiln_test::TestRun t;
-  OutputOpen(t.run, t.dir.path() + "/things.tgs");
+  OutputFile& file = OutputOpen(t.run, t.dir.path() + "/things.tgs");
   std::string expected;
   unsigned seed = 7;
   std::string piece;
@@ -83,40 +83,38 @@ TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
     seed = seed * 1103515245u + 12345u;
     piece.assign(1 + (seed >> 8) % 9000, static_cast<char>('a' + expected.size() % 26));
     if (seed & 1)
-      OutWrite(t.run, piece);
+      OutWrite(file, piece);
     else
-      OutPrintf(t.run, "%s", piece.c_str());
+      Print<"%s">(file, piece.c_str());
     expected += piece;
   }
   const std::string huge((2u << 20) + 3, 'H');
-  OutWrite(t.run, huge);
+  OutWrite(file, huge);
   expected += huge;
-  EXPECT_EQ(OutputText(*t.run.output->current), expected);
-  OutPrintf(t.run, "%d end\n", 42);
+  EXPECT_EQ(OutputText(file), expected);
+  Print<"%d end\n">(file, 42);
   expected += "42 end\n";
-  OutputOpen(t.run, t.dir.path() + "/second.tgs");
-  OutWrite(t.run, "second\n");
+  OutWrite(OutputOpen(t.run, t.dir.path() + "/second.tgs"), "second\n");
   OutputCommitAll(t.run);
   EXPECT_EQ(t.dir.Read("things.tgs"), expected);
   EXPECT_EQ(t.dir.Read("second.tgs"), "second\n");
 }
 
-// Short pieces are copied by fixed-size moves: every length up to past the
-// longest such piece, taken from every start in a text of distinct bytes,
-// arrives in order and whole.
+// Pieces of every length up to 40 bytes, taken from every start in a text of
+// distinct bytes, arrive in order and whole.
 TEST(OutputFiles, ShortPiecesOfEveryLengthArriveWhole) {
   kiln_test::TestRun t;
-  OutputOpen(t.run, t.dir.path() + "/things.tgs");
+  OutputFile& file = OutputOpen(t.run, t.dir.path() + "/things.tgs");
   std::string source;
   for (int i = 0; i < 80; ++i) source.push_back(static_cast<char>(33 + i));
   std::string expected;
-  for (std::size_t length = 0; length <= kShortPiece + 8; ++length) {
+  for (std::size_t length = 0; length <= 40; ++length) {
     for (std::size_t start = 0; start + length <= source.size(); start += 7) {
-      OutWrite(t.run, std::string_view(source).substr(start, length));
+      OutWrite(file, std::string_view(source).substr(start, length));
       expected.append(source, start, length);
     }
   }
-  EXPECT_EQ(OutputText(*t.run.output->current), expected);
+  EXPECT_EQ(OutputText(file), expected);
 }
 
 // Text goes to a temporary file as it is written; a run that ends before the
@@ -126,9 +124,9 @@ TEST(OutputFiles, ARunWithoutCommitLeavesNoFile) {
   dir.Write("progs/things.tgs", "earlier things\n");
   {
     kiln_test::TestRun t;
-    OutputOpen(t.run, dir.path() + "/progs/things.tgs");
-    OutPrintf(t.run, "class %s %d\n", "Imp", 3);
-    EXPECT_EQ(OutputText(*t.run.output->current), "class Imp 3\n");
+    OutputFile& file = OutputOpen(t.run, dir.path() + "/progs/things.tgs");
+    Print<"class %s %d\n">(file, "Imp", 3);
+    EXPECT_EQ(OutputText(file), "class Imp 3\n");
     EXPECT_EQ(FilesIn(dir.path() + "/progs").size(), 2u) << "the temporary beside the target";
   }
   EXPECT_EQ(FilesIn(dir.path() + "/progs"), (std::vector<std::string>{"things.tgs"}));
@@ -380,8 +378,7 @@ TEST(OutputCommit, ASwappedTemporaryIsNeverInstalled) {
   const std::string victim = t.dir.path() + "/victim";
   ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
   const auto before = kiln_test::FilesBelow(t.dir.path());
-  OutputOpen(t.run, t.dir.path() + "/progs/things.tgs");
-  OutPrintf(t.run, "new things\n");
+  Print<"new things\n">(OutputOpen(t.run, t.dir.path() + "/progs/things.tgs"));
   std::string temporary;
   for (const auto& item : fs::recursive_directory_iterator(t.dir.path() + "/progs"))
     if (item.path().filename() == "new-things.tgs") temporary = item.path().string();

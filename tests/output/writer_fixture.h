@@ -40,10 +40,11 @@ class WriterTest : public ::testing::Test {
   // Opens a scratch output file, runs `write` with a writer and returns the text.
   template <class F>
   std::string Capture(F&& write) {
-    OutputOpen(t.run, t.dir.path() + "/scratch.tgs");
-    ScriptWriter out(t.run);
+    OutputFile& file = OutputOpen(t.run, t.dir.path() + "/scratch.tgs");
+    const ThingClassNames classes(t.run);
+    ScriptWriter out(t.run, classes, file);
     write(out);
-    return OutputText(*t.run.output->current);
+    return OutputText(file);
   }
 
   // The text of the output file that ends with `name`.

@@ -35,6 +35,57 @@ struct RegistryPolicy {
 };
 
 template <class T>
+class Registry;
+
+// A read-only view of the live entries of a registry in list order, each with
+// its position in the list counted from the start (hidden entries included):
+//   for (auto [entry, index] : registry.Live()) ...
+template <class T>
+class LiveView {
+ public:
+  struct Item {
+    const T& entry;
+    int index;
+  };
+  class Iterator {
+   public:
+    Iterator(T* const* at, T* const* end, int index) : at_(at), end_(end), index_(index) { Skip(); }
+    Item operator*() const { return Item{**at_, index_}; }
+    Iterator& operator++() {
+      ++at_;
+      ++index_;
+      Skip();
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    void Skip() {
+      while (at_ != end_ && !*at_) ++at_;  // the holes that moved entries leave
+    }
+    T* const* at_;
+    T* const* end_;
+    int index_;
+  };
+
+  LiveView(const std::vector<T*>& order, std::size_t first_live, int count) : order_(order), first_(first_live), count_(count) {}
+  Iterator begin() const {
+    int index = 0;
+    for (std::size_t i = 0; i < first_; ++i)
+      if (order_[i]) ++index;
+    return Iterator(order_.data() + first_, End(), index);
+  }
+  Iterator end() const { return Iterator(End(), End(), 0); }
+  int size() const { return count_; }
+
+ private:
+  T* const* End() const { return order_.data() + order_.size(); }
+  const std::vector<T*>& order_;
+  std::size_t first_;
+  int count_;
+};
+
+template <class T>
 class Registry {
  public:
   Registry(Kiln& run, RegistryPolicy policy) : storage_(run), policy_(policy) {}
@@ -154,6 +205,7 @@ class Registry {
     for (T* entry : order_)
       if (entry) visit(entry, index++);
   }
+  LiveView<T> Live() const { return LiveView<T>(order_, static_cast<std::size_t>(first_live_), live_count_); }
   std::vector<T*> LiveEntries() const {
     std::vector<T*> live;
     live.reserve(static_cast<std::size_t>(live_count_));

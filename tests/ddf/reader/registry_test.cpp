@@ -187,6 +187,34 @@ TEST_F(RegistryTest, PlaceholderIsListedButNeverFound) {
   EXPECT_EQ(LiveNames(r), (Names{"", "_UNNAMED_TEST_2"}));
 }
 
+// The writers' view: the live entries in list order, each with its position
+// in the list (hidden entries counted, the holes that moves leave not).
+TEST_F(RegistryTest, TheLiveViewGivesEntriesWithTheirPositions) {
+  using Listed = std::vector<std::pair<std::string, int>>;
+  struct Case {
+    ClearMode clear;
+    Redefinition redefinition;
+    Listed expected;
+  };
+  const Case cases[] = {
+      {ClearMode::Hide, Redefinition::MoveToEnd, {{"F", 4}, {"G", 5}, {"E", 6}, {"_UNNAMED_TEST_8", 7}}},
+      {ClearMode::Hide, Redefinition::KeepPlace, {{"E", 4}, {"F", 5}, {"G", 6}, {"_UNNAMED_TEST_8", 7}}},
+      {ClearMode::Drop, Redefinition::MoveToEnd, {{"F", 0}, {"G", 1}, {"E", 2}, {"_UNNAMED_TEST_4", 3}}},
+  };
+  for (const Case& c : cases) {
+    Registry<TestDef> r = Make(c.clear, c.redefinition);
+    for (const char* name : {"A", "B", "C", "D", "B"}) Define(r, name, 0);
+    r.ClearAll();
+    for (const char* name : {"E", "F", "G", "E", ""}) Define(r, name, 0);
+    Listed listed;
+    for (auto [entry, index] : r.Live()) listed.emplace_back(entry.name, index);
+    EXPECT_EQ(listed, c.expected);
+    EXPECT_EQ(r.Live().size(), r.LiveCount());
+  }
+}
+
+// 100,000 entries, every third one redefined (moved to the end) and a hide
+// in the middle: the order, the lookups and the positions stay exact.
 // 100,000 entries, two of every three redefined twice (moved to the end, so
 // that the holes they leave are squeezed out on the way) and a hide in the
 // middle: the order, the lookups and the positions stay exact.
@@ -225,6 +253,13 @@ TEST_F(RegistryTest, HundredThousandEntriesWithRedefinitions) {
   for (int i = 0; i < kEntries; i += 4) after.push_back(name(i));
   EXPECT_EQ(LiveNames(r), after);
   EXPECT_EQ(r.Find("E1"), nullptr);
+  // The live ones follow the hidden ones, whose holes were compacted away.
+  std::size_t seen = 0;
+  for (auto [entry, index] : r.Live()) {
+    if (index != kEntries + static_cast<int>(seen) || entry.name != after[seen]) ADD_FAILURE() << index;
+    ++seen;
+  }
+  EXPECT_EQ(seen, after.size());
 }
 
 // Redefinitions leave holes in the list order that are squeezed out once

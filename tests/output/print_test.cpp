@@ -1,6 +1,6 @@
-// OutPrintf converts the common conversions by hand; whatever it writes must
-// be exactly what the C library's printf makes of the same format and
-// arguments.
+// Print appends the writers' common conversions itself and hands the others
+// to snprintf; whatever it writes, and whatever the number appenders write,
+// must be exactly what the C library's printf makes.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "kiln_test_util.h"
-#include "output/output_file.h"
+#include "output/print.h"
 #include "support/console.h"
 
 namespace {
 
-class OutPrintfTest : public ::testing::Test {
+class PrintTest : public ::testing::Test {
  protected:
-  OutPrintfTest() { OutputOpen(t.run, t.dir.path() + "/out.tgs"); }
-  std::string Written() { return OutputText(*t.run.output->current); }
+  std::string Written() { return OutputText(file); }
 
   kiln_test::TestRun t;
+  OutputFile& file = OutputOpen(t.run, t.dir.path() + "/out.tgs");
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -34,11 +34,23 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The float formats of the writers, and others with a width or precision;
-// every value is printed with each of them, one per line.
-const char* const kFloatFormats[] = {"%1.1f", "%1.2f", "%f", "%.0f", "%.3f", "%8.2f", "%.17f", "%3f", "%lf"};
+struct Printed {
+  std::vector<std::string> expected, printed_by;
+};
+// Every value printed with format F, one per line, with what printf makes of it.
+template <print_detail::Format F>
+void PrintEach(OutputFile& file, const std::vector<double>& values, Printed& printed) {
+  for (double value : values) {
+    Print<F>(file, value);
+    OutWrite(file, "\n");
+    printed.expected.push_back(StringPrintf(F.text, value));
+    printed.printed_by.push_back(StringPrintf("%s of %a", F.text, value));
+  }
+}
 
-TEST_F(OutPrintfTest, FloatsAsPrintfMakesThem) {
+const int kPrecisions[] = {0, 1, 2, 3, 6, 9, 16, 17, 40};
+
+TEST_F(PrintTest, FloatsAsPrintfMakesThem) {
   std::vector<double> values = {
       0.0, -0.0, 0.05, 0.15, 0.25, 0.35, 0.45, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 2.675, 1.005, 9.95, 99.95,
       0.005, 0.015, 0.0005, 999999.95, 1e-7, -1e-7, 1e20, 1e22, 1e15 + 0.5, 4503599627370497.0,
@@ -69,12 +81,27 @@ TEST_F(OutPrintfTest, FloatsAsPrintfMakesThem) {
     values.push_back(static_cast<double>(step) / 35.0);
   }
 
-  std::vector<std::string> expected;
-  for (const char* format : kFloatFormats) {
+  // The float formats of the writers, and others with a width or a precision
+  // that go to snprintf; then the fixed-point appender at each precision.
+  Printed printed;
+  PrintEach<"%1.1f">(file, values, printed);
+  PrintEach<"%1.2f">(file, values, printed);
+  PrintEach<"%f">(file, values, printed);
+  PrintEach<"%.0f">(file, values, printed);
+  PrintEach<"%.3f">(file, values, printed);
+  PrintEach<"%1.9f">(file, values, printed);
+  PrintEach<"%8.2f">(file, values, printed);
+  PrintEach<"%.17f">(file, values, printed);
+  PrintEach<"%3f">(file, values, printed);
+  PrintEach<"%lf">(file, values, printed);
+  std::vector<std::string>& expected = printed.expected;
+  std::vector<std::string>& printed_by = printed.printed_by;
+  for (int precision : kPrecisions) {
     for (double value : values) {
-      OutPrintf(t.run, format, value);
-      OutWrite(t.run, "\n");
-      expected.push_back(StringPrintf(format, value));
+      OutputAppendFixed(file, value, precision);
+      OutWrite(file, "\n");
+      expected.push_back(StringPrintf("%.*f", precision, value));
+      printed_by.push_back(StringPrintf("the appender at %d of %a", precision, value));
     }
   }
   const std::vector<std::string> written = Lines(Written());
@@ -83,13 +110,11 @@ TEST_F(OutPrintfTest, FloatsAsPrintfMakesThem) {
   for (std::size_t i = 0; i < written.size() && reported < 10; ++i) {
     if (written[i] == expected[i]) continue;
     ++reported;
-    const double value = values[i % values.size()];
-    ADD_FAILURE() << kFloatFormats[i / values.size()] << " of " << StringPrintf("%a", value) << ": \""
-                  << written[i] << "\", printf makes \"" << expected[i] << "\"";
+    ADD_FAILURE() << printed_by[i] << ": \"" << written[i] << "\", printf makes \"" << expected[i] << "\"";
   }
 }
 
-TEST_F(OutPrintfTest, IntegersAsPrintfMakesThem) {
+TEST_F(PrintTest, IntegersAsPrintfMakesThem) {
   std::vector<int64_t> values = {0, 1, -1, 9, 10, 99, 100, -100, 101, 999, 1000, INT32_MAX, INT32_MIN, INT64_MAX,
                                  INT64_MIN, INT64_MIN + 1};
   std::mt19937_64 random(7);
@@ -100,12 +125,11 @@ TEST_F(OutPrintfTest, IntegersAsPrintfMakesThem) {
   }
   std::string expected;
   // Numbers where the output buffer has less room left than the longest
-  // number takes (they are made beside it): one digit at each room from 30
-  // down to none, then a long number that does not fit.
-  OutputFile& file = *t.run.output->current;
+  // number takes: one digit at each room from 30 down to none, then a long
+  // number that does not fit.
   auto fill_to_room = [&](std::size_t room) {
     const std::string fill(file.capacity - file.used - room, '.');
-    OutWrite(t.run, fill);
+    OutWrite(file, fill);
     expected += fill;
   };
   fill_to_room(30);
@@ -117,29 +141,28 @@ TEST_F(OutPrintfTest, IntegersAsPrintfMakesThem) {
   OutputAppendDecimal(file, INT64_MIN);
   expected += std::to_string(INT64_MIN);
   for (int64_t value : values) {
-    // The state lines append numbers directly.
-    OutputAppendDecimal(*t.run.output->current, value);
+    OutputAppendDecimal(file, value);
     expected += std::to_string(value);
     const int narrow = static_cast<int>(value);
     const unsigned bits = static_cast<unsigned>(value);
-    OutPrintf(t.run, " %d 0x%08x %x %3x %010x|\n", narrow, bits, bits, bits, bits);
+    Print<" %d 0x%08x %x %3x %010x|\n">(file, narrow, bits, bits, bits, bits);
     expected += StringPrintf(" %d 0x%08x %x %3x %010x|\n", narrow, bits, bits, bits, bits);
   }
   EXPECT_EQ(Written(), expected);
 }
 
-// Each case is printed by OutPrintf and by the C library.
-#define EXPECT_CASE(...)                       \
-  do {                                         \
-    OutPrintf(t.run, __VA_ARGS__);             \
-    expected += StringPrintf(__VA_ARGS__);     \
+// Each case is printed by Print and by the C library; the cases mix the
+// conversions that have appenders with those that go to snprintf.
+#define EXPECT_CASE(format, ...)                                  \
+  do {                                                            \
+    Print<format>(file __VA_OPT__(, ) __VA_ARGS__);               \
+    expected += StringPrintf(format __VA_OPT__(, ) __VA_ARGS__);  \
   } while (false)
 
-TEST_F(OutPrintfTest, OtherConversionsAsPrintfMakesThem) {
+TEST_F(PrintTest, OtherConversionsAsPrintfMakesThem) {
   std::string expected;
   const char* volatile no_text = nullptr;
   const std::string long_text(3000, 'y');
-  int dummy = 0;
   EXPECT_CASE("plain text only\n");
   EXPECT_CASE("%s|%d|%c|%%|%s%s\n", "abc", -42, 'x', "", "end");
   EXPECT_CASE("%d %d %d %d\n", INT_MIN, INT_MAX, 0, -1);
@@ -160,19 +183,25 @@ TEST_F(OutPrintfTest, OtherConversionsAsPrintfMakesThem) {
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif
-  EXPECT_CASE("%*d|%-*d|%.*f|%*d|%.*f|%*.*f\n", 6, 42, 6, 42, 2, 3.14159, -4, 7, -1, 2.5, 9, 3, 1.0 / 3.0);
   EXPECT_CASE("%e %E %g %G %a %A %F %+.1f %08.2f %-8.1f| %#.0f\n", 1234.5, 1e-9, 0.0001, 1e30, 1.0, -0.5, 2.25,
               2.25, -3.5, 3.5, 3.0);
   EXPECT_CASE("%Lf %Le\n", 1.5L, 2.5L);
   EXPECT_CASE("%1.1f %f %1.2f\n", INFINITY, -std::nan(""), -INFINITY);
   EXPECT_CASE("%c%c%c\n", 0, 'A', 255);
-  EXPECT_CASE("%lc %ls\n", static_cast<wint_t>('w'), L"wide");
-  EXPECT_CASE("%p %p\n", static_cast<void*>(&dummy), static_cast<void*>(nullptr));
-  EXPECT_CASE("%300s|%.300f|%-300d|\n", "ab", 1.0, 5);
+  EXPECT_CASE("%s %d %1.1f %u %s %d %1.2f %f|%s\n", "a", -3, 2.25, 7u, "b", 12, 0.125, 1.5, long_text.c_str());
+  EXPECT_CASE("%1.1f %1.1g %.2e %1.2f\n", 1.25, 1.25, 1.25, 1.25);
+  EXPECT_CASE("%300s|%.300f|%-300d|%-600s|\n", "ab", 1.0, 5, "cd");
   EXPECT_CASE("%%%s%%%d%%\n", "x", 3);
   EXPECT_EQ(Written(), expected);
 }
 
 #undef EXPECT_CASE
+
+// Text for %s may also be a view, which ends at its length rather than at a NUL.
+TEST_F(PrintTest, TextArgumentsOfEveryKind) {
+  const char letters[] = "abcdef";
+  Print<"[%s|%s|%s|%s]\n">(file, std::string_view(letters, 3), std::string("xy"), letters, "");
+  EXPECT_EQ(Written(), "[abc|xy|abcdef|]\n");
+}
 
 }  // namespace

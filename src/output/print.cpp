@@ -1,0 +1,80 @@
+#include "output/print.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+// "%.<precision>f" for precisions up to 3 and magnitudes below 10^15, as
+// integer digits: times 10^precision the double is exact in a 64-bit long
+// double, so rounding half to even gives printf's digits. False for others.
+bool AppendShortFixed(OutputFile& file, double value, int precision) {
+  if constexpr (std::numeric_limits<long double>::digits < 64) return false;
+  static const uint64_t kScale[] = {1, 10, 100, 1000};
+  if (precision < 0 || precision > 3) return false;
+  const long double scaled = std::fabs(static_cast<long double>(value)) * kScale[precision];
+  if (!(scaled < 1e18L)) return false;  // also NaN
+  uint64_t whole = static_cast<uint64_t>(scaled);  // truncated
+  const long double rest = scaled - static_cast<long double>(whole);  // exact
+  if (rest > 0.5L || (rest == 0.5L && (whole & 1) != 0)) ++whole;
+
+  char text[32];
+  char* const end = text + sizeof text;
+  char* p = end;
+  for (int i = 0; i < precision; ++i) {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  }
+  if (precision > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (std::signbit(value)) *--p = '-';  // also "-0.0" for -0.0 and -0.01
+  OutputAppend(file, p, static_cast<std::size_t>(end - p));
+  return true;
+}
+
+}  // namespace
+
+void OutputAppendDecimal(OutputFile& file, int64_t value) {
+  char text[24];
+  const std::to_chars_result made = std::to_chars(text, text + sizeof text, value);
+  OutputAppend(file, text, static_cast<std::size_t>(made.ptr - text));
+}
+
+void OutputAppendFixed(OutputFile& file, double value, int precision) {
+  if (AppendShortFixed(file, value, precision)) return;
+  // to_chars gives printf's digits; infinities, NaNs and precisions past the
+  // buffer are left to printf itself. The largest double has 309 digits
+  // before the point.
+  char text[330];
+  if (std::isfinite(value) && precision >= 0 && precision <= 16) {
+    const std::to_chars_result made = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
+    OutputAppend(file, text, static_cast<std::size_t>(made.ptr - text));
+  } else {
+    OutputAppendPrintf(file, "%.*f", precision, value);
+  }
+}
+
+void OutputAppendPrintf(OutputFile& file, const char* format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  char text[512];
+  const int n = std::vsnprintf(text, sizeof text, format, args);
+  if (n >= 0 && static_cast<std::size_t>(n) < sizeof text) {
+    OutputAppend(file, text, static_cast<std::size_t>(n));
+  } else if (n >= 0) {
+    std::string long_text(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(long_text.data(), long_text.size(), format, again);
+    OutputAppend(file, long_text.data(), static_cast<std::size_t>(n));
+  }
+  va_end(again);
+  va_end(args);
+}
