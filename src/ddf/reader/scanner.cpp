@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "ddf/reader/name_index.h"
 #include "support/console.h"
 #include "support/report.h"
 #include "support/kiln.h"
@@ -411,9 +411,9 @@ class FileReader {
   // A file may end inside an entry's name; that entry is not finished.
   bool entry_named_ = false;
   int entry_count_ = 0;
-  // Define names and replacements are cut out of the file text in place;
-  // names are unique within a file, so a map keeps the first-match rule.
-  std::unordered_map<std::string_view, const char*> define_index_;
+  // Define names (exact, case-significant) to replacements cut out of the
+  // file text in place; a name is defined once per file.
+  NameIndex<const char*> define_index_;
 };
 
 // The fast path: takes the run of characters from pos_ that
@@ -501,20 +501,20 @@ void FileReader::ReadDefine() {
   } else {
     pos_ = end_;
   }
-  if (define_index_.count(name_view)) {
+  const std::size_t hash = define_index_.Hash(name_view);
+  if (define_index_.Find(name_view, hash)) {
     std::string shown(name_view);
     DDF_ReportError(run_, "Redefinition of '%s'\n", shown.c_str());
   }
-  define_index_.emplace(name_view, value);
+  define_index_.Insert(name_view, hash, value);
   buffer_.Clear();
 }
 
 void FileReader::Deliver(bool last) {
   const char* value = buffer_.text;
-  if (!define_index_.empty()) {
+  if (define_index_.size() != 0) {
     // Compared as the zero-terminated text the callback would get.
-    auto found = define_index_.find(std::string_view(buffer_.text));
-    if (found != define_index_.end()) value = found->second;
+    if (const char* const* found = define_index_.Find(std::string_view(buffer_.text))) value = *found;
   }
   info_.on_field(run_, have_command_ ? command_.text : "", value, value_index_, last);
 }

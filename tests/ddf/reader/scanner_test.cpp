@@ -220,6 +220,22 @@ TEST_F(ScannerTest, ContextIsClearedAfterEachFile) {
   EXPECT_TRUE(Scan("#DEFINE BIG 2\n" + kTag));
 }
 
+// Thousands of defines in one file: each name is found as written (letter
+// case significant, no prefix matches), and redefining one of the first is
+// still fatal.
+TEST_F(ScannerTest, ManyDefinesMatchExactly) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "#DEFINE N" + std::to_string(i) + " v" + std::to_string(i) + "\n";
+  text += "#DEFINE Big lower\n" + kTag + "[A] X=N0,N2999,N1500,\"Big\",BIG,N300,N30000;";
+  ASSERT_TRUE(Scan(text));
+  EXPECT_EQ(events,
+            "start 'A'; field 'X' 'v0' 0 more; field 'X' 'v2999' 1 more; field 'X' 'v1500' 2 more; "
+            "field 'X' 'lower' 3 more; field 'X' 'BIG' 4 more; field 'X' 'v300' 5 more; field 'X' 'N30000' 6 last; end");
+  sink.out.clear();
+  EXPECT_FALSE(Scan(text + "\n#DEFINE N7 again\n"));
+  EXPECT_EQ(sink.out, "." + Fatal("Redefinition of 'N7'\n", 3005, "[A]", "#DEFINE N7 again"));
+}
+
 // A backslash at the very end of a string's file escapes the first string
 // character of the next file.
 TEST_F(ScannerTest, PendingEscapeOutlivesTheFile) {
