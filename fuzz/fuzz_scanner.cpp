@@ -1,8 +1,11 @@
-// Fuzz target: the definition-file scanner alone, on one file's text, with
-// callbacks that check what they are given.
+// Fuzz target: the definition-file scanner alone, on one file's text, read
+// with the fast path and character by character. Both readings must give the
+// same callbacks, the same console text and the same end (fatal or not).
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ddf/reader/scanner.h"
@@ -11,25 +14,48 @@
 
 namespace {
 
+// The trace of the reading that is running (the callbacks are plain functions).
+std::string* g_trace = nullptr;
+
 void OnEntryStart(Kiln&, const char* name) {
   if (std::strlen(name) >= TokenBuffer::kSize) std::abort();
+  g_trace->append("start ").append(name).push_back('\n');
 }
-void OnField(Kiln&, const char* command, const char* value, int index, bool) {
+void OnField(Kiln&, const char* command, const char* value, int index, bool last) {
   if (!command || !value || index < 0) std::abort();
+  g_trace->append("field ").append(command).append(" = ").append(value);
+  g_trace->append(" ").append(std::to_string(index)).append(last ? " last\n" : " more\n");
 }
-void OnNothing(Kiln&) {}
+void OnEntryEnd(Kiln&) { g_trace->append("end\n"); }
+void OnClearAll(Kiln&) { g_trace->append("clear\n"); }
+
+// Everything one reading produced.
+std::string Read(void (*read)(Kiln&, const ReadInfo&, char*, std::size_t), const uint8_t* data, size_t size) {
+  std::vector<char> text(data, data + size);
+  text.push_back('\0');
+  std::string trace;
+  g_trace = &trace;
+  CaptureSink sink;
+  Kiln run(sink);
+  ReadInfo info{"FUZZ", "fuzz.ddf", "THINGS", 3, OnEntryStart, OnField, OnEntryEnd, OnClearAll};
+  bool fatal = false;
+  try {
+    read(run, info, text.data(), size);
+  } catch (const FatalError&) {
+    fatal = true;
+  }
+  g_trace = nullptr;
+  return trace + "--\n" + sink.out + (fatal ? "--fatal" : "--complete") + (run.escape_pending ? " escape" : "");
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<char> text(data, data + size);
-  text.push_back('\0');
-  CaptureSink sink;
-  Kiln run(sink);
-  ReadInfo info{"FUZZ", "fuzz.ddf", "THINGS", 3, OnEntryStart, OnField, OnNothing, OnNothing};
-  try {
-    DDF_MainReadText(run, info, text.data(), size);
-  } catch (const FatalError&) {
+  const std::string fast = Read(DDF_MainReadText, data, size);
+  const std::string reference = Read(DDF_MainReadTextCharByChar, data, size);
+  if (fast != reference) {
+    std::fprintf(stderr, "fast path:\n%s\n\ncharacter by character:\n%s\n", fast.c_str(), reference.c_str());
+    std::abort();
   }
   return 0;
 }

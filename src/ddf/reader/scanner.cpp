@@ -7,12 +7,13 @@
 #include <memory>
 #include <strings.h>
 #include <type_traits>
+#include <utility>
 #include <sys/stat.h>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "ddf/reader/name_index.h"
 #include "support/console.h"
 #include "support/report.h"
 #include "support/kiln.h"
@@ -26,13 +27,11 @@ namespace {
 constexpr bool IsSpace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-constexpr bool IsAlnum(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+constexpr bool IsAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 constexpr bool IsValueChar(char c) {
-  if (IsAlnum(static_cast<unsigned char>(c))) return true;
+  if (IsAlnum(c)) return true;
   switch (c) {
     case ' ': case '-': case ':': case '.': case '[': case ']': case '\\': case '!':
     case '=': case '#': case '%': case '@': case '?':
@@ -42,82 +41,254 @@ constexpr bool IsValueChar(char c) {
   }
 }
 
-// The fast-path class of a character in a state, following the rules of
-// DDF_MainProcessChar: characters it turns into an event or a message, and
-// those the reader itself looks at, are Slow.
-constexpr ScanClass Classify(ScanState state, unsigned char c) {
-  constexpr ScanClass kSlow{ScanAction::Slow, 0}, kSkip{ScanAction::Skip, 0};
-  const char ch = static_cast<char>(c);
-  if (c == '\n' || c == '#') return kSlow;
-  if (state == IN_STRING) {
-    if (c == '\\' || c == '"') return kSlow;
-    return ScanClass{ScanAction::Append, ch};
-  }
-  if (IsSpace(c)) return kSkip;
-  if (c == '{' || c == '}' || c == '/') return kSlow;
-  const char m = c == '_' ? ' ' : ch;
-  const ScanClass append{ScanAction::Append, m};
-  switch (state) {
-    case BEFORE_TAG:
-      return kSlow;
-    case IN_TAG:
-      return c == '>' ? kSlow : append;
-    case BEFORE_ENTRY:
-      return c == '[' ? kSlow : kSkip;
-    case IN_ENTRY_NAME:
-      if (c == ']') return kSlow;
-      return (IsAlnum(static_cast<unsigned char>(m)) || m == ' ' || m == ':') ? append : kSkip;
-    case IN_COMMAND:
-      if (c == '=' || c == ';' || c == '[') return kSlow;
-      return (IsAlnum(static_cast<unsigned char>(m)) || m == ' ' || m == '(' || m == ')' || m == '.') ? append : kSkip;
-    case IN_VALUE:
-      if (c == '"' || c == ';' || c == ',' || c == '(' || c == ')') return kSlow;
-      if (IsValueChar(m)) return ScanClass{ScanAction::Append, Upper(m)};
-      return (m >= ' ' && m <= '~') ? kSlow : kSkip;
-    case IN_COMMENT:
-      return kSkip;
-    default:
-      return kSlow;
-  }
-}
-
-constexpr int kScanStates = IN_STRING + 1;
-
-struct ScanTable {
-  ScanClass rows[kScanStates][256];
+// What DDF_MainProcessChar does with one character in one state.
+enum class CharDoes : unsigned char {
+  Drop,        // EV_NONE
+  Append,      // append `out`, give `event` (EV_OK or a bracket event)
+  Give,        // give `event`
+  Escape,      // a backslash in a string: the next character is taken as it is
+  Unescape,    // the character after that backslash: append `out`, EV_OK
+  Warn,        // warn that `out` is illegal, EV_NONE
+  StrayBrace,  // fatal: '}' outside comments
+  NoTag,       // fatal: text before the start tag
+  BadState,    // fatal: the state is none of ScanState
 };
 
-constexpr ScanTable MakeScanTable() {
-  ScanTable table{};
-  for (int state = 0; state < kScanStates; ++state)
-    for (int c = 0; c < 256; ++c)
-      table.rows[state][c] = Classify(static_cast<ScanState>(state), static_cast<unsigned char>(c));
-  return table;
+struct CharRule {
+  CharDoes does = CharDoes::BadState;
+  char out = 0;
+  unsigned char event = EV_NONE;
+};
+
+// The rows of the character rules: one per state, then IN_STRING after a
+// backslash, then any value that is no state.
+constexpr int kScanStates = IN_STRING + 1;
+constexpr int kEscapedRow = kScanStates;
+constexpr int kNoStateRow = kScanStates + 1;
+constexpr int kRuleRows = kScanStates + 2;
+
+constexpr CharRule Drop() { return {CharDoes::Drop, 0, EV_NONE}; }
+constexpr CharRule Give(ScanEvent event) { return {CharDoes::Give, 0, static_cast<unsigned char>(event)}; }
+constexpr CharRule Append(char c, ScanEvent event = EV_OK) {
+  return {CharDoes::Append, c, static_cast<unsigned char>(event)};
 }
 
-constexpr ScanTable kScanTable = MakeScanTable();
+// The character rules, checked in this order: white space, '_' as ' ',
+// comment braces, then the state's own characters.
+constexpr CharRule RuleFor(int row, unsigned char character) {
+  char c = static_cast<char>(character);
+  if (row == kEscapedRow) return {CharDoes::Unescape, c == 'n' ? '\n' : c, EV_OK};
+  if (row != IN_STRING) {
+    if (IsSpace(character)) return Drop();
+    if (c == '_') c = ' ';
+    if (c == '{') return Give(EV_COMMENT_START);
+    if (row == IN_COMMENT && c == '}') return Give(EV_COMMENT_END);
+    if (c == '}') return {CharDoes::StrayBrace};
+  } else if (c == '\\') {
+    return {CharDoes::Escape};
+  }
+  switch (row) {
+    case BEFORE_TAG:
+      return c == '<' ? Give(EV_TAG_START) : CharRule{CharDoes::NoTag};
+    case IN_TAG:
+      return c == '>' ? Give(EV_TAG_END) : Append(c);
+    case BEFORE_ENTRY:
+      return c == '[' ? Give(EV_ENTRY_START) : Drop();
+    case IN_ENTRY_NAME:
+      if (c == ']') return Give(EV_ENTRY_END);
+      return IsAlnum(c) || c == ' ' || c == ':' ? Append(c) : Drop();
+    case IN_COMMAND:
+      if (c == '=') return Give(EV_COMMAND_END);
+      if (c == ';') return Give(EV_STRAY_SEMICOLON);
+      if (c == '[') return Give(EV_ENTRY_START);
+      return IsAlnum(c) || c == ' ' || c == '(' || c == ')' || c == '.' ? Append(c) : Drop();
+    case IN_VALUE:
+      if (c == '"') return Give(EV_STRING_START);
+      if (c == ';') return Give(EV_TERMINATOR);
+      if (c == ',') return Give(EV_SEPARATOR);
+      if (c == '(') return Append(c, EV_OPEN_BRACKET);
+      if (c == ')') return Append(c, EV_CLOSE_BRACKET);
+      if (IsValueChar(c)) return Append(Upper(c));
+      if (c >= ' ' && c <= '~') return {CharDoes::Warn, c, EV_NONE};
+      return Drop();
+    case IN_COMMENT:
+      return Drop();
+    case IN_STRING:
+      return c == '"' ? Give(EV_STRING_END) : Append(c);
+  }
+  return {CharDoes::BadState};
+}
 
-// The same classes in the form the reader's loop wants: the character to
-// append in the low eight bits, and above them 0 (skip), 1 (append) or
-// 2 (slow), so that skipping and appending take one path without branches.
-constexpr unsigned kFastAppend = 0x100, kFastSlow = 0x200;
-struct FastScanTable {
+struct CharRules {
+  CharRule rows[kRuleRows][256];
+};
+
+constexpr CharRules MakeCharRules() {
+  CharRules rules{};
+  for (int row = 0; row < kRuleRows; ++row)
+    for (int c = 0; c < 256; ++c) rules.rows[row][c] = RuleFor(row, static_cast<unsigned char>(c));
+  return rules;
+}
+
+constexpr CharRules kCharRules = MakeCharRules();
+
+constexpr int RuleRow(ScanState state, bool escape_pending) {
+  if (static_cast<unsigned>(state) >= static_cast<unsigned>(kScanStates)) return kNoStateRow;
+  return state == IN_STRING && escape_pending ? kEscapedRow : state;
+}
+
+// The characters the reading loop looks at before DDF_MainProcessChar: '#'
+// (#DEFINE, and #CLEARALL after a line feed), line feeds (the line count) and
+// '/' outside comments and strings ("//").
+constexpr bool LoopLooksAt(ScanState state, unsigned char c) {
+  return c == '#' || c == '\n' || (c == '/' && state != IN_STRING && state != IN_COMMENT);
+}
+
+// The fast path's form of the rules, one uint16_t per state and character:
+// the character to append in the low eight bits, kTakeAppend to append it,
+// neither flag to skip it, kTakeStop to leave it to the reading loop, and
+// kTakeLineFeed for a line feed the fast path may count itself.
+constexpr unsigned kTakeAppend = 0x100, kTakeStop = 0x200, kTakeLineFeed = kTakeStop | 0x400;
+
+struct TakeTable {
   uint16_t rows[kScanStates][256];
 };
 
-constexpr FastScanTable MakeFastScanTable() {
-  FastScanTable table{};
-  for (int state = 0; state < kScanStates; ++state) {
-    for (int c = 0; c < 256; ++c) {
-      const ScanClass k = kScanTable.rows[state][c];
-      const unsigned kind = k.action == ScanAction::Append ? kFastAppend : k.action == ScanAction::Skip ? 0 : kFastSlow;
-      table.rows[state][c] = static_cast<uint16_t>(kind | static_cast<unsigned char>(k.out));
-    }
-  }
+constexpr unsigned TakeFor(ScanState state, unsigned char c) {
+  const CharRule rule = kCharRules.rows[state][c];
+  if (LoopLooksAt(state, c)) return c == '\n' && rule.does == CharDoes::Drop ? kTakeLineFeed : kTakeStop;
+  if (rule.does == CharDoes::Drop) return 0;
+  if (rule.does == CharDoes::Append && rule.event == EV_OK) return kTakeAppend | static_cast<unsigned char>(rule.out);
+  return kTakeStop;
+}
+
+constexpr TakeTable MakeTakeTable() {
+  TakeTable table{};
+  for (int state = 0; state < kScanStates; ++state)
+    for (int c = 0; c < 256; ++c)
+      table.rows[state][c] = static_cast<uint16_t>(TakeFor(static_cast<ScanState>(state), static_cast<unsigned char>(c)));
   return table;
 }
 
-constexpr FastScanTable kFastScanTable = MakeFastScanTable();
+constexpr TakeTable kTakeTable = MakeTakeTable();
+
+// Sixteen characters at once: in each state the characters the fast path
+// appends (or, in a state that appends none, those it skips) form its block
+// set, which the block form tests by byte ranges derived from the take table.
+constexpr std::size_t kBlock = 16;
+
+struct ByteRange {
+  int lo, hi, delta;  // the bytes lo..hi, appended as byte + delta
+};
+
+struct BlockForm {
+  bool append;        // the block set is appended, else skipped
+  bool outside;       // `test` holds the ranges outside the block set
+  std::size_t tests;  // ranges in test[]
+  std::size_t shifts;  // ranges in shift[]: appended bytes that change
+  ByteRange test[16];
+  ByteRange shift[8];
+};
+
+constexpr bool InBlockSet(ScanState state, bool append, int c) {
+  const unsigned take = kTakeTable.rows[state][c];
+  return !(take & kTakeStop) && ((take & kTakeAppend) != 0) == append;
+}
+
+constexpr BlockForm MakeBlockForm(ScanState state) {
+  BlockForm form{};
+  for (int c = 0; c < 256; ++c) form.append |= InBlockSet(state, true, c);
+  ByteRange in[128] = {}, out[128] = {};
+  std::size_t ins = 0, outs = 0;
+  for (int c = 0; c < 256;) {
+    const bool member = InBlockSet(state, form.append, c);
+    const int lo = c;
+    while (c < 256 && InBlockSet(state, form.append, c) == member) ++c;
+    (member ? in[ins++] : out[outs++]) = ByteRange{lo, c - 1, 0};
+  }
+  form.outside = outs < ins;
+  form.tests = form.outside ? outs : ins;
+  for (std::size_t i = 0; i < form.tests; ++i) form.test[i] = form.outside ? out[i] : in[i];
+  for (int c = 0; c < 256 && form.append;) {
+    const int delta = static_cast<unsigned char>(kTakeTable.rows[state][c]) - c;
+    if (!InBlockSet(state, true, c) || delta == 0) {
+      ++c;
+      continue;
+    }
+    const int lo = c;
+    while (c < 256 && InBlockSet(state, true, c) && static_cast<unsigned char>(kTakeTable.rows[state][c]) - c == delta) ++c;
+    form.shift[form.shifts++] = ByteRange{lo, c - 1, delta};
+  }
+  return form;
+}
+
+struct BlockForms {
+  BlockForm states[kScanStates];
+};
+
+constexpr BlockForms MakeBlockForms() {
+  BlockForms forms{};
+  for (int state = 0; state < kScanStates; ++state) forms.states[state] = MakeBlockForm(static_cast<ScanState>(state));
+  return forms;
+}
+
+constexpr BlockForms kBlockForms = MakeBlockForms();
+
+// The run of the block set at the start of kBlock bytes, a character at a
+// time: its length, and in `out` the run as appended (bytes past it undefined).
+template <ScanState S>
+std::size_t PlainBlockPortable(const char* in, char* out) {
+  constexpr bool append = kBlockForms.states[S].append;
+  std::size_t r = 0;
+  for (; r < kBlock && InBlockSet(S, append, static_cast<unsigned char>(in[r])); ++r)
+    if (append) out[r] = static_cast<char>(kTakeTable.rows[S][static_cast<unsigned char>(in[r])]);
+  return r;
+}
+
+#if defined(__SSE2__)
+// 0xFF in the bytes within the range: x - lo (modulo 256) is at most hi - lo,
+// as a signed compare after moving the range to the bottom of the signed bytes.
+[[gnu::always_inline]] inline __m128i InRange(__m128i x, ByteRange r) {
+  if (r.lo == r.hi) return _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(r.lo)));
+  const __m128i moved = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - r.lo)));
+  return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + (r.hi - r.lo) + 1)));
+}
+
+template <ScanState S, std::size_t... I>
+[[gnu::always_inline]] inline __m128i InTests(__m128i x, std::index_sequence<I...>) {
+  __m128i any = _mm_setzero_si128();
+  ((any = _mm_or_si128(any, InRange(x, kBlockForms.states[S].test[I]))), ...);
+  return any;
+}
+
+template <ScanState S, std::size_t... I>
+[[gnu::always_inline]] inline __m128i Shifted(__m128i x, std::index_sequence<I...>) {
+  __m128i y = x;
+  ((y = _mm_add_epi8(y, _mm_and_si128(InRange(x, kBlockForms.states[S].shift[I]),
+                                      _mm_set1_epi8(static_cast<char>(kBlockForms.states[S].shift[I].delta))))),
+   ...);
+  return y;
+}
+
+// The same sixteen bytes at once.
+template <ScanState S>
+[[gnu::always_inline]] inline std::size_t PlainBlock(const char* in, char* out) {
+  constexpr BlockForm form = kBlockForms.states[S];
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(InTests<S>(x, std::make_index_sequence<form.tests>())));
+  if (!form.outside) stops = ~stops & 0xFFFFu;
+  if constexpr (form.append)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Shifted<S>(x, std::make_index_sequence<form.shifts>()));
+  return stops ? static_cast<std::size_t>(__builtin_ctz(stops)) : kBlock;
+}
+constexpr bool kHasBlocks = true;
+#else
+template <ScanState S>
+std::size_t PlainBlock(const char* in, char* out) {
+  return PlainBlockPortable<S>(in, out);
+}
+constexpr bool kHasBlocks = false;
+#endif
 
 bool StartsWithNoCase(const char* p, const char* end, const char* word) {
   for (; *word; ++p, ++word) {
@@ -126,134 +297,12 @@ bool StartsWithNoCase(const char* p, const char* end, const char* word) {
   return true;
 }
 
-// Whether a character is part of a plain run in `state`: one that the fast
-// path appends as the table says (IN_ENTRY_NAME, IN_COMMAND, IN_VALUE,
-// IN_STRING) or skips (IN_COMMENT) with nothing else to do. In comments '/'
-// is plain too: "//" starts a line comment only outside them.
-constexpr bool IsPlain(ScanState state, unsigned char c) {
-  const ScanAction action = kScanTable.rows[state][c].action;
-  switch (state) {
-    case IN_ENTRY_NAME:
-    case IN_COMMAND:
-    case IN_VALUE:
-    case IN_STRING:
-      return action == ScanAction::Append;
-    case IN_COMMENT:
-      return action == ScanAction::Skip || c == '/';
-    default:
-      return false;
-  }
-}
-
-// Whether the reader looks for plain runs in `state` (skipping or appending
-// one character at a time elsewhere).
-constexpr bool HasPlainRuns(ScanState state) {
-  return state == IN_ENTRY_NAME || state == IN_COMMAND || state == IN_VALUE || state == IN_STRING ||
-         state == IN_COMMENT;
-}
-
-// The plain run at the start of a block of kPlainBlock bytes, one character
-// at a time: its length, and in `out` (kPlainBlock bytes, unused in
-// IN_COMMENT, which skips) the run as it is appended. Bytes of `out` past the
-// run are left undefined.
-constexpr std::size_t kPlainBlock = 16;
-
-template <ScanState S>
-std::size_t PlainRunPortable(const char* in, char* out) {
-  std::size_t r = 0;
-  for (; r < kPlainBlock && IsPlain(S, static_cast<unsigned char>(in[r])); ++r)
-    if (S != IN_COMMENT) out[r] = kScanTable.rows[S][static_cast<unsigned char>(in[r])].out;
-  return r;
-}
-
-#if defined(__SSE2__)
-// The same sixteen bytes at a time: a mask of the bytes that are not plain,
-// whose lowest bit gives the run's length, and the whole block converted
-// (letters upper-cased in values, '_' as ' ' outside strings) in one store.
-
-// 0xFF in the bytes in lo..hi: x - lo (modulo 256) is at most hi - lo, as a
-// signed compare after moving the range to the bottom of the signed bytes.
-inline __m128i InRange(__m128i x, unsigned char lo, unsigned char hi) {
-  const __m128i moved = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - lo)));
-  return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + (hi - lo) + 1)));
-}
-inline __m128i Is(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
-
-template <ScanState S>
-[[gnu::always_inline]] inline std::size_t PlainRunSse2(const char* in, char* out) {
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  unsigned stops;  // a bit per byte that is not plain
-  if constexpr (S == IN_STRING || S == IN_COMMENT) {
-    // Everything up to the few characters that end the run.
-    constexpr bool string = S == IN_STRING;
-    const __m128i ends = _mm_or_si128(_mm_or_si128(Is(x, string ? '"' : '{'), Is(x, string ? '\\' : '}')),
-                                      _mm_or_si128(Is(x, '\n'), Is(x, '#')));
-    stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
-    if constexpr (string) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
-  } else {
-    // Letters and digits, and '_' (appended as ' ').
-    const __m128i underscore = Is(x, '_');
-    __m128i converted = _mm_sub_epi8(x, _mm_and_si128(underscore, _mm_set1_epi8(0x5F - 0x20)));
-    __m128i plain;
-    if constexpr (S == IN_VALUE) {
-      // Values: - . 0-9 : ? @ A-Z [ \ ] a-z ! = % ("?@A-Z[\]" is one range),
-      // with 'a'-'z' upper-cased.
-      const __m128i lower = InRange(x, 'a', 'z');
-      converted = _mm_sub_epi8(converted, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
-      plain = _mm_or_si128(_mm_or_si128(lower, underscore), _mm_or_si128(InRange(x, '?', ']'), InRange(x, '-', '.')));
-      plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '0', ':'), Is(x, '!')));
-      plain = _mm_or_si128(plain, _mm_or_si128(Is(x, '='), Is(x, '%')));
-    } else {
-      const __m128i letter = InRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
-      plain = _mm_or_si128(letter, underscore);
-      if constexpr (S == IN_ENTRY_NAME) {
-        plain = _mm_or_si128(plain, InRange(x, '0', ':'));
-      } else {
-        plain = _mm_or_si128(plain, _mm_or_si128(InRange(x, '0', '9'), InRange(x, '(', ')')));
-        plain = _mm_or_si128(plain, Is(x, '.'));
-      }
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), converted);
-    stops = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
-  }
-  return stops ? static_cast<std::size_t>(__builtin_ctz(stops)) : kPlainBlock;
-}
-
-template <ScanState S>
-[[gnu::always_inline]] inline std::size_t PlainRun(const char* in, char* out) {
-  return PlainRunSse2<S>(in, out);
-}
-#else
-template <ScanState S>
-std::size_t PlainRun(const char* in, char* out) {
-  return PlainRunPortable<S>(in, out);
-}
-#endif
-
-void UpperCase(TokenBuffer& buffer) {
-  const std::size_t n = buffer.length;
-  char* const text = buffer.text;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time, the last block ending at the token's end, or
-  // the first sixteen bytes of the buffer for a shorter token: converting a
-  // byte twice, or bytes past the terminator, changes nothing that is read.
-  static_assert(sizeof buffer.text >= kPlainBlock);
-  const auto convert = [text](std::size_t at) {
-    char* const p = text + at;
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i lower = _mm_and_si128(InRange(x, 'a', 'z'), _mm_set1_epi8(0x20));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_sub_epi8(x, lower));
-  };
-  if (n <= kPlainBlock) {
-    convert(0);
-    return;
-  }
-  for (std::size_t i = 0; i + kPlainBlock < n; i += kPlainBlock) convert(i);
-  convert(n - kPlainBlock);
-#else
+// Copies a token upper-cased (`to` may be `from`).
+void CopyUpper(const TokenBuffer& from, TokenBuffer& to) {
   // The length in a local: the compiler may then convert many at a time.
-  for (std::size_t i = 0; i < n; ++i) text[i] = Upper(text[i]);
-#endif
+  const std::size_t n = from.length;
+  for (std::size_t i = 0; i <= n; ++i) to.text[i] = Upper(from.text[i]);
+  to.length = n;
 }
 
 }  // namespace
@@ -262,97 +311,46 @@ ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, Sc
   if (buffer.length >= TokenBuffer::kSize)
     DDF_ReportError(run, "DDF_MainProcessChar: Read Buffer Size Exceeded, Size: %d\n", static_cast<int>(TokenBuffer::kSize));
 
-  char c = character;
-  if (state != IN_STRING) {
-    if (IsSpace(static_cast<unsigned char>(c))) return EV_NONE;
-    if (c == '_') c = ' ';
-    if (c == '{') return EV_COMMENT_START;
-    if (state == IN_COMMENT && c == '}') return EV_COMMENT_END;
-    if (c == '}') DDF_ReportError(run, "DDF: Encountered '}' without previous '{'.\n");
-  } else if (c == '\\' && !run.escape_pending) {
-    run.escape_pending = true;
-    return EV_NONE;
-  }
-
-  switch (state) {
-    case BEFORE_TAG:
-      if (c == '<') return EV_TAG_START;
+  const CharRule rule = kCharRules.rows[RuleRow(state, run.escape_pending)][static_cast<unsigned char>(character)];
+  switch (rule.does) {
+    case CharDoes::Drop:
+      return EV_NONE;
+    case CharDoes::Append:
+      buffer.Append(rule.out);
+      return static_cast<ScanEvent>(rule.event);
+    case CharDoes::Give:
+      return static_cast<ScanEvent>(rule.event);
+    case CharDoes::Escape:
+      run.escape_pending = true;
+      return EV_NONE;
+    case CharDoes::Unescape:
+      run.escape_pending = false;
+      buffer.Append(rule.out);
+      return EV_OK;
+    case CharDoes::Warn:
+      DDF_ReportWarning(run, "DDF: Illegal character '%c' found.\n", rule.out);
+      return EV_NONE;
+    case CharDoes::StrayBrace:
+      DDF_ReportError(run, "DDF: Encountered '}' without previous '{'.\n");
+    case CharDoes::NoTag:
       DDF_ReportError(run, "DDF: File must start with a tag!\n");
-
-    case IN_TAG:
-      if (c == '>') return EV_TAG_END;
-      buffer.Append(c);
-      return EV_OK;
-
-    case BEFORE_ENTRY:
-      return c == '[' ? EV_ENTRY_START : EV_NONE;
-
-    case IN_ENTRY_NAME:
-      if (c == ']') return EV_ENTRY_END;
-      if (IsAlnum(static_cast<unsigned char>(c)) || c == ' ' || c == ':') {
-        buffer.Append(c);
-        return EV_OK;
-      }
-      return EV_NONE;
-
-    case IN_COMMAND:
-      if (c == '=') return EV_COMMAND_END;
-      if (c == ';') return EV_STRAY_SEMICOLON;
-      if (c == '[') return EV_ENTRY_START;
-      if (IsAlnum(static_cast<unsigned char>(c)) || c == ' ' || c == '(' || c == ')' || c == '.') {
-        buffer.Append(c);
-        return EV_OK;
-      }
-      return EV_NONE;
-
-    case IN_VALUE:
-      if (c == '"') return EV_STRING_START;
-      if (c == ';') return EV_TERMINATOR;
-      if (c == ',') return EV_SEPARATOR;
-      if (c == '(') {
-        buffer.Append(c);
-        return EV_OPEN_BRACKET;
-      }
-      if (c == ')') {
-        buffer.Append(c);
-        return EV_CLOSE_BRACKET;
-      }
-      if (IsValueChar(c)) {
-        buffer.Append(Upper(c));
-        return EV_OK;
-      }
-      if (c >= ' ' && c <= '~') {
-        DDF_ReportWarning(run, "DDF: Illegal character '%c' found.\n", c);
-        return EV_NONE;
-      }
-      return EV_NONE;
-
-    case IN_COMMENT:
-      return EV_NONE;
-
-    case IN_STRING:
-      if (run.escape_pending) {
-        run.escape_pending = false;
-        buffer.Append(c == 'n' ? '\n' : c);
-        return EV_OK;
-      }
-      if (c == '"') return EV_STRING_END;
-      buffer.Append(c);
-      return EV_OK;
+    case CharDoes::BadState:
+      break;
   }
   LogFatal(run, "DDF_MainProcessChar: INTERNAL ERROR: Bad status value %d !\n", static_cast<int>(state));
 }
 
-ScanClass DDF_ScanClass(ScanState state, unsigned char character) {
-  const int row = static_cast<int>(state);
-  if (row < 0 || row >= kScanStates) return ScanClass{ScanAction::Slow, 0};
-  return kScanTable.rows[row][character];
+ScanTake DDF_ScanTake(ScanState state, unsigned char character) {
+  if (static_cast<unsigned>(state) >= static_cast<unsigned>(kScanStates)) return ScanTake{ScanTake::Stop, 0};
+  const unsigned take = kTakeTable.rows[state][character];
+  if (take & kTakeStop) return ScanTake{take == kTakeLineFeed ? ScanTake::LineFeed : ScanTake::Stop, 0};
+  return ScanTake{take & kTakeAppend ? ScanTake::Append : ScanTake::Skip, static_cast<char>(take)};
 }
 
 namespace {
 
-// Calls f(std::integral_constant<ScanState, S>) for the state S, or returns
-// a value-initialised result for a value that is no state.
+// Calls f(std::integral_constant<ScanState, S>) for the state S; for a value
+// that is no state returns a value-initialised result.
 template <class F>
 auto WithState(ScanState state, F f) {
   switch (state) {
@@ -365,23 +363,14 @@ auto WithState(ScanState state, F f) {
     case IN_STRING: return f(std::integral_constant<ScanState, IN_STRING>{});
     case IN_COMMENT: return f(std::integral_constant<ScanState, IN_COMMENT>{});
   }
-  return decltype(f(std::integral_constant<ScanState, BEFORE_TAG>{})){};
+  using Result = decltype(f(std::integral_constant<ScanState, BEFORE_TAG>{}));
+  if constexpr (!std::is_void_v<Result>) return Result{};
 }
 
 }  // namespace
 
-std::size_t DDF_PlainRun(ScanState state, const char* block, char* out) {
-  return WithState(state, [&](auto s) -> std::size_t {
-    if constexpr (HasPlainRuns(s.value)) return PlainRun<s.value>(block, out);
-    return 0;
-  });
-}
-
-std::size_t DDF_PlainRunPortable(ScanState state, const char* block, char* out) {
-  return WithState(state, [&](auto s) -> std::size_t {
-    if constexpr (HasPlainRuns(s.value)) return PlainRunPortable<s.value>(block, out);
-    return 0;
-  });
+std::size_t DDF_PlainBlock(ScanState state, const char* block, char* out) {
+  return WithState(state, [&](auto s) { return PlainBlock<s.value>(block, out); });
 }
 
 namespace {
@@ -395,9 +384,9 @@ class FileReader {
   void Read();
 
  private:
-  void SkipAndAppend();
+  void TakePlainRun();
   template <ScanState S>
-  bool SkipAndAppendIn();
+  void TakePlainRunIn();
   void ReadDefine();
   void Deliver(bool last);
   void EndCommand();
@@ -422,34 +411,22 @@ class FileReader {
   // A file may end inside an entry's name; that entry is not finished.
   bool entry_named_ = false;
   int entry_count_ = 0;
-  // Define names and replacements are cut out of the file text in place;
-  // names are unique within a file, so a map keeps the first-match rule.
-  std::unordered_map<std::string_view, const char*> define_index_;
+  // Define names (exact, case-significant) to replacements cut out of the
+  // file text in place; a name is defined once per file.
+  NameIndex<const char*> define_index_;
 };
 
-// The fast path: skips and appends the characters that need nothing else,
-// up to the next one that does (or a full token, whose next character is the
-// fatal one). Outside strings it also counts line feeds, which are white
-// space there, unless a '#' follows (#CLEARALL is looked for after one).
-// The characters that end most commands and values ('=' after a command,
-// ';' and ',' after a value) it handles itself and goes on in the new state.
-void FileReader::SkipAndAppend() {
-  for (;;) {
-    if (buffer_.length >= TokenBuffer::kSize || (state_ == IN_STRING && run_.escape_pending)) return;
-    if (!WithState(state_, [this](auto s) { return SkipAndAppendIn<s.value>(); })) return;
-  }
+// The fast path: takes the run of characters from pos_ that
+// DDF_MainProcessChar would only skip or append, and the line feeds among
+// them that no '#' follows, stopping before the token is full.
+void FileReader::TakePlainRun() {
+  if (state_ == IN_STRING && run_.escape_pending) return;
+  WithState(state_, [this](auto s) { TakePlainRunIn<s.value>(); });
 }
 
-// One character at a time by the table, and where the state has plain runs
-// (HasPlainRuns) a whole run at a time while sixteen bytes of text and of
-// token room are left: the run ends at the first character that is not
-// plain, which the table then takes. True when it stopped at the end of a
-// command or value and handled it (as DDF_MainProcessChar's event would be,
-// the token having room).
 template <ScanState S>
-bool FileReader::SkipAndAppendIn() {
-  const uint16_t* const classes = kFastScanTable.rows[S];
-  constexpr bool line_feed_is_space = S != IN_STRING;
+void FileReader::TakePlainRunIn() {
+  const uint16_t* const take = kTakeTable.rows[S];
   // Locals throughout: the stores into the token could alias any member.
   char* p = pos_;
   char* const end = end_;
@@ -457,52 +434,33 @@ bool FileReader::SkipAndAppendIn() {
   std::size_t n = buffer_.length;
   int line_number = run_.context.line_number;
   const char* line = nullptr;  // the start of the last line begun here
-  while (p < end) {
-    if constexpr (HasPlainRuns(S)) {
-      if (end - p >= static_cast<std::ptrdiff_t>(kPlainBlock) && n + kPlainBlock <= TokenBuffer::kSize) {
-        const std::size_t run = PlainRun<S>(p, text + n);
+  while (p < end && n < TokenBuffer::kSize) {
+    if constexpr (kHasBlocks) {
+      if (end - p >= static_cast<std::ptrdiff_t>(kBlock) && TokenBuffer::kSize - n >= kBlock) {
+        const std::size_t run = PlainBlock<S>(p, text + n);
         p += run;
-        if (S != IN_COMMENT) n += run;
-        if (run == kPlainBlock) {
-          if (n >= TokenBuffer::kSize) break;
-          continue;
-        }
+        if (kBlockForms.states[S].append) n += run;
+        if (run == kBlock) continue;
       }
     }
-    const unsigned k = classes[static_cast<unsigned char>(*p)];
-    if (k >= kFastSlow) {
+    const unsigned k = take[static_cast<unsigned char>(*p)];
+    if (k & kTakeStop) {
       // The text ends in a zero byte, so p[1] can be read.
-      if (*p != '\n' || !line_feed_is_space || p[1] == '#') break;
+      if (k != kTakeLineFeed || p[1] == '#') break;
       ++line_number;
       line = ++p;
       continue;
     }
     // A skipped character is stored too, but not counted.
     text[n] = static_cast<char>(k);
-    n += k >> 8;
+    n += (k >> 8) & 1;
     ++p;
-    if (n >= TokenBuffer::kSize) break;
   }
   buffer_.length = n;
   text[n] = '\0';
   pos_ = p;
   run_.context.line_number = line_number;
   if (line) DDF_SetLineContextLater(run_, line);
-  if (p == end || n >= TokenBuffer::kSize) return false;
-  if constexpr (S == IN_VALUE) {
-    if (*p == ';' || *p == ',') {
-      pos_ = p + 1;
-      EndValue(*p == ';');
-      return true;
-    }
-  } else if constexpr (S == IN_COMMAND) {
-    if (*p == '=') {
-      pos_ = p + 1;
-      EndCommand();
-      return true;
-    }
-  }
-  return false;
 }
 
 void FileReader::ReadDefine() {
@@ -543,20 +501,20 @@ void FileReader::ReadDefine() {
   } else {
     pos_ = end_;
   }
-  if (define_index_.count(name_view)) {
+  const std::size_t hash = define_index_.Hash(name_view);
+  if (define_index_.Find(name_view, hash)) {
     std::string shown(name_view);
     DDF_ReportError(run_, "Redefinition of '%s'\n", shown.c_str());
   }
-  define_index_.emplace(name_view, value);
+  define_index_.Insert(name_view, hash, value);
   buffer_.Clear();
 }
 
 void FileReader::Deliver(bool last) {
   const char* value = buffer_.text;
-  if (!define_index_.empty()) {
+  if (define_index_.size() != 0) {
     // Compared as the zero-terminated text the callback would get.
-    auto found = define_index_.find(std::string_view(buffer_.text));
-    if (found != define_index_.end()) value = found->second;
+    if (const char* const* found = define_index_.Find(std::string_view(buffer_.text))) value = *found;
   }
   info_.on_field(run_, have_command_ ? command_.text : "", value, value_index_, last);
 }
@@ -564,14 +522,14 @@ void FileReader::Deliver(bool last) {
 void FileReader::Read() {
   while (pos_ < end_) {
     if (fast_) {
-      SkipAndAppend();
+      TakePlainRun();
       if (pos_ >= end_) break;
     }
     if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#DEFINE")) {
       ReadDefine();
       continue;
     }
-    if (comment_depth_ == 0 && state_ != IN_STRING && *pos_ == '/' && pos_ + 1 < end_ && pos_[1] == '/') {
+    if (*pos_ == '/' && comment_depth_ == 0 && state_ != IN_STRING && pos_ + 1 < end_ && pos_[1] == '/') {
       char* nl = static_cast<char*>(std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
       if (!nl) break;
       pos_ = nl;
@@ -588,9 +546,6 @@ void FileReader::Read() {
         while (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') ++pos_;
         continue;
       }
-      // Outside strings a line feed is white space (DDF_MainProcessChar
-      // only checks that the token has room for it).
-      if (fast_ && state_ != IN_STRING && buffer_.length < TokenBuffer::kSize) continue;
     }
 
     Handle(DDF_MainProcessChar(run_, c, buffer_, state_));
@@ -606,9 +561,7 @@ void FileReader::Read() {
 }
 
 void FileReader::EndCommand() {
-  UpperCase(buffer_);
-  std::memcpy(command_.text, buffer_.text, buffer_.length + 1);
-  command_.length = buffer_.length;
+  CopyUpper(buffer_, command_);
   have_command_ = true;
   buffer_.Clear();
   state_ = IN_VALUE;
@@ -658,7 +611,7 @@ void FileReader::Handle(ScanEvent event) {
       state_ = IN_ENTRY_NAME;
       break;
     case EV_ENTRY_END:
-      UpperCase(buffer_);
+      CopyUpper(buffer_, buffer_);
       {
         // "[%s]", made without formatting: one per entry.
         std::string& entry = run_.context.entry.emplace(1, '[');

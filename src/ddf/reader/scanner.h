@@ -67,31 +67,27 @@ struct TokenBuffer {
 
 ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, ScanState state);
 
-// What the reader may do with a character without DDF_MainProcessChar:
-// Skip it (an EV_NONE without effect), Append `out` to the token (an EV_OK),
-// or hand it to the character-by-character path (Slow: events, messages,
-// line feeds, '#', '/' and the escapes of strings). The reader uses it only
-// while the token has room and no escape is pending.
-enum class ScanAction : unsigned char { Slow, Skip, Append };
-struct ScanClass {
-  ScanAction action;
+// How the reader's fast path takes a character in a state, derived from the
+// rules of DDF_MainProcessChar: Skip it or Append `out` (where that gives
+// EV_NONE or EV_OK and nothing else), count a LineFeed itself, or Stop and
+// leave the character to the reading loop.
+struct ScanTake {
+  enum Kind : unsigned char { Stop, Skip, Append, LineFeed } kind;
   char out;
 };
-ScanClass DDF_ScanClass(ScanState state, unsigned char character);
+ScanTake DDF_ScanTake(ScanState state, unsigned char character);
 
-// The run of plain characters at the start of the 16 bytes at `block` in
-// `state` (those the reader skips or appends a run at a time: see scanner.cpp):
-// its length (0 to 16, always 0 in states without runs), and in `out` (16
-// bytes) the run as it is appended. DDF_PlainRun is the form the reader uses
-// (sixteen bytes at once where the target has SSE2), DDF_PlainRunPortable the
-// one for other targets; tests compare the two.
-std::size_t DDF_PlainRun(ScanState state, const char* block, char* out);
-std::size_t DDF_PlainRunPortable(ScanState state, const char* block, char* out);
+// The run the fast path takes at once at the start of the 16 bytes at
+// `block`: the characters it appends there in `state` (in a state that
+// appends none, those it skips). Returns its length and stores in `out`
+// (16 bytes) the run as appended; sixteen bytes at once where the target has
+// SSE2, else a character at a time.
+std::size_t DDF_PlainBlock(ScanState state, const char* block, char* out);
 
 // Scans text already in memory as if it had been read from info.file_name
 // (the text is modified in place and text[length] must be a zero byte).
 // Used by DDF_MainReadFile and by tests.
 void DDF_MainReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length);
-// The same without the fast path: every character goes through
+// The reference for the fast path: every character goes through
 // DDF_MainProcessChar. Tests compare the two.
 void DDF_MainReadTextCharByChar(Kiln& run, const ReadInfo& info, char* text, std::size_t length);

@@ -226,6 +226,22 @@ TEST_F(ScannerTest, ContextIsClearedAfterEachFile) {
   EXPECT_TRUE(Scan("#DEFINE BIG 2\n" + kTag));
 }
 
+// Thousands of defines in one file: each name is found as written (letter
+// case significant, no prefix matches), and redefining one of the first is
+// still fatal.
+TEST_F(ScannerTest, ManyDefinesMatchExactly) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "#DEFINE N" + std::to_string(i) + " v" + std::to_string(i) + "\n";
+  text += "#DEFINE Big lower\n" + kTag + "[A] X=N0,N2999,N1500,\"Big\",BIG,N300,N30000;";
+  ASSERT_TRUE(Scan(text));
+  EXPECT_EQ(events,
+            "start 'A'; field 'X' 'v0' 0 more; field 'X' 'v2999' 1 more; field 'X' 'v1500' 2 more; "
+            "field 'X' 'lower' 3 more; field 'X' 'BIG' 4 more; field 'X' 'v300' 5 more; field 'X' 'N30000' 6 last; end");
+  sink.out.clear();
+  EXPECT_FALSE(Scan(text + "\n#DEFINE N7 again\n"));
+  EXPECT_EQ(sink.out, "." + Fatal("Redefinition of 'N7'\n", 3005, "[A]", "#DEFINE N7 again"));
+}
+
 // A backslash at the very end of a string's file escapes the first string
 // character of the next file.
 TEST_F(ScannerTest, PendingEscapeOutlivesTheFile) {
@@ -302,31 +318,36 @@ TEST(ProcessChar, BadStateIsFatalWithoutContext) {
 }
 
 // The fast path skips and appends exactly what DDF_MainProcessChar would, and
-// leaves to it every character that makes an event or a message.
-TEST(ScanClass, AgreesWithProcessChar) {
+// leaves to the reading loop every character that makes an event or a
+// message and those the loop looks at itself ('\n', '#', "//").
+TEST(ScanTake, AgreesWithProcessChar) {
   for (int state = BEFORE_TAG; state <= IN_STRING; ++state) {
     for (int c = 0; c < 256; ++c) {
-      const ScanClass k = DDF_ScanClass(static_cast<ScanState>(state), static_cast<unsigned char>(c));
-      if (c == '\n' || c == '#' || (c == '/' && state != IN_STRING)) {
-        EXPECT_EQ(k.action, ScanAction::Slow) << "state " << state << " character " << c;
+      const ScanTake take = DDF_ScanTake(static_cast<ScanState>(state), static_cast<unsigned char>(c));
+      const bool loop_looks = c == '\n' || c == '#' || (c == '/' && state != IN_STRING && state != IN_COMMENT);
+      if (loop_looks) {
+        EXPECT_TRUE(take.kind == ScanTake::Stop || take.kind == ScanTake::LineFeed) << "state " << state << " character " << c;
       }
-      if (k.action == ScanAction::Slow) continue;
+      EXPECT_EQ(take.kind == ScanTake::LineFeed, c == '\n' && state != IN_STRING) << "state " << state;
+      if (take.kind == ScanTake::Stop) continue;
       CaptureSink sink;
       Kiln run(sink);
       TokenBuffer buffer;
       ScanEvent event = DDF_MainProcessChar(run, static_cast<char>(c), buffer, static_cast<ScanState>(state));
-      if (k.action == ScanAction::Skip) {
-        EXPECT_EQ(event, EV_NONE) << "state " << state << " character " << c;
-        EXPECT_EQ(buffer.length, 0u) << "state " << state << " character " << c;
-      } else {
+      if (take.kind == ScanTake::Append) {
         EXPECT_EQ(event, EV_OK) << "state " << state << " character " << c;
         ASSERT_EQ(buffer.length, 1u) << "state " << state << " character " << c;
-        EXPECT_EQ(buffer.text[0], k.out) << "state " << state << " character " << c;
+        EXPECT_EQ(buffer.text[0], take.out) << "state " << state << " character " << c;
+      } else {
+        EXPECT_EQ(event, EV_NONE) << "state " << state << " character " << c;
+        EXPECT_EQ(buffer.length, 0u) << "state " << state << " character " << c;
       }
       EXPECT_EQ(sink.out, "") << "state " << state << " character " << c;
       EXPECT_FALSE(run.escape_pending);
     }
   }
+  // Escapes are always the character-by-character path's.
+  EXPECT_EQ(DDF_ScanTake(IN_STRING, '\\').kind, ScanTake::Stop);
 }
 
 // Everything one read produced: events, console text, and whether it ended
@@ -413,8 +434,7 @@ TEST(ScanFastPath, PlainRunsReadAsCharacterByCharacter) {
   }
 }
 
-// Entry names and commands are upper-cased whole, whatever their length
-// (the upper-casing takes blocks of sixteen bytes where it can).
+// Entry names and commands are upper-cased whole, whatever their length.
 TEST_F(ScannerTest, NamesAndCommandsUpperCasedAtAnyLength) {
   const std::string letters = "aBcdEfghIjklMnopQrstUvwxYz_09";
   std::mt19937 random(3);
@@ -436,40 +456,56 @@ TEST_F(ScannerTest, NamesAndCommandsUpperCasedAtAnyLength) {
 }
 
 // The run the reader takes at once (sixteen bytes at a time where the target
-// has SSE2) is the one the portable form finds a character at a time: every
-// byte at every place of a block of plain characters, and random blocks.
-TEST(ScanFastPath, PlainRunSameInBothForms) {
-  const char kFiller[] = "Az_09:.()";  // plain in every state that has runs
+// has SSE2) is the one DDF_ScanTake gives a character at a time: the leading
+// characters it appends (skips, in a state that appends none), every byte at
+// every place of a block, and random blocks.
+TEST(ScanFastPath, PlainBlockAgreesWithScanTake) {
   std::mt19937 random(5);
-  for (ScanState state : {IN_ENTRY_NAME, IN_COMMAND, IN_VALUE, IN_STRING, IN_COMMENT}) {
+  for (int s = BEFORE_TAG; s <= IN_STRING; ++s) {
+    const ScanState state = static_cast<ScanState>(s);
+    std::string appended, skipped;
+    for (int c = 0; c < 256; ++c) {
+      const ScanTake take = DDF_ScanTake(state, static_cast<unsigned char>(c));
+      if (take.kind == ScanTake::Append) appended += static_cast<char>(c);
+      if (take.kind == ScanTake::Skip) skipped += static_cast<char>(c);
+    }
+    const ScanTake::Kind kind = appended.empty() ? ScanTake::Skip : ScanTake::Append;
+    const std::string& members = appended.empty() ? skipped : appended;
+    ASSERT_FALSE(members.empty()) << "state " << state;
     const auto compare = [&](const char* block) {
-      char out[16], portable_out[16];
-      const std::size_t run = DDF_PlainRun(state, block, out);
-      ASSERT_EQ(run, DDF_PlainRunPortable(state, block, portable_out))
+      std::size_t run = 0;
+      std::string expected;
+      for (; run < 16; ++run) {
+        const ScanTake take = DDF_ScanTake(state, static_cast<unsigned char>(block[run]));
+        if (take.kind != kind) break;
+        expected += take.out;
+      }
+      char out[16];
+      ASSERT_EQ(DDF_PlainBlock(state, block, out), run)
           << "state " << state << " block " << testing::PrintToString(std::string(block, 16));
-      if (state != IN_COMMENT) {
-        EXPECT_EQ(std::string(out, run), std::string(portable_out, run)) << "state " << state;
+      if (kind == ScanTake::Append) {
+        EXPECT_EQ(std::string(out, run), expected) << "state " << state;
       }
     };
     for (int c = 0; c < 256; ++c) {
       for (int at = 0; at < 16; ++at) {
         char block[16];
-        for (int i = 0; i < 16; ++i) block[i] = kFiller[i % 9];
+        for (int i = 0; i < 16; ++i) block[i] = members[(i * 7 + c) % members.size()];
         block[at] = static_cast<char>(c);
         compare(block);
       }
     }
     for (int round = 0; round < 2000; ++round) {
       char block[16];
-      for (char& b : block) b = static_cast<char>(random() % 4 ? kFiller[random() % 9] : random() % 256);
+      for (char& b : block) b = static_cast<char>(random() % 4 ? members[random() % members.size()] : random() % 256);
       compare(block);
     }
   }
   char out[16];
-  EXPECT_EQ(DDF_PlainRun(IN_STRING, "a\"cdefghijklmnop", out), 1u);
-  EXPECT_EQ(DDF_PlainRun(IN_VALUE, "abcdefghijklmnop", out), 16u);
-  EXPECT_EQ(std::string(out, 16), "ABCDEFGHIJKLMNOP");
-  EXPECT_EQ(DDF_PlainRun(BEFORE_ENTRY, "abcdefghijklmnop", out), 0u);
+  EXPECT_EQ(DDF_PlainBlock(IN_STRING, "a\"cdefghijklmnop", out), 1u);
+  EXPECT_EQ(DDF_PlainBlock(IN_VALUE, "abcdefghijklmno_", out), 16u);
+  EXPECT_EQ(std::string(out, 16), "ABCDEFGHIJKLMNO ");
+  EXPECT_EQ(DDF_PlainBlock(IN_COMMENT, "abc } defghijklm", out), 4u);
 }
 
 // Real definition files scan without a fatal error.
