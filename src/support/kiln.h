@@ -14,7 +14,6 @@
 class GrowArrayBase;
 struct StateTable;
 struct OutputSet;
-struct TableIndexes;
 struct LanguageModule;
 struct SoundsModule;
 struct ColmapModule;
@@ -60,7 +59,6 @@ struct Kiln {
 
   std::unique_ptr<StateTable> states;
   std::unique_ptr<OutputSet> output;
-  std::unique_ptr<TableIndexes> table_indexes;  // lookups in the static tables
 
   std::unique_ptr<LanguageModule> language;
   std::unique_ptr<SoundsModule> sounds;

@@ -7,7 +7,7 @@
 #include "ddf/types/weapons.h"
 #include "support/kiln.h"
 
-const FlagEntry KeyBenefitTable[] = {
+const FlagTable KeyBenefitTable = {
     {"BLUECARD", 0x1, 0},
     {"YELLOWCARD", 0x2, 0},
     {"REDCARD", 0x4, 0},
@@ -30,18 +30,16 @@ const FlagEntry KeyBenefitTable[] = {
     {"KEY BLUESKULL", 0x10, 0},
     {"KEY YELLOWSKULL", 0x20, 0},
     {"KEY REDSKULL", 0x40, 0},
-    {nullptr, 0, 0},
 };
 
-const FlagEntry ArmourTable[] = {
+const FlagTable ArmourTable = {
     {"GREEN ARMOUR", 0, 0},
     {"BLUE ARMOUR", 1, 0},
     {"YELLOW ARMOUR", 2, 0},
     {"RED ARMOUR", 3, 0},
-    {nullptr, 0, 0},
 };
 
-const FlagEntry PowerupTable[] = {
+const FlagTable PowerupTable = {
     {"POWERUP INVULNERABLE", 0, 0},
     {"POWERUP BERSERK", 1, 0},
     {"POWERUP PARTINVIS", 2, 0},
@@ -51,7 +49,6 @@ const FlagEntry PowerupTable[] = {
     {"POWERUP JETPACK", 6, 0},
     {"POWERUP NIGHTVISION", 7, 0},
     {"POWERUP SCUBA", 8, 0},
-    {nullptr, 0, 0},
 };
 
 namespace {
@@ -91,7 +88,7 @@ bool SplitItem(Kiln& run, const char* text, BenefitItem* item) {
 }
 
 // The value of the table row that the name matches (no prefixes).
-bool TableValue(Kiln& run, const char* name, const FlagEntry* table, int32_t* value) {
+bool TableValue(Kiln& run, const char* name, const FlagTable& table, int32_t* value) {
   uint32_t bits = 0;
   if (DDF_ParseFlagKeyword(run, name, table, &bits, false, false) == FLAG_UNKNOWN) return false;
   *value = static_cast<int32_t>(bits);
@@ -232,8 +229,8 @@ std::size_t ItemPosition(BenefitList& list, const Benefit& benefit) {
 
 }  // namespace
 
-void DDF_ThingParseBenefit(Kiln& run, const char* text, void* destination) {
-  BenefitList& list = *static_cast<BenefitList*>(destination);
+void DDF_ThingParseBenefit(Kiln& run, const char* text, BenefitList& destination) {
+  BenefitList& list = destination;
   BenefitItem item;
   if (!SplitItem(run, text, &item)) return;
 

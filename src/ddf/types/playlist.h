@@ -34,4 +34,4 @@ void DDF_PlaylistRead(Kiln& run);
 
 // Value parser for MUSICINFO: "type:info:name" into the MusicInfo at the
 // destination; unknown words and a value without both colons are fatal.
-void DDF_MusicParseInfo(Kiln& run, const char* value, void* destination);
+void DDF_MusicParseInfo(Kiln& run, const char* value, MusicInfo& destination);

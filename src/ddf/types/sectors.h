@@ -56,4 +56,4 @@ const SectorBody& DDF_SectorTemplate();
 const SectorType* DDF_SectorLookup(Kiln& run, int32_t number);
 
 // Value parser of SPECIAL (uint32_t).
-void DDF_SectGetSpecialFlags(Kiln& run, const char* value, void* destination);
+void DDF_SectGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination);

@@ -16,17 +16,16 @@ namespace {
 // Every field's default value.
 const SoundBody kTemplate{};
 
-const CommandEntry kSoundCommands[] = {
-    {"LUMP NAME", DDF_ParseLumpName, DDF_FIELD(SoundBody, lump_name), nullptr},
-    {"SINGULAR", DDF_ParseInteger, DDF_FIELD(SoundBody, singular), nullptr},
-    {"PRIORITY", DDF_ParseInteger, DDF_FIELD(SoundBody, priority), nullptr},
-    {"VOLUME", DDF_ParsePercent, DDF_FIELD(SoundBody, volume), nullptr},
-    {"LOOP", DDF_ParseBoolean, DDF_FIELD(SoundBody, looping), nullptr},
-    {"PRECIOUS", DDF_ParseBoolean, DDF_FIELD(SoundBody, precious), nullptr},
-    {"MAX DISTANCE", DDF_ParseFloat, DDF_FIELD(SoundBody, max_distance), nullptr},
-    {"!BITS", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
-    {"!STEREO", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<SoundBody> kSoundCommands = {
+    Field<DDF_ParseLumpName, &SoundBody::lump_name>("LUMP NAME"),
+    Field<DDF_ParseInteger, &SoundBody::singular>("SINGULAR"),
+    Field<DDF_ParseInteger, &SoundBody::priority>("PRIORITY"),
+    Field<DDF_ParsePercent, &SoundBody::volume>("VOLUME"),
+    Field<DDF_ParseBoolean, &SoundBody::looping>("LOOP"),
+    Field<DDF_ParseBoolean, &SoundBody::precious>("PRECIOUS"),
+    Field<DDF_ParseFloat, &SoundBody::max_distance>("MAX DISTANCE"),
+    Field<DDF_IgnoreObsolete<SoundBody>>("!BITS"),
+    Field<DDF_IgnoreObsolete<SoundBody>>("!STEREO"),
 };
 
 // The sounds that must exist once everything has been read.
@@ -174,7 +173,7 @@ void SoundStartEntry(Kiln& run, const char* name) {
 }
 
 void SoundParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  DDF_ParseEntryCommand(run, kSoundCommands, command, value, &run.sounds->working, "sounds.ddf");
+  ParseEntryCommand(run, kSoundCommands, command, value, run.sounds->working, "sounds.ddf");
 }
 
 void SoundFinishEntry(Kiln& run) {
@@ -266,8 +265,8 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   return result;
 }
 
-void DDF_ParseSoundRef(Kiln& run, const char* value, void* destination) {
-  *static_cast<const SfxRef**>(destination) = DDF_SfxResolve(run, value);
+void DDF_ParseSoundRef(Kiln& run, const char* value, const SfxRef*& destination) {
+  destination = DDF_SfxResolve(run, value);
 }
 
 const char* SfxRefName(const SfxRef* ref) {
