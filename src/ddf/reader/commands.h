@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ddf/reader/name_index.h"
@@ -96,7 +97,8 @@ inline const char* WithoutObsoleteMark(const char* keyword) { return keyword[0] 
 template <class Row>
 class StaticTable {
  public:
-  StaticTable(std::initializer_list<Row> rows) : rows_(rows) {
+  StaticTable(std::initializer_list<Row> rows) : StaticTable(std::vector<Row>(rows)) {}
+  explicit StaticTable(std::vector<Row> rows) : rows_(std::move(rows)) {
     for (std::size_t i = 0; i < rows_.size(); ++i) index_.AddName(RowName(rows_[i]), static_cast<int>(i));
   }
   StaticTable(const StaticTable&) = delete;

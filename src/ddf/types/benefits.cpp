@@ -4,33 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "ddf/types/keys.h"
 #include "ddf/types/weapons.h"
 #include "support/kiln.h"
-
-const FlagTable KeyBenefitTable = {
-    {"BLUECARD", 0x1, 0},
-    {"YELLOWCARD", 0x2, 0},
-    {"REDCARD", 0x4, 0},
-    {"BLUESKULL", 0x10, 0},
-    {"YELLOWSKULL", 0x20, 0},
-    {"REDSKULL", 0x40, 0},
-    {"GREENCARD", 0x8, 0},
-    {"GREENSKULL", 0x80, 0},
-    {"GOLD KEY", 0x100, 0},
-    {"SILVER KEY", 0x200, 0},
-    {"BRASS KEY", 0x400, 0},
-    {"COPPER KEY", 0x800, 0},
-    {"STEEL KEY", 0x1000, 0},
-    {"WOODEN KEY", 0x2000, 0},
-    {"FIRE KEY", 0x4000, 0},
-    {"WATER KEY", 0x8000, 0},
-    {"KEY BLUECARD", 0x1, 0},
-    {"KEY YELLOWCARD", 0x2, 0},
-    {"KEY REDCARD", 0x4, 0},
-    {"KEY BLUESKULL", 0x10, 0},
-    {"KEY YELLOWSKULL", 0x20, 0},
-    {"KEY REDSKULL", 0x40, 0},
-};
 
 const FlagTable ArmourTable = {
     {"GREEN ARMOUR", 0, 0},
@@ -169,7 +145,7 @@ bool ClassifyItem(Kiln& run, const BenefitItem& item, Benefit* out) {
                                  "Weapon benefit cannot have a limit value.\n", BENEFIT_WEAPON, out))
     return true;
 
-  if (TableValue(run, name, KeyBenefitTable, &value) &&
+  if (TableValue(run, name, kKeyBenefits, &value) &&
       AcceptSingle(run, item, value, "Key benefit used, bad amount value: %1.1f\n",
                    "Key benefit cannot have a limit value.\n", BENEFIT_KEY, out))
     return true;

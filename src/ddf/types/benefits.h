@@ -52,9 +52,9 @@ struct BenefitList : std::vector<Benefit> {
 
 constexpr std::size_t kBenefitIndexFrom = 16;
 
-// Keys (value = key bit), armour (value = armour class) and powerups (value =
-// powerup number); ammunition types come from AmmoTypeTable (weapons.h).
-extern const FlagTable KeyBenefitTable;
+// Armour (value = armour class) and powerups (value = powerup number); keys
+// come from kKeyBenefits (keys.h), ammunition types from AmmoTypeTable
+// (weapons.h).
 extern const FlagTable ArmourTable;
 extern const FlagTable PowerupTable;
 

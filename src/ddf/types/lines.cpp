@@ -5,6 +5,7 @@
 
 #include "ddf/reader/scanner.h"
 #include "ddf/types/colmap.h"
+#include "ddf/types/keys.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
 #include "support/kiln.h"
@@ -19,27 +20,6 @@ const FlagTable kTriggerKinds = {
 
 const FlagTable kActivatorKinds = {
     {"PLAYER", 1, 0}, {"MONSTER", 2, 0}, {"OTHER", 4, 0}, {"MISSILE", 0, 0},
-};
-
-const FlagTable kKeyNames = {
-    {"NONE", 0, 0},
-    {"BLUE CARD", 0x1, 0},
-    {"YELLOW CARD", 0x2, 0},
-    {"RED CARD", 0x4, 0},
-    {"BLUE SKULL", 0x10, 0},
-    {"YELLOW SKULL", 0x20, 0},
-    {"RED SKULL", 0x40, 0},
-    {"GREEN CARD", 0x8, 0},
-    {"GREEN SKULL", 0x80, 0},
-    {"GOLD KEY", 0x100, 0},
-    {"SILVER KEY", 0x200, 0},
-    {"BRASS KEY", 0x400, 0},
-    {"COPPER KEY", 0x800, 0},
-    {"STEEL KEY", 0x1000, 0},
-    {"WOODEN KEY", 0x2000, 0},
-    {"FIRE KEY", 0x4000, 0},
-    {"WATER KEY", 0x8000, 0},
-    {"REQUIRES ALL", 0x10077, 0},
 };
 
 // Upper 16 bits: the direction bits to keep (sign-extended); lower 16 bits:
@@ -141,7 +121,7 @@ void DDF_LineGetSecurity(Kiln& run, const char* value, uint32_t& destination) {
     ++value;
   else if (*keys & kKeysRequireAll)
     return;
-  const FlagEntry* row = PlainKeyword(value, kKeyNames);
+  const FlagEntry* row = PlainKeyword(value, kLineKeyWords);
   if (!row) {
     DDF_ReportWarning(run, "Unknown key type %s\n", value);
     return;

@@ -37,8 +37,6 @@ const char* const BuiltinSoundNames[] = {
 // Only the first eight characters of a sound name take part in comparisons.
 constexpr std::size_t kSfxCompared = 8;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // True when a '?' lies within the compared part of the name.
 bool HasWildcard(const char* name) {
   for (std::size_t i = 0; i < kSfxCompared && name[i]; ++i)
@@ -49,7 +47,7 @@ bool HasWildcard(const char* name) {
 // The hashed form of a name: its compared part in upper case.
 std::string SfxKey(const char* name) {
   std::string key;
-  for (std::size_t i = 0; i < kSfxCompared && name[i]; ++i) key.push_back(Upper(name[i]));
+  for (std::size_t i = 0; i < kSfxCompared && name[i]; ++i) key.push_back(UpperCase(name[i]));
   return key;
 }
 
@@ -58,7 +56,7 @@ std::string SfxKey(const char* name) {
 uint64_t PackedKey(const char* name, std::size_t length) {
   uint64_t key = 0;
   for (std::size_t i = 0; i < length; ++i)
-    if (name[i] != '?') key |= static_cast<uint64_t>(static_cast<unsigned char>(Upper(name[i]))) << (8 * i);
+    if (name[i] != '?') key |= static_cast<uint64_t>(static_cast<unsigned char>(UpperCase(name[i]))) << (8 * i);
   return key;
 }
 
@@ -217,7 +215,7 @@ void DDF_SoundsCleanUp(Kiln& run) {
 bool DDF_SfxNameCompare(const char* a, const char* b) {
   std::size_t i = 0;
   for (; i < kSfxCompared && a[i] && b[i]; ++i)
-    if (Upper(a[i]) != Upper(b[i]) && a[i] != '?' && b[i] != '?') break;
+    if (UpperCase(a[i]) != UpperCase(b[i]) && a[i] != '?' && b[i] != '?') break;
   if (i == kSfxCompared) return true;
   return a[i] == '?' || b[i] == '?' || (!a[i] && !b[i]);
 }
