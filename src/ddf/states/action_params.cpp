@@ -97,8 +97,8 @@ void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
   if (part.empty()) DDF_ReportError(run, "DDF_StateGetJump: missing label !\n");
   if (part.size() > kMaxJumpLabel) DDF_ReportError(run, "DDF_StateGetJump: label name too long !\n");
   std::string label;
-  const int32_t offset = DDF_StateLabelOffset(part, &label);
-  frame.jumpstate = DDF_StatePendingLabel(run, label.c_str(), offset);
+  const int32_t offset = LabelOffset(part, &label);
+  frame.jumpstate = PendingLabel(run, label.c_str(), offset);
   StoreFloat(frame, chance);
 }
 

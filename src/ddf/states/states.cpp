@@ -11,7 +11,7 @@
 namespace {
 
 bool IsRemove(const char* label) {
-  return DDF_NameFirstChar(label) == 'R' && DDF_NameCompare(label, "REMOVE") == 0;
+  return NameFirstChar(label) == 'R' && DDF_NameCompare(label, "REMOVE") == 0;
 }
 
 // Ranges up to this many frames (those of a usual object) are searched
@@ -44,7 +44,7 @@ int32_t FindLabel(StateTable& table, int32_t first, int32_t last, const char* na
     // a blank (such a name equals none).
     const std::string_view text(name);
     const bool plain = text.empty() || (text.back() != ' ' && text.back() != '_');
-    const char name_first = DDF_NameFirstChar(name);
+    const char name_first = NameFirstChar(name);
     for (int32_t i = first; i <= last; ++i) {
       const auto& label = table.frames[static_cast<std::size_t>(i)].label;
       if (label && label.first_char() == name_first &&
@@ -132,22 +132,22 @@ void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32
   if (IsRemove(label)) {
     value = -1;
   } else {
-    value = DDF_StatePendingLabel(run, label, split.size() > 1 ? DDF_StateFrameOffset(split[1]) : 0);
+    value = PendingLabel(run, label, split.size() > 1 ? FrameOffset(split[1]) : 0);
   }
   run.states->frames[static_cast<std::size_t>(*last_state)].nextstate = value;
 }
 
 }  // namespace
 
-int32_t DDF_StateFrameOffset(const char* number) {
+int32_t FrameOffset(const char* number) {
   const int32_t n = LeadingDecimal(number);
   return n >= 1 ? n - 1 : 0;
 }
 
-int32_t DDF_StateLabelOffset(std::string_view text, std::string* label) {
+int32_t LabelOffset(std::string_view text, std::string* label) {
   const std::size_t colon = text.find(':');
   label->assign(text.substr(0, colon));
-  return colon == std::string_view::npos ? 0 : DDF_StateFrameOffset(text.data() + colon + 1);
+  return colon == std::string_view::npos ? 0 : FrameOffset(text.data() + colon + 1);
 }
 
 void DDF_StateInitTable(Kiln& run) {
@@ -167,7 +167,7 @@ int DDF_StateRedirectIndex(Kiln& run, const char* name) {
   return next;
 }
 
-int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset) {
+int32_t PendingLabel(Kiln& run, const char* label, int64_t offset) {
   if (offset < 0) offset = 0;
   if (offset > kStateMaxOffset) offset = kStateMaxOffset;
   int64_t k = DDF_StateRedirectIndex(run, label);
@@ -255,7 +255,7 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
     if (label_state) *label_state = n;
     if (label) frame.label = SharedLabel(table, label);
   }
-  if (redirect) frame.nextstate = IsRemove(redirect) ? -1 : DDF_StatePendingLabel(run, redirect, 0);
+  if (redirect) frame.nextstate = IsRemove(redirect) ? -1 : PendingLabel(run, redirect, 0);
 
   if (f.length[0] != 4)
     DDF_ReportError(run, "DDF_MainLoadStates: Sprite names must be 4 characters long '%s'.\n", f[0]);
@@ -310,7 +310,7 @@ void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last) {
 
 int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* text) {
   std::string label;
-  int32_t offset = DDF_StateLabelOffset(text, &label);
+  int32_t offset = LabelOffset(text, &label);
   if (label.empty()) DDF_ReportError(run, "Bad Director `%s' : Nothing after divide\n", text);
   int32_t state = DDF_StateLabelLookup(run, first, last, label.c_str());
   return static_cast<int32_t>(int64_t{state} + offset);

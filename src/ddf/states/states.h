@@ -62,7 +62,7 @@ struct SpriteName {
 // The first character of a name that DDF_NameCompare compares (blanks, that
 // is spaces and underscores, are passed over), in upper case; '\0' when the
 // name has none. Names whose first characters differ are never equal.
-inline char DDF_NameFirstChar(const char* name) {
+inline char NameFirstChar(const char* name) {
   while (*name == ' ' || *name == '_') ++name;
   return UpperCase(*name);
 }
@@ -74,7 +74,7 @@ class FrameLabel {
  public:
   FrameLabel() = default;
   explicit FrameLabel(std::string_view text) : text_(new Text{1, '\0', std::string(text)}) {
-    text_->first_char = DDF_NameFirstChar(text_->text.c_str());
+    text_->first_char = NameFirstChar(text_->text.c_str());
   }
   FrameLabel(const FrameLabel& other) : text_(other.text_) {
     if (text_) ++text_->holders;
@@ -93,7 +93,7 @@ class FrameLabel {
   explicit operator bool() const { return has_value(); }
   const std::string& operator*() const { return text_->text; }
   const std::string* operator->() const { return &text_->text; }
-  // DDF_NameFirstChar of the text (of a label that has one).
+  // NameFirstChar of the text (of a label that has one).
   char first_char() const { return text_->first_char; }
   bool operator==(const std::optional<std::string>& other) const {
     return has_value() ? other && *other == text_->text : !other;
@@ -221,16 +221,16 @@ constexpr int32_t kStateMaxOffset = 65535;
 void DDF_StateInitTable(Kiln& run);
 // The offset of frame N counted from 0, for the text of N: N - 1, or 0 when
 // N is missing, not a number or below 1.
-int32_t DDF_StateFrameOffset(const char* number);
+int32_t FrameOffset(const char* number);
 // Splits LABEL or LABEL:N into the label (the text before the first colon)
-// and the returned DDF_StateFrameOffset of N. `text` is a whole C string, or
+// and the returned FrameOffset of N. `text` is a whole C string, or
 // the front of one cut just before a character that is no digit: N is read
 // to its last digit.
-int32_t DDF_StateLabelOffset(std::string_view text, std::string* label);
+int32_t LabelOffset(std::string_view text, std::string* label);
 int DDF_StateRedirectIndex(Kiln& run, const char* name);
 // The pending reference to frame `offset` (from 0) of the label; the offset
 // is held to the 0..65535 the reference has room for.
-int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset);
+int32_t PendingLabel(Kiln& run, const char* label, int64_t offset);
 
 // Cuts `item` into `split` (see StateFields); a bad bracket is fatal.
 void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split);
@@ -245,7 +245,7 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
 // gives the destination field (used by the first item) and the redirect (used
 // by the last); a label of the object's own ends in `own_label_redirect`.
 template <class Body>
-void DDF_StateLoadCommandItem(Kiln& run, std::string_view label, const char* item, int index, bool last,
+void LoadStatesItem(Kiln& run, std::string_view label, const char* item, int index, bool last,
                               const StarterTable<Body>& starters, const char* own_label_redirect,
                               const ActionTable& actions, Body& body) {
   std::string text;

@@ -9,7 +9,7 @@
 namespace {
 
 const CommandTable<AnimBody> kAnimCommands = {
-    Field<DDF_AnimGetType, &AnimBody::type>("TYPE"),
+    Field<ParseAnimType, &AnimBody::type>("TYPE"),
     Field<DDF_ParseTime, &AnimBody::speed>("SPEED"),
     Field<DDF_ParseLumpName, &AnimBody::first>("FIRST"),
     Field<DDF_ParseLumpName, &AnimBody::last>("LAST"),
@@ -48,7 +48,7 @@ void DDF_AnimsRead(Kiln& run) {
   DDF_MainReadFile(run, info);
 }
 
-void DDF_AnimGetType(Kiln& run, const char* value, int32_t& destination) {
+void ParseAnimType(Kiln& run, const char* value, int32_t& destination) {
   int32_t* type = &destination;
   if (DDF_NameCompare(value, "FLAT") == 0) {
     *type = ANIM_FLAT;

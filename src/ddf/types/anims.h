@@ -29,4 +29,4 @@ void DDF_AnimsRead(Kiln& run);
 
 // Value parser for TYPE: FLAT or TEXTURE into an int32_t; anything else warns
 // and gives FLAT.
-void DDF_AnimGetType(Kiln& run, const char* value, int32_t& destination);
+void ParseAnimType(Kiln& run, const char* value, int32_t& destination);

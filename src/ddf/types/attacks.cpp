@@ -82,19 +82,19 @@ void AttackStartEntry(Kiln& run, const char* name) {
   m.damage_range = -1.0f;
   m.damage_multi = -1.0f;
   m.working = AttackBody{};
-  DDF_AttackInlineBegin(run);
+  AttackInlineBegin(run);
 }
 
 void AttackParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
   if (DDF_MainParseCommand(run, AttackCommandTable, command, value, *run.attacks)) return;
-  if (!DDF_AttackInlineField(run, command, value, index, last))
+  if (!AttackInlineField(run, command, value, index, last))
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }
 
 void AttackFinishEntry(Kiln& run) {
   AttacksModule& m = *run.attacks;
   AttackBody& w = m.working;
-  w.inline_object = DDF_AttackInlineFinish(run, m.current->name.c_str());
+  w.inline_object = AttackInlineFinish(run, m.current->name.c_str());
 
   if (w.attack_class == 0) {
     if (w.inline_object)
@@ -159,7 +159,7 @@ void DDF_AtkGetSpecials(Kiln& run, const char* value, uint32_t& destination) {
 void DDF_ParseStateRef(Kiln& run, const char* value, StateRef& destination) {
   StateRef* ref = &destination;
   std::string label;
-  int32_t offset = DDF_StateLabelOffset(value, &label);
+  int32_t offset = LabelOffset(value, &label);
   if (label.empty()) DDF_ReportError(run, "Bad State `%s'.\n", value);
   ref->label = std::move(label);
   ref->offset = offset;

@@ -6,12 +6,12 @@
 #include "support/kiln.h"
 
 const CommandTable<PlaneMover> kPlaneMoverCommands = {
-    Field<DDF_SectGetMType, &PlaneMover::type>("TYPE"),
+    Field<ParseMoverType, &PlaneMover::type>("TYPE"),
     Field<DDF_ParseFloat, &PlaneMover::speed_up>("SPEED UP"),
     Field<DDF_ParseFloat, &PlaneMover::speed_down>("SPEED DOWN"),
-    Field<DDF_SectGetDestRef, &PlaneMover::dest_ref>("DEST REF"),
+    Field<ParseReferencePoint, &PlaneMover::dest_ref>("DEST REF"),
     Field<DDF_ParseFloat, &PlaneMover::dest_offset>("DEST OFFSET"),
-    Field<DDF_SectGetDestRef, &PlaneMover::other_ref>("OTHER REF"),
+    Field<ParseReferencePoint, &PlaneMover::other_ref>("OTHER REF"),
     Field<DDF_ParseFloat, &PlaneMover::other_offset>("OTHER OFFSET"),
     Field<DDF_ParseLumpName, &PlaneMover::texture>("TEXTURE"),
     Field<DDF_ParseTime, &PlaneMover::pause_time>("PAUSE TIME"),
@@ -25,7 +25,7 @@ const CommandTable<PlaneMover> kPlaneMoverCommands = {
 };
 
 const CommandTable<ElevatorMover> kElevatorCommands = {
-    Field<DDF_SectGetMType, &ElevatorMover::type>("TYPE"),
+    Field<ParseMoverType, &ElevatorMover::type>("TYPE"),
     Field<DDF_ParseFloat, &ElevatorMover::speed_up>("SPEED UP"),
     Field<DDF_ParseFloat, &ElevatorMover::speed_down>("SPEED DOWN"),
     Field<DDF_ParseTime, &ElevatorMover::pause_time>("PAUSE TIME"),
@@ -71,11 +71,11 @@ const FlagEntry* PlainKeyword(const char* value, const FlagTable& table) {
   return nullptr;
 }
 
-void DDF_SectGetMType(Kiln& run, const char* value, int32_t& destination) {
+void ParseMoverType(Kiln& run, const char* value, int32_t& destination) {
   SingleKeyword(run, value, kMovementTypes, destination, "Unknown Movement type: %s\n");
 }
 
-void DDF_SectGetDestRef(Kiln& run, const char* value, int32_t& destination) {
+void ParseReferencePoint(Kiln& run, const char* value, int32_t& destination) {
   // INCLUDE and EXCLUDE qualify the reference point given before them
   // (DEST REF = HISURROUNDINGFLOOR, INCLUDE;).
   if (DDF_NameCompare(value, "INCLUDE") == 0) {
@@ -89,10 +89,10 @@ void DDF_SectGetDestRef(Kiln& run, const char* value, int32_t& destination) {
   SingleKeyword(run, value, kReferencePoints, destination, "Unknown Reference Point: %s\n");
 }
 
-void DDF_SectGetLighttype(Kiln& run, const char* value, int32_t& destination) {
+void ParseLightType(Kiln& run, const char* value, int32_t& destination) {
   SingleKeyword(run, value, kLightTypes, destination, "Unknown light type: %s\n");
 }
 
-void DDF_SectGetExit(Kiln& run, const char* value, int32_t& destination) {
+void ParseExitType(Kiln& run, const char* value, int32_t& destination) {
   SingleKeyword(run, value, kExitTypes, destination, "Unknown Exit type: %s\n");
 }

@@ -77,7 +77,7 @@ extern const FlagTable kExitTypes;
 const FlagEntry* PlainKeyword(const char* value, const FlagTable& table);
 
 // Value parsers of the shared tables.
-void DDF_SectGetMType(Kiln& run, const char* value, int32_t& destination);
-void DDF_SectGetDestRef(Kiln& run, const char* value, int32_t& destination);
-void DDF_SectGetLighttype(Kiln& run, const char* value, int32_t& destination);
-void DDF_SectGetExit(Kiln& run, const char* value, int32_t& destination);
+void ParseMoverType(Kiln& run, const char* value, int32_t& destination);
+void ParseReferencePoint(Kiln& run, const char* value, int32_t& destination);
+void ParseLightType(Kiln& run, const char* value, int32_t& destination);
+void ParseExitType(Kiln& run, const char* value, int32_t& destination);

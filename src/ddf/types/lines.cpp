@@ -93,7 +93,7 @@ const FlagTable kSkyTypes = {
     {"TEXTURE", 2, 0},
 };
 
-void DDF_LineGetTrigType(Kiln& run, const char* value, int32_t& destination) {
+void ParseTriggerType(Kiln& run, const char* value, int32_t& destination) {
   const FlagEntry* row = PlainKeyword(value, kTriggerKinds);
   if (!row) {
     DDF_ReportWarning(run, "Unknown Trigger type %s\n", value);
@@ -102,7 +102,7 @@ void DDF_LineGetTrigType(Kiln& run, const char* value, int32_t& destination) {
   destination = static_cast<int32_t>(row->bits);
 }
 
-void DDF_LineGetActivators(Kiln& run, const char* value, uint32_t& destination) {
+void ParseActivators(Kiln& run, const char* value, uint32_t& destination) {
   const FlagEntry* row = PlainKeyword(value, kActivatorKinds);
   if (!row) {
     DDF_ReportWarning(run, "Unknown Activator type %s\n", value);
@@ -114,7 +114,7 @@ void DDF_LineGetActivators(Kiln& run, const char* value, uint32_t& destination) 
 // A key word with a leading "+" (kept by the scanner only inside quotes)
 // also requires every listed key; once that is asked for, key words without
 // "+" are ignored.
-void DDF_LineGetSecurity(Kiln& run, const char* value, uint32_t& destination) {
+void ParseKeys(Kiln& run, const char* value, uint32_t& destination) {
   uint32_t* keys = &destination;
   bool require_all = value[0] == '+';
   if (require_all)
@@ -130,7 +130,7 @@ void DDF_LineGetSecurity(Kiln& run, const char* value, uint32_t& destination) {
   if (require_all) *keys |= kKeysRequireAll;
 }
 
-void DDF_LineGetScroller(Kiln& run, const char* value, int32_t& destination) {
+void ParseScrollDirection(Kiln& run, const char* value, int32_t& destination) {
   const FlagEntry* row = PlainKeyword(value, kScrollDirections);
   if (!row) {
     DDF_ReportWarning(run, "Unknown scroll direction %s\n", value);
@@ -141,22 +141,22 @@ void DDF_LineGetScroller(Kiln& run, const char* value, int32_t& destination) {
   *dir = (*dir & keep) | static_cast<int32_t>(row->bits & 0xFFFF);
 }
 
-void DDF_LineGetExtraFloor(Kiln& run, const char* value, uint32_t& destination) {
+void ParseExtraFloorType(Kiln& run, const char* value, uint32_t& destination) {
   FlagKeyword(run, value, kExtraFloorTypes, destination, "Unknown Extrafloor Type: %s",
                   true);
 }
 
-void DDF_LineGetEFControl(Kiln& run, const char* value, int32_t& destination) {
+void ParseExtraFloorControl(Kiln& run, const char* value, int32_t& destination) {
   SingleKeyword(run, value, kExtraFloorControls, destination,
                     "Unknown CONTROL_EXTRAFLOOR tag: %s");
 }
 
-void DDF_LineGetLineEffect(Kiln& run, const char* value, uint32_t& destination) {
+void ParseLineEffect(Kiln& run, const char* value, uint32_t& destination) {
   FlagKeyword(run, value, kLineEffects, destination, "Unknown line effect type: %s",
                   true);
 }
 
-void DDF_LineGetSectorEffect(Kiln& run, const char* value, uint32_t& destination) {
+void ParseSectorEffect(Kiln& run, const char* value, uint32_t& destination) {
   FlagKeyword(run, value, kSectorEffects, destination,
                   "Unknown sector effect type: %s", true);
 }
@@ -194,10 +194,10 @@ const CommandTable<LineWorking> kLineCommands = {
     SubTable<kTileSkyCommands, &LineWorking::tilesky>("TILESKY"),
     SubTable<kLadderCommands, &LineWorking::ladder>("LADDER"),
     Field<DDF_ParseInteger, &LineWorking::newtrigger>("NEWTRIGGER"),
-    Field<DDF_LineGetActivators, &LineWorking::activators>("ACTIVATORS"),
-    Field<DDF_LineGetTrigType, &LineWorking::type>("TYPE"),
-    Field<DDF_LineGetSecurity, &LineWorking::keys>("KEYS"),
-    Field<DDF_ParseRareText, &LineWorking::failed_message>("FAILED MESSAGE"),
+    Field<ParseActivators, &LineWorking::activators>("ACTIVATORS"),
+    Field<ParseTriggerType, &LineWorking::type>("TYPE"),
+    Field<ParseKeys, &LineWorking::keys>("KEYS"),
+    Field<ParseRareText, &LineWorking::failed_message>("FAILED MESSAGE"),
     Field<DDF_ParseInteger, &LineWorking::count>("COUNT"),
     Field<DDF_ParseInteger, &LineWorking::secspecial>("SECSPECIAL"),
     Field<DDF_ParseBoolean, &LineWorking::crush>("CRUSH"),
@@ -208,18 +208,18 @@ const CommandTable<LineWorking> kLineCommands = {
     Field<DDF_ParseSoundRef, &LineWorking::donut_out_sfxstop>("DONUT OUT SFXSTOP"),
     Field<DDF_ParseBoolean, &LineWorking::teleport>("TELEPORT"),
     Field<DDF_ParseTime, &LineWorking::teleport_delay>("TELEPORT DELAY"),
-    Field<DDF_ParseRareText, &LineWorking::telein_effectobj>("TELEIN EFFECTOBJ"),
-    Field<DDF_ParseRareText, &LineWorking::teleout_effectobj>("TELEOUT EFFECTOBJ"),
+    Field<ParseRareText, &LineWorking::telein_effectobj>("TELEIN EFFECTOBJ"),
+    Field<ParseRareText, &LineWorking::teleout_effectobj>("TELEOUT EFFECTOBJ"),
     Field<DDF_LineGetTeleportSpecial, &LineWorking::teleport_special>("TELEPORT SPECIAL"),
-    Field<DDF_SectGetLighttype, &LineWorking::light, &LightInfo::type>("LIGHT TYPE"),
+    Field<ParseLightType, &LineWorking::light, &LightInfo::type>("LIGHT TYPE"),
     Field<DDF_ParseInteger, &LineWorking::light, &LightInfo::level>("LIGHT LEVEL"),
     Field<DDF_ParseTime, &LineWorking::light, &LightInfo::dark_time>("LIGHT DARK TIME"),
     Field<DDF_ParseTime, &LineWorking::light, &LightInfo::bright_time>("LIGHT BRIGHT TIME"),
     Field<DDF_ParsePercent, &LineWorking::light, &LightInfo::chance>("LIGHT CHANCE"),
     Field<DDF_ParseTime, &LineWorking::light, &LightInfo::sync>("LIGHT SYNC"),
     Field<DDF_ParseInteger, &LineWorking::light, &LightInfo::step>("LIGHT STEP"),
-    Field<DDF_SectGetExit, &LineWorking::exit>("EXIT"),
-    Field<DDF_LineGetScroller, &LineWorking::scroll_dir>("SCROLL"),
+    Field<ParseExitType, &LineWorking::exit>("EXIT"),
+    Field<ParseScrollDirection, &LineWorking::scroll_dir>("SCROLL"),
     Field<DDF_ParseFloat, &LineWorking::scroll_speed>("SCROLLING SPEED"),
     Field<DDF_ParseFloat, &LineWorking::scroll_xspeed>("SCROLL XSPEED"),
     Field<DDF_ParseFloat, &LineWorking::scroll_yspeed>("SCROLL YSPEED"),
@@ -234,15 +234,15 @@ const CommandTable<LineWorking> kLineCommands = {
     Field<DDF_ParseInteger, &LineWorking::music>("MUSIC"),
     Field<DDF_ParseBoolean, &LineWorking::autoline>("AUTO"),
     Field<DDF_ParseBoolean, &LineWorking::singlesided>("SINGLESIDED"),
-    Field<DDF_LineGetExtraFloor, &LineWorking::extrafloor_type>("EXTRAFLOOR TYPE"),
-    Field<DDF_LineGetEFControl, &LineWorking::extrafloor_control>("EXTRAFLOOR CONTROL"),
+    Field<ParseExtraFloorType, &LineWorking::extrafloor_type>("EXTRAFLOOR TYPE"),
+    Field<ParseExtraFloorControl, &LineWorking::extrafloor_control>("EXTRAFLOOR CONTROL"),
     Field<DDF_ParsePercent, &LineWorking::translucency>("TRANSLUCENCY"),
     Field<DDF_ParseWhenAppear, &LineWorking::when_appear>("WHEN APPEAR"),
-    Field<DDF_LineGetSpecialFlags, &LineWorking::special>("SPECIAL"),
+    Field<ParseLineSpecial, &LineWorking::special>("SPECIAL"),
     Field<DDF_LineGetRadTrig, &LineWorking::radius_trigger>("RADIUS TRIGGER"),
-    Field<DDF_LineGetLineEffect, &LineWorking::line_effect>("LINE EFFECT"),
+    Field<ParseLineEffect, &LineWorking::line_effect>("LINE EFFECT"),
     Field<DDF_LineGetScrollPart, &LineWorking::line_parts>("LINE PARTS"),
-    Field<DDF_LineGetSectorEffect, &LineWorking::sector_effect>("SECTOR EFFECT"),
+    Field<ParseSectorEffect, &LineWorking::sector_effect>("SECTOR EFFECT"),
     Field<DDF_ParsePercent, &LineWorking::translucency>("!EXTRAFLOOR TRANSLUCENCY"),
     Field<DDF_IgnoreObsolete<LineWorking>>("!SOUND"),
     Field<DDF_IgnoreObsolete<LineWorking>>("!LIGHT PROBABILITY"),
@@ -263,14 +263,14 @@ LineBody MakeLineTemplate() {
 void LineStartEntry(Kiln& run, const char* name) {
   LinesModule& m = *run.lines;
   m.current = DDF_StartNumberedEntry(run, m.registry, name, "Bad linedef number in lines.ddf: %s\n");
-  static_cast<LineBody&>(m.working) = DDF_LineTemplate();
+  static_cast<LineBody&>(m.working) = LineTemplate();
   m.working.scroll_dir = 0;
   m.working.scroll_speed = 1.0f;
 }
 
 void LineParseField(Kiln& run, const char* command, const char* value, int index, bool) {
   LineWorking& w = run.lines->working;
-  ParseEntryCommandOrFlag(run, kLineCommands, command, value, index, w, DDF_LineGetSpecialFlags, w.special,
+  ParseEntryCommandOrFlag(run, kLineCommands, command, value, index, w, ParseLineSpecial, w.special,
                               "lines.ddf");
 }
 
@@ -328,7 +328,7 @@ ThingDef* ResolveEffectThing(Kiln& run, const RareText& name) {
 LinesModule::LinesModule(Kiln& run)
     : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
 
-const LineBody& DDF_LineTemplate() {
+const LineBody& LineTemplate() {
   static const LineBody kTemplate = MakeLineTemplate();
   return kTemplate;
 }
@@ -382,6 +382,6 @@ void DDF_LineGetSkyType(Kiln& run, const char* value, int32_t& destination) {
                     "DDF_LineGetSkyType: Unknown type: %s\n");
 }
 
-void DDF_LineGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination) {
+void ParseLineSpecial(Kiln& run, const char* value, uint32_t& destination) {
   FlagKeyword(run, value, kLineSpecials, destination, "Unknown line special: %s", false);
 }

@@ -132,7 +132,7 @@ void DDF_LinesRead(Kiln& run);
 void DDF_LinesCleanUp(Kiln& run);
 
 // The template every line type starts from.
-const LineBody& DDF_LineTemplate();
+const LineBody& LineTemplate();
 
 // The line type with that number, or nullptr.
 const LineType* DDF_LineLookup(Kiln& run, int32_t number);
@@ -143,4 +143,4 @@ void DDF_LineGetScrollPart(Kiln& run, const char* value, uint32_t& destination);
 void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination);
 void DDF_LineGetSlideType(Kiln& run, const char* value, int32_t& destination);
 void DDF_LineGetSkyType(Kiln& run, const char* value, int32_t& destination);
-void DDF_LineGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination);
+void ParseLineSpecial(Kiln& run, const char* value, uint32_t& destination);

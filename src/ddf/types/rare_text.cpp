@@ -1,3 +1,3 @@
 #include "ddf/types/rare_text.h"
 
-void DDF_ParseRareText(Kiln&, const char* value, RareText& destination) { destination = value; }
+void ParseRareText(Kiln&, const char* value, RareText& destination) { destination = value; }

@@ -48,4 +48,4 @@ class RareText {
 };
 
 // Value parser: stores the value text.
-void DDF_ParseRareText(Kiln& run, const char* value, RareText& destination);
+void ParseRareText(Kiln& run, const char* value, RareText& destination);

@@ -22,16 +22,16 @@ const CommandTable<SectorBody> kSectorCommands = {
     SubTable<kElevatorCommands, &SectorBody::elevator>("ELEVATOR"),
     SubTable<DamageCommands, &SectorBody::damage>("DAMAGE"),
     Field<DDF_ParseBoolean, &SectorBody::secret>("SECRET"),
-    Field<DDF_SectGetSpecialFlags, &SectorBody::special>("SPECIAL"),
+    Field<ParseSectorSpecial, &SectorBody::special>("SPECIAL"),
     Field<DDF_ParseBoolean, &SectorBody::crush>("CRUSH"),
-    Field<DDF_SectGetLighttype, &SectorBody::light, &LightInfo::type>("LIGHT TYPE"),
+    Field<ParseLightType, &SectorBody::light, &LightInfo::type>("LIGHT TYPE"),
     Field<DDF_ParseInteger, &SectorBody::light, &LightInfo::level>("LIGHT LEVEL"),
     Field<DDF_ParseTime, &SectorBody::light, &LightInfo::dark_time>("LIGHT DARKTIME"),
     Field<DDF_ParseTime, &SectorBody::light, &LightInfo::bright_time>("LIGHT BRIGHTTIME"),
     Field<DDF_ParsePercent, &SectorBody::light, &LightInfo::chance>("LIGHT CHANCE"),
     Field<DDF_ParseTime, &SectorBody::light, &LightInfo::sync>("LIGHT SYNC"),
     Field<DDF_ParseInteger, &SectorBody::light, &LightInfo::step>("LIGHT STEP"),
-    Field<DDF_SectGetExit, &SectorBody::exit>("EXIT"),
+    Field<ParseExitType, &SectorBody::exit>("EXIT"),
     Field<DDF_ParseColourmapRef, &SectorBody::use_colourmap>("USE COLOURMAP"),
     Field<DDF_ParseFloat, &SectorBody::gravity>("GRAVITY"),
     Field<DDF_ParseFloat, &SectorBody::friction>("FRICTION"),
@@ -61,12 +61,12 @@ SectorBody MakeSectorTemplate() {
 void SectorStartEntry(Kiln& run, const char* name) {
   SectorsModule& m = *run.sectors;
   m.current = DDF_StartNumberedEntry(run, m.registry, name, "Bad sector number in sectors.ddf: %s\n");
-  m.working = DDF_SectorTemplate();
+  m.working = SectorTemplate();
 }
 
 void SectorParseField(Kiln& run, const char* command, const char* value, int index, bool) {
   SectorBody& w = run.sectors->working;
-  ParseEntryCommandOrFlag(run, kSectorCommands, command, value, index, w, DDF_SectGetSpecialFlags, w.special,
+  ParseEntryCommandOrFlag(run, kSectorCommands, command, value, index, w, ParseSectorSpecial, w.special,
                               "sectors.ddf");
 }
 
@@ -83,7 +83,7 @@ void SectorClearAll(Kiln& run) { run.sectors->registry.ClearAll(); }
 SectorsModule::SectorsModule(Kiln& run)
     : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
 
-const SectorBody& DDF_SectorTemplate() {
+const SectorBody& SectorTemplate() {
   static const SectorBody kTemplate = MakeSectorTemplate();
   return kTemplate;
 }
@@ -98,7 +98,7 @@ void DDF_SectorsRead(Kiln& run) {
 
 const SectorType* DDF_SectorLookup(Kiln& run, int32_t number) { return run.sectors->registry.FindNumber(number); }
 
-void DDF_SectGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination) {
+void ParseSectorSpecial(Kiln& run, const char* value, uint32_t& destination) {
   FlagKeyword(run, value, kSectorSpecials, destination, "Unknown sector special: %s",
                   false);
 }

@@ -50,10 +50,10 @@ void DDF_SectorsInit(Kiln& run);
 void DDF_SectorsRead(Kiln& run);
 
 // The template every sector type starts from.
-const SectorBody& DDF_SectorTemplate();
+const SectorBody& SectorTemplate();
 
 // The sector type with that number, or nullptr.
 const SectorType* DDF_SectorLookup(Kiln& run, int32_t number);
 
 // Value parser of SPECIAL (uint32_t).
-void DDF_SectGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination);
+void ParseSectorSpecial(Kiln& run, const char* value, uint32_t& destination);

@@ -13,7 +13,7 @@
 
 namespace {
 
-// Every field's default value.
+// The template: every field's default value.
 const SoundBody kTemplate{};
 
 const CommandTable<SoundBody> kSoundCommands = {

@@ -9,7 +9,7 @@
 #include "ddf/types/entry_module.h"
 #include "support/kiln.h"
 
-DamageInfo DDF_ChokeDamageDefaults() {
+DamageInfo ChokeDamageTemplate() {
   DamageInfo choke;
   choke.value = 6.0f;
   choke.maximum = 14.0f;
@@ -82,7 +82,7 @@ void ThingEndEntry(Kiln& run) {
   if (t.idle_state == 0 && t.spawn_state != 0) t.idle_state = t.spawn_state;
 
   // Moved: the next thing or attack entry starts the working record from
-  // the defaults.
+  // the template.
   static_cast<ThingBody&>(*things.current) = std::move(t);
 }
 
@@ -103,7 +103,7 @@ bool ThingParseKnownField(Kiln& run, const char* command, const char* value, int
 
 }  // namespace
 
-bool DDF_ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last) {
+bool ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last) {
   return ThingParseKnownField(run, command, value, index, last);
 }
 
@@ -114,7 +114,7 @@ void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int 
 
 void DDF_ThingParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing) {
   // A label of the thing's own ends in IDLE.
-  DDF_StateLoadCommandItem(run, label, item, index, last, ThingStarterTable, "IDLE", ThingActionTable, thing);
+  LoadStatesItem(run, label, item, index, last, ThingStarterTable, "IDLE", ThingActionTable, thing);
 }
 
 void DDF_MobjGetSpecial(Kiln& run, const char* keyword, ThingBody& destination) {

@@ -93,10 +93,10 @@ struct DLightInfo {
 };
 
 // The choke damage a thing takes when out of air, before any command.
-DamageInfo DDF_ChokeDamageDefaults();
+DamageInfo ChokeDamageTemplate();
 
-// Everything of a thing but its registry header. The member initialisers are
-// the defaults of every thing (ThingDefaults).
+// Everything of a thing but its registry header. The member initialisers
+// make the template of every thing (ThingDefaults).
 struct ThingBody {
   int32_t first_state = 0;
   int32_t last_state = 0;
@@ -177,7 +177,7 @@ struct ThingBody {
   int32_t lung_capacity = 700;  // tics
   int32_t gasp_start = 70;      // tics
 
-  DamageInfo choke_damage = DDF_ChokeDamageDefaults();
+  DamageInfo choke_damage = ChokeDamageTemplate();
 
   float bobbing = 1.0f;         // fraction
   uint32_t immunity = 0;        // bit set
@@ -255,7 +255,7 @@ ThingDef* DDF_ThingByName(Kiln& run, const char* name);
 void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int index, bool last);
 // The same without the unknown-command warning (attack entries warn
 // themselves): true when the things commands knew the command.
-bool DDF_ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last);
+bool ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last);
 // One item of a STATES(label) command of a thing (or an attack's inline object).
 void DDF_ThingParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing);
 // Appends "__ATKMOBJ_<attack name>" and moves the working record into it.

@@ -86,11 +86,11 @@ const ActionTable WeaponActionTable = {
 
 
 const CommandTable<WeaponBody> WeaponCommandTable = {
-    Field<DDF_WGetAmmo, &WeaponBody::ammo_type>("AMMOTYPE"),
+    Field<ParseAmmoType, &WeaponBody::ammo_type>("AMMOTYPE"),
     Field<DDF_ParseInteger, &WeaponBody::ammo_per_shot>("AMMOPERSHOT"),
     Field<DDF_ParseInteger, &WeaponBody::clip_size>("CLIPSIZE"),
     Field<DDF_ParseBoolean, &WeaponBody::automatic>("AUTOMATIC"),
-    Field<DDF_WGetAmmo, &WeaponBody::second_ammo_type>("SEC AMMOTYPE"),
+    Field<ParseAmmoType, &WeaponBody::second_ammo_type>("SEC AMMOTYPE"),
     Field<DDF_ParseInteger, &WeaponBody::second_ammo_per_shot>("SEC AMMOPERSHOT"),
     Field<DDF_ParseInteger, &WeaponBody::second_clip_size>("SEC CLIPSIZE"),
     Field<DDF_ParseBoolean, &WeaponBody::second_automatic>("SEC AUTOMATIC"),
@@ -101,7 +101,7 @@ const CommandTable<WeaponBody> WeaponCommandTable = {
     Field<DDF_ParseInteger, &WeaponBody::bind_key>("BINDKEY"),
     Field<DDF_ParseInteger, &WeaponBody::priority>("PRIORITY"),
     Field<DDF_ParseBoolean, &WeaponBody::dangerous>("DANGEROUS"),
-    Field<DDF_WGetUpgrade, &WeaponBody::upgraded_weapon>("UPGRADES"),
+    Field<ParseUpgrade, &WeaponBody::upgraded_weapon>("UPGRADES"),
     Field<DDF_ParseSoundRef, &WeaponBody::idle_sound>("IDLE SOUND"),
     Field<DDF_ParseSoundRef, &WeaponBody::engaged_sound>("ENGAGED SOUND"),
     Field<DDF_ParseSoundRef, &WeaponBody::hit_sound>("HIT SOUND"),
@@ -199,11 +199,11 @@ const WeaponDef* DDF_WeaponByIndex(Kiln& run, int index) {
   return &r.storage()[index];
 }
 
-void DDF_WGetAmmo(Kiln& run, const char* value, int32_t& destination) {
+void ParseAmmoType(Kiln& run, const char* value, int32_t& destination) {
   SingleKeyword(run, value, AmmoTypeTable, destination, "Unknown Ammo type '%s'\n");
 }
 
-void DDF_WGetUpgrade(Kiln& run, const char* value, int32_t& destination) {
+void ParseUpgrade(Kiln& run, const char* value, int32_t& destination) {
   int32_t index = DDF_WeaponLookup(run, value);
   destination = index;
   if (index < 0) DDF_ReportWarning(run, "Unknown weapon to upgrade: %s\n", value);
@@ -216,5 +216,5 @@ void DDF_WGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination) {
 
 void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, WeaponBody& weapon) {
   // A label of the weapon's own ends in READY.
-  DDF_StateLoadCommandItem(run, label, item, index, last, WeaponStarterTable, "READY", WeaponActionTable, weapon);
+  LoadStatesItem(run, label, item, index, last, WeaponStarterTable, "READY", WeaponActionTable, weapon);
 }

@@ -108,8 +108,8 @@ const WeaponDef* DDF_WeaponByIndex(Kiln& run, int index);
 
 // Value parsers of AMMOTYPE / SEC AMMOTYPE (int32_t), UPGRADES (int32_t) and
 // SPECIAL (uint32_t specials).
-void DDF_WGetAmmo(Kiln& run, const char* value, int32_t& destination);
-void DDF_WGetUpgrade(Kiln& run, const char* value, int32_t& destination);
+void ParseAmmoType(Kiln& run, const char* value, int32_t& destination);
+void ParseUpgrade(Kiln& run, const char* value, int32_t& destination);
 void DDF_WGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination);
 
 // One item of a STATES(label) command of a weapon.

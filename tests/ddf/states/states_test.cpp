@@ -545,7 +545,7 @@ TEST(NameFirstChar, DiffersOnlyBetweenUnequalNames) {
     char first;
   } cases[] = {{"SPAWN", 'S'}, {"spawn", 'S'}, {"_ s_pawn", 'S'}, {"Spawn_", 'S'}, {"REMOVE", 'R'}, {"re move", 'R'},
                {"", '\0'},     {"_", '\0'},    {"  ", '\0'},      {"#X", '#'},     {"1", '1'},       {"\tS", '\t'}};
-  for (const Case& c : cases) EXPECT_EQ(DDF_NameFirstChar(c.name), c.first) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(NameFirstChar(c.name), c.first) << c.name;
   for (const Case& a : cases)
     for (const Case& b : cases)
       if (a.first != b.first) {

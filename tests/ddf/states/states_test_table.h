@@ -47,7 +47,7 @@ inline const ActionTable kTestActions = {
 inline bool LoadStates(Kiln& run, TestObject& obj, const char* label, const std::vector<const char*>& items) {
   try {
     for (std::size_t i = 0; i < items.size(); ++i)
-      DDF_StateLoadCommandItem(run, label, items[i], static_cast<int>(i), i + 1 == items.size(), kTestStarters,
+      LoadStatesItem(run, label, items[i], static_cast<int>(i), i + 1 == items.size(), kTestStarters,
                                "IDLE", kTestActions, obj);
   } catch (const FatalError&) {
     return false;
