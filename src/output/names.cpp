@@ -10,21 +10,12 @@
 #include <strings.h>
 
 #include "ddf/reader/commands.h"
+#include "ddf/types/keys.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
 #include "support/kiln.h"
 
 namespace {
-
-struct KeyRow {
-  int32_t bit;
-  const char* name;
-};
-
-const KeyRow kKeyNames[] = {
-    {1, "it_bluecard"},   {2, "it_yellowcard"},   {4, "it_redcard"},
-    {16, "it_blueskull"}, {32, "it_yellowskull"}, {64, "it_redskull"},
-};
 
 // Indexed by ammo type + 1 (NOAMMO is -1).
 const char* const kAmmoNames[] = {
@@ -78,11 +69,7 @@ const char* Indexed(const char* const (&table)[N], int32_t index) {
 
 }  // namespace
 
-const char* KeyName(int32_t key_bit) {
-  for (const KeyRow& row : kKeyNames)
-    if (row.bit == key_bit) return row.name;
-  return "";
-}
+const char* KeyName(int32_t key_bit) { return KeyScriptName(key_bit); }
 
 const char* AmmoName(int32_t ammo_type) {
   if (ammo_type < -1 || ammo_type > 7) return "";

@@ -15,7 +15,6 @@ class DefinitionSource;
 class GrowArrayBase;
 struct StateTable;
 struct OutputSet;
-struct TableIndexes;
 struct LanguageModule;
 struct SoundsModule;
 struct ColmapModule;
@@ -54,7 +53,6 @@ struct Kiln : Reporter, Heap {
 
   std::unique_ptr<StateTable> states;
   std::unique_ptr<OutputSet> output;
-  std::unique_ptr<TableIndexes> table_indexes;  // lookups in the static tables
 
   std::unique_ptr<LanguageModule> language;
   std::unique_ptr<SoundsModule> sounds;

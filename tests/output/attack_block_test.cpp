@@ -39,7 +39,7 @@ TEST_F(AttackBlockTest, EveryPropertyInOrder) {
   a->attempt_sound = Sound("PISTOL");
   a->engaged_sound = Sound("SHOTGN");
   a->accuracy_slope = 0.5f;
-  a->accuracy_angle = DDF_DegreesToAngle(-10.0f);
+  a->accuracy_angle = DegreesToAngle(-10.0f);
   a->x_offset = 1.5f;
   a->y_offset = -2.0f;
   a->angle_offset = 0x40000000;

@@ -3,47 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ddf/reader/name_index.h"
+#include "support/console.h"
+#include "support/kiln.h"
+#include "support/report.h"
 
 struct Kiln;
 
-// Converts a value text and stores it at the destination.
-using ValueParser = void (*)(Kiln& run, const char* value, void* destination);
-// Gives the address of a field inside a record (or sub-record).
-using FieldAccess = void* (*)(void* record);
-
-// The address of member `member` of a record of type `Type`, as a FieldAccess.
-#define DDF_FIELD(Type, member) \
-  (+[](void* record) -> void* { return &static_cast<Type*>(record)->member; })
-// For rows whose parser writes nothing (DDF_IgnoreObsolete).
-#define DDF_NO_FIELD (+[](void* record) -> void* { return record; })
-
-// One row of a command table; a table ends with a row whose keyword is null.
-// A leading '!' marks an obsolete command, a leading '*' (after the optional
-// '!') a prefix whose fields the sub-table describes.
-struct CommandEntry {
-  const char* keyword;
-  ValueParser parser;
-  FieldAccess field;
-  const CommandEntry* sub_table;
-};
-
-// One row of a flag table; a table ends with a row whose keyword is null.
-struct FlagEntry {
-  const char* keyword;  // leading '!' marks an obsolete flag
-  uint32_t bits;
-  int inverted;
-};
-
-enum FlagResult { FLAG_UNKNOWN = 0, FLAG_SET = 1, FLAG_CLEAR = 2, FLAG_USER = 3 };
-
 // Equal (0) when the names match ignoring letter case, spaces and underscores.
 int DDF_NameCompare(const char* a, const char* b);
+
+// A letter in upper case; every other byte as it is.
+constexpr char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The form of a name that DDF_NameCompare equates: upper case without spaces
 // and underscores. A name that ends in a space or underscore equals no name at
@@ -52,9 +30,9 @@ struct NameKey {
   std::string key;
   bool matchable;
 };
-NameKey DDF_NameKey(const char* name);
+NameKey MakeNameKey(const char* name);
 
-// The key of a name (as DDF_NameKey) made in one pass over the name, with
+// The key of a name (as MakeNameKey) made in one pass over the name, with
 // its NameKeyHash and what else the pass saw.
 struct NameKeyScan {
   std::string_view key;
@@ -80,69 +58,312 @@ class NameKeyBuffer {
   std::string large_;
 };
 
-// The rows of one static table by name: the first row of every keyword key,
-// and (for command tables) the rows of sub-table prefixes in table order.
-struct TableIndex {
-  NameIndex<int> first_row;
-  std::vector<int> prefix_rows;
-  bool brackets = false;  // some name holds '(' or ')'; without, no name equals one that does
-  // Command texts looked up before, as they were given, with the row found
-  // (-1 for none); at most kAnswerLimit of them, so odd input cannot make it
-  // grow without end.
-  NameIndex<int> answers;
-  static constexpr std::size_t kAnswerLimit = 4096;
+// Numbers by name key (see MakeNameKey): the first number added under a key
+// is the one it keeps.
+class NameKeyIndex {
+ public:
+  // Stores `number` under `key` unless the key is there already; returns
+  // the number the key has.
+  int Add(std::string_view key, int number) {
+    const std::size_t hash = NameIndex<int>::Hash(key);
+    if (const int* known = index_.Find(key, hash)) return *known;
+    index_.Insert(key, hash, number);
+    return number;
+  }
+  // Add for the key of `name`; a name that equals no name (it ends in a
+  // space or underscore) is not stored.
+  void AddName(const char* name, int number);
+  // The number stored under `key` (of known hash), or -1.
+  int Find(std::string_view key) const { return Find(key, NameIndex<int>::Hash(key)); }
+  int Find(std::string_view key, std::size_t hash) const {
+    const int* number = index_.Find(key, hash);
+    return number ? *number : -1;
+  }
+  // As Find for the key of `name`. A name that is its own key (upper case,
+  // without spaces and underscores: the usual spelling) is looked up as it
+  // stands first, as only a name equal to its key can equal a stored key.
+  int FindName(const char* name) const { return FindName(name, std::strlen(name)); }
+  // The same for a name of known length (`name[length]` is its '\0').
+  int FindName(const char* name, std::size_t length) const;
+
+ private:
+  NameIndex<int> index_;
 };
 
-// The indexes of the run's static tables, built on first use and kept.
-struct TableIndexes {
-  std::unordered_map<const void*, TableIndex> tables;
-  // The tables looked up last, replaced in turn: the commands of one entry
-  // mostly use one table, or switch between a few (a type's own table, a
-  // sub-table, the table of an inline object).
-  struct Recent {
-    const void* table = nullptr;
-    TableIndex* index = nullptr;
+// A keyword of a table without its leading '!' (the mark of an obsolete row).
+inline const char* WithoutObsoleteMark(const char* keyword) { return keyword[0] == '!' ? keyword + 1 : keyword; }
+
+// A static table of rows, indexed once by name when it is made: RowName(row)
+// gives the name a row is found by (DDF_NameCompare equality, first row wins).
+template <class Row>
+class StaticTable {
+ public:
+  StaticTable(std::initializer_list<Row> rows) : StaticTable(std::vector<Row>(rows)) {}
+  explicit StaticTable(std::vector<Row> rows) : rows_(std::move(rows)) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) index_.AddName(RowName(rows_[i]), static_cast<int>(i));
+  }
+  StaticTable(const StaticTable&) = delete;
+  StaticTable& operator=(const StaticTable&) = delete;
+
+  const Row* begin() const { return rows_.data(); }
+  const Row* end() const { return rows_.data() + rows_.size(); }
+  std::size_t size() const { return rows_.size(); }
+  const Row& operator[](std::size_t i) const { return rows_[i]; }
+  // The position of the first row named `name`, or -1.
+  int Find(const char* name) const { return index_.FindName(name); }
+  int Find(std::string_view name) const { return index_.FindName(name.data(), name.size()); }
+  const NameKeyIndex& index() const { return index_; }
+
+ private:
+  std::vector<Row> rows_;
+  NameKeyIndex index_;
+};
+
+// One row of a flag table.
+struct FlagEntry {
+  const char* keyword;  // leading '!' marks an obsolete flag
+  uint32_t bits;
+  int inverted;
+};
+inline const char* RowName(const FlagEntry& row) { return WithoutObsoleteMark(row.keyword); }
+using FlagTable = StaticTable<FlagEntry>;
+
+enum FlagResult { FLAG_UNKNOWN = 0, FLAG_SET = 1, FLAG_CLEAR = 2, FLAG_USER = 3 };
+
+// How a command row takes its command.
+enum class CommandKind : uint8_t {
+  Field,     // KEYWORD: the value goes through the row's parser into the record
+  SubTable,  // KEYWORD.FIELD: the field goes to the sub-table of a sub-record
+  States,    // KEYWORD(label): one item of a frame list of that label
+};
+
+// One row of the command table of records of type `Record`. Rows are made by
+// Field, SubTable and States below, which check parser and destination types.
+template <class Record>
+struct CommandRow {
+  const char* keyword;  // a leading '!' marks an obsolete command
+  CommandKind kind;
+  void (*store)(Kiln& run, const char* value, Record& record);  // Field
+  bool (*sub)(Kiln& run, const char* field, const char* value, Record& record, const char* prefix);  // SubTable
+  void (*states)(Kiln& run, std::string_view label, const char* item, int index, bool last, Record& record);  // States
+};
+
+// True when `command` is `prefix` (compared exactly), '.' and a letter or
+// digit: the form of a command for a SubTable row.
+bool CommandPrefix(const char* command, std::string_view prefix);
+// The label of a KEYWORD(label) command: `command` begins with the keyword
+// (upper case; the command's letter case is ignored) and '(', a ')' follows,
+// and the label between has 1 to 64 characters. False for any other command.
+bool CommandLabel(const char* command, std::string_view keyword, std::string_view* label);
+
+// Which rows take a command: the first Field row whose keyword equals it, and
+// the SubTable and States rows, tried in table order against that one.
+class CommandLookup {
+ public:
+  void Add(int row, const char* keyword, CommandKind kind);
+  // The first row that takes `command`, or -1; for a States row, `label`
+  // receives the label (a part of `command`).
+  int Find(const char* command, std::string_view* label) const;
+
+ private:
+  struct Special {
+    int row;
+    CommandKind kind;
+    std::string_view keyword;  // without the obsolete mark
   };
-  static constexpr std::size_t kRecent = 4;
-  Recent recent[kRecent];
-  std::size_t next_recent = 0;
+  // Field rows by keyword key, and by keyword as written: a command spelt as
+  // its keyword (the usual case) is found without making its key.
+  NameKeyIndex fields_;
+  std::vector<Special> specials_;
+  int first_states_ = -1;  // the first States row in specials_
+  bool brackets_ = false;  // some Field keyword holds '(' or ')'
+  bool plain_ = true;      // no Field keyword holds '.', '(' or ')'
 };
 
-bool DDF_MainParseCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value, void* record);
-bool DDF_MainParseSubField(Kiln& run, const CommandEntry* table, const char* field, const char* value, void* base,
+// A command table: its rows, indexed once when it is made.
+template <class Record>
+class CommandTable {
+ public:
+  CommandTable(std::initializer_list<CommandRow<Record>> rows) : rows_(rows) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) lookup_.Add(static_cast<int>(i), rows_[i].keyword, rows_[i].kind);
+  }
+  CommandTable(const CommandTable&) = delete;
+  CommandTable& operator=(const CommandTable&) = delete;
+
+  const CommandRow<Record>* begin() const { return rows_.data(); }
+  const CommandRow<Record>* end() const { return rows_.data() + rows_.size(); }
+  // The row that takes `command`, or nullptr (see CommandLookup::Find).
+  const CommandRow<Record>* Find(const char* command, std::string_view* label) const {
+    const int row = lookup_.Find(command, label);
+    return row < 0 ? nullptr : &rows_[static_cast<std::size_t>(row)];
+  }
+  // Find by a walk over the rows in table order: the first Field row whose
+  // keyword DDF_NameCompare equates with the command, or SubTable or States
+  // row that takes it. The reference for Find's indexes.
+  const CommandRow<Record>* FindByWalk(const char* command, std::string_view* label) const {
+    for (const CommandRow<Record>& row : rows_) {
+      const char* keyword = WithoutObsoleteMark(row.keyword);
+      if (row.kind == CommandKind::Field ? DDF_NameCompare(command, keyword) == 0
+          : row.kind == CommandKind::SubTable ? CommandPrefix(command, keyword)
+                                              : CommandLabel(command, keyword, label))
+        return &row;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::vector<CommandRow<Record>> rows_;
+  CommandLookup lookup_;
+};
+
+// Value parsers convert a value text and store it in a destination of one type.
+template <class T>
+using ValueParser = void (*)(Kiln& run, const char* value, T& destination);
+
+template <class Sub>
+bool DDF_MainParseSubField(Kiln& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
                            const char* prefix);
 
-void DDF_ParseInteger(Kiln& run, const char* value, void* destination);   // int32_t
-void DDF_ParseBoolean(Kiln& run, const char* value, void* destination);   // int32_t 0/1
-void DDF_ParseString(Kiln& run, const char* value, void* destination);    // std::string
-void DDF_ParseLumpName(Kiln& run, const char* value, void* destination);  // char[10]
-void DDF_ParseLongName(Kiln& run, const char* value, void* destination);  // char[32]
-void DDF_ParseFloat(Kiln& run, const char* value, void* destination);     // float
-void DDF_ParseAngle(Kiln& run, const char* value, void* destination);     // uint32_t
-void DDF_ParseSlope(Kiln& run, const char* value, void* destination);     // float
-void DDF_ParsePercent(Kiln& run, const char* value, void* destination);   // float
-void DDF_ParseTime(Kiln& run, const char* value, void* destination);      // int32_t tics
-void DDF_IgnoreObsolete(Kiln& run, const char* value, void* destination);
-void DDF_ParseRGB(Kiln& run, const char* value, void* destination);        // int32_t
-void DDF_ParseWhenAppear(Kiln& run, const char* value, void* destination); // uint32_t
-void DDF_ParseBitSet(Kiln& run, const char* value, void* destination);     // uint32_t
+namespace command_rows {
+
+// The field at the end of a path of members (a member, a member of a member
+// ...); with no path, the record itself.
+template <auto... Path, class Record>
+auto& FieldAt(Record& record) {
+  return (record .* ... .* Path);
+}
+
+template <class Record, auto Parser, auto... Path>
+void Store(Kiln& run, const char* value, Record& record) {
+  Parser(run, value, FieldAt<Path...>(record));
+}
+
+template <class Record, const auto& Table, auto... Path>
+bool Sub(Kiln& run, const char* field, const char* value, Record& record, const char* prefix) {
+  return DDF_MainParseSubField(run, Table, field, value, FieldAt<Path...>(record), prefix);
+}
+
+template <class Record, auto Load>
+void LoadStates(Kiln& run, std::string_view label, const char* item, int index, bool last, Record& record) {
+  Load(run, label, item, index, last, record);
+}
+
+// A row of any table whose records the row fits: it becomes the row of the
+// table's record type, where the compiler checks that parser and fields fit.
+template <CommandKind Kind, auto Action, auto... Path>
+struct Maker {
+  const char* keyword;
+
+  template <class Record>
+  constexpr operator CommandRow<Record>() const {
+    if constexpr (Kind == CommandKind::Field)
+      return {keyword, Kind, &Store<Record, Action, Path...>, nullptr, nullptr};
+    else if constexpr (Kind == CommandKind::SubTable)
+      return {keyword, Kind, nullptr, &Sub<Record, *Action, Path...>, nullptr};
+    else
+      return {keyword, Kind, nullptr, nullptr, &LoadStates<Record, Action>};
+  }
+};
+
+}  // namespace command_rows
+
+// KEYWORD = value: `Parser` stores the value in the field that the members of
+// `Path` lead to (no path: the parser gets the whole record).
+template <auto Parser, auto... Path>
+constexpr command_rows::Maker<CommandKind::Field, Parser, Path...> Field(const char* keyword) {
+  return {keyword};
+}
+
+// KEYWORD.FIELD = value: FIELD is a command of `Table`, whose record is the
+// sub-record that the members of `Path` lead to.
+template <const auto& Table, auto First, auto... Rest>
+constexpr command_rows::Maker<CommandKind::SubTable, &Table, First, Rest...> SubTable(const char* keyword) {
+  return {keyword};
+}
+
+// KEYWORD(label) = items: each item goes to `Load` with the label.
+template <auto Load>
+constexpr command_rows::Maker<CommandKind::States, Load> States(const char* keyword) {
+  return {keyword};
+}
+
+// Dispatches one command into `record`: true when a row took it. `index`
+// and `last` place the value in its command's list (States rows use them).
+template <class Record>
+bool DDF_MainParseCommand(Kiln& run, const CommandTable<Record>& table, const char* command, const char* value,
+                          Record& record, int index = 0, bool last = true) {
+  std::string_view label;
+  const CommandRow<Record>* row = table.Find(command, &label);
+  if (!row) return false;
+  const char* keyword = WithoutObsoleteMark(row->keyword);
+  switch (row->kind) {
+    case CommandKind::SubTable:
+      return row->sub(run, command + std::strlen(keyword) + 1, value, record, keyword);
+    case CommandKind::States:
+      row->states(run, label, value, index, last, record);
+      return true;
+    case CommandKind::Field:
+      break;
+  }
+  if (keyword != row->keyword) DDF_ReportWarning(run, "The ddf %s command is obsolete !\n", keyword);
+  row->store(run, value, record);
+  return true;
+}
+
+// A FIELD of a KEYWORD.FIELD command, into the sub-record `base`; sub-tables
+// do not nest.
+template <class Sub>
+bool DDF_MainParseSubField(Kiln& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
+                           const char* prefix) {
+  std::string_view label;
+  const CommandRow<Sub>* row = table.Find(field, &label);
+  if (!row) return false;
+  if (row->kind != CommandKind::Field) LogFatal(run, "DDF_MainParseSubField: can't recurse !\n");
+  const char* keyword = WithoutObsoleteMark(row->keyword);
+  if (keyword != row->keyword) DDF_ReportWarning(run, "The ddf %s.%s command is obsolete !\n", prefix, keyword);
+  row->store(run, value, base);
+  return true;
+}
+
+void DDF_ParseInteger(Kiln& run, const char* value, int32_t& destination);
+void DDF_ParseBoolean(Kiln& run, const char* value, int32_t& destination);  // 0 or 1
+void DDF_ParseString(Kiln& run, const char* value, std::string& destination);
+void DDF_ParseLumpName(Kiln& run, const char* value, char (&destination)[10]);
+void DDF_ParseLongName(Kiln& run, const char* value, char (&destination)[32]);
+void DDF_ParseFloat(Kiln& run, const char* value, float& destination);
+void DDF_ParseAngle(Kiln& run, const char* value, uint32_t& destination);
+void DDF_ParseSlope(Kiln& run, const char* value, float& destination);
+void DDF_ParsePercent(Kiln& run, const char* value, float& destination);
+void DDF_ParseTime(Kiln& run, const char* value, int32_t& destination);  // tics
+void DDF_ParseRGB(Kiln& run, const char* value, int32_t& destination);
+void DDF_ParseWhenAppear(Kiln& run, const char* value, uint32_t& destination);
+void DDF_ParseBitSet(Kiln& run, const char* value, uint32_t& destination);
+// For obsolete commands that are accepted and ignored.
+template <class Record>
+void DDF_IgnoreObsolete(Kiln&, const char*, Record&) {}
 
 // Shared conversions (also used by the action argument parsers).
 // What sscanf(text, "%f", out) == 1 gives, read without sscanf where the
 // text is plain decimal (the usual case).
-bool DDF_ScanFloat(const char* text, float* out);
-float DDF_ReadFloat(Kiln& run, const char* value);  // "%f", fatal "Bad floating point value"
-uint32_t DDF_DegreesToAngle(float degrees);          // 1/360 of 2^32 per degree, low 32 bits
-float DDF_SlopeFromDegrees(float degrees);           // clamped to +-89.5, tangent
-int32_t DDF_SaturateToInt(double value);             // truncation, saturating, NaN -> 0
+bool ScanFloat(const char* text, float* out);
+float ReadFloat(Kiln& run, const char* value);  // "%f", fatal "Bad floating point value"
+uint32_t DegreesToAngle(float degrees);          // 1/360 of 2^32 per degree, low 32 bits
+float SlopeFromDegrees(float degrees);           // clamped to +-89.5, tangent
+int32_t DDF_SaturateToInt(double value);         // truncation, saturating, NaN -> 0
+// Reads an integer as strtoll does in `base` (0: integer-literal notation),
+// held to 32 bits. Returns the end of the number, or nullptr (and 0) when no
+// digits were read.
+const char* ReadInteger(const char* text, int base, int32_t* out);
+// The leading decimal integer of a text (0 when there is none), held to 32 bits.
+int32_t LeadingDecimal(const char* text);
 
-FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagEntry* table, uint32_t* bits,
+FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagTable& table, uint32_t* bits,
                                 bool allow_prefixes, bool allow_user);
 // A flag keyword (negative and ENABLE_ prefixes allowed, USER_ not) applied
 // to a bit set: set bits are ored in, cleared ones taken out. False when the
 // table does not know the keyword; the set is then unchanged.
-bool DDF_ApplyFlagKeyword(Kiln& run, const char* keyword, const FlagEntry* table, uint32_t* set);
+bool ApplyFlagKeyword(Kiln& run, const char* keyword, const FlagTable& table, uint32_t* set);
 // Returns the row's position, or -1 when no row matches prefix + keyword.
-int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagEntry* table);
+int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagTable& table);
 
 std::string DDF_MakeUnnamedName(const char* base, int number);

@@ -1,5 +1,5 @@
 // NameIndex<V>: a flat hash index from name keys (any byte strings, usually
-// the DDF_NameKey form of a name) to values of type V.
+// the MakeNameKey form of a name) to values of type V.
 //
 // Layout: one array of slots, a power of two in size, probed linearly. A slot
 // holds the key's 64-bit hash, where its bytes lie in one shared key arena

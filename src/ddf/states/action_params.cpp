@@ -1,10 +1,7 @@
 // The argument parsers of frame actions. Each stores its result in the
 // frame's action_param; an empty argument stores nothing.
 
-#include <cerrno>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -20,22 +17,6 @@ namespace {
 const char* SkipBlanks(const char* p) {
   while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
   return p;
-}
-
-// Reads one integer literal (decimal, 0x hexadecimal or leading-0 octal)
-// after optional blanks, as " %i " does, held to 32 bits. Advances `p` past
-// it; false when there is no number.
-bool ScanInteger(const char*& p, int32_t* out) {
-  const char* start = SkipBlanks(p);
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(start, &end, 0);
-  if (end == start) return false;
-  if (v > INT32_MAX) v = INT32_MAX;
-  if (v < INT32_MIN) v = INT32_MIN;
-  *out = static_cast<int32_t>(v);
-  p = end;
-  return true;
 }
 
 void StoreFloat(StateFrame& frame, float value) {
@@ -59,9 +40,8 @@ constexpr std::size_t kMaxJumpLabel = 75;
 
 void DDF_StateGetInteger(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
-  const char* p = argument;
   int32_t v;
-  if (!ScanInteger(p, &v)) DDF_ReportError(run, "DDF_StateGetInteger: bad value: %s\n", argument);
+  if (!ReadInteger(argument, 0, &v)) DDF_ReportError(run, "DDF_StateGetInteger: bad value: %s\n", argument);
   frame.action_param = ActionParam{};
   frame.action_param.kind = ActionParam::Kind::Int;
   frame.action_param.ints[0] = v;
@@ -69,15 +49,15 @@ void DDF_StateGetInteger(Kiln& run, const char* argument, StateFrame& frame) {
 
 void DDF_StateGetIntPair(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
-  const char* p = argument;
   int32_t a, b;
-  bool ok = ScanInteger(p, &a);
+  const char* p = ReadInteger(argument, 0, &a);
+  bool ok = p != nullptr;
   if (ok) {
     p = SkipBlanks(p);
     ok = *p == ',';
     if (ok) ++p;
   }
-  if (!ok || !ScanInteger(p, &b)) DDF_ReportError(run, "DDF_StateGetIntPair: bad values: %s\n", argument);
+  if (!ok || !ReadInteger(p, 0, &b)) DDF_ReportError(run, "DDF_StateGetIntPair: bad values: %s\n", argument);
   frame.action_param = ActionParam{};
   frame.action_param.kind = ActionParam::Kind::IntPair;
   frame.action_param.ints[0] = a;
@@ -87,7 +67,7 @@ void DDF_StateGetIntPair(Kiln& run, const char* argument, StateFrame& frame) {
 void DDF_StateGetFloat(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float f;
-  if (!DDF_ScanFloat(argument, &f)) DDF_ReportError(run, "DDF_StateGetFloat: bad value: %s\n", argument);
+  if (!ScanFloat(argument, &f)) DDF_ReportError(run, "DDF_StateGetFloat: bad value: %s\n", argument);
   StoreFloat(frame, f);
 }
 
@@ -95,7 +75,7 @@ void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float f;
   // A NaN is no percentage either.
-  if (!DDF_ScanFloat(argument, &f) || !(f >= 0.0f))
+  if (!ScanFloat(argument, &f) || !(f >= 0.0f))
     DDF_ReportError(run, "DDF_StateGetPercent: Bad percentage: %s\n", argument);
   StoreFloat(frame, static_cast<float>(static_cast<double>(f) * 0.01));
 }
@@ -103,23 +83,23 @@ void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame) {
 void DDF_StateGetSlope(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float degrees;
-  if (!DDF_ScanFloat(argument, &degrees)) DDF_ReportError(run, "DDF_StateGetSlope: bad value: %s\n", argument);
-  StoreFloat(frame, DDF_SlopeFromDegrees(degrees));
+  if (!ScanFloat(argument, &degrees)) DDF_ReportError(run, "DDF_StateGetSlope: bad value: %s\n", argument);
+  StoreFloat(frame, SlopeFromDegrees(degrees));
 }
 
 void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float chance = 1.0f;
   const char* comma = std::strchr(argument, ',');
-  if (comma) DDF_ParsePercent(run, comma + 1, &chance);
+  if (comma) DDF_ParsePercent(run, comma + 1, chance);
   // The label part is LABEL or LABEL:N before the comma.
   const std::string_view part =
       comma ? std::string_view(argument, static_cast<std::size_t>(comma - argument)) : std::string_view(argument);
   if (part.empty()) DDF_ReportError(run, "DDF_StateGetJump: missing label !\n");
   if (part.size() > kMaxJumpLabel) DDF_ReportError(run, "DDF_StateGetJump: label name too long !\n");
   std::string label;
-  const int32_t offset = DDF_StateLabelOffset(part, &label);
-  frame.jumpstate = DDF_StatePendingLabel(run, label.c_str(), offset);
+  const int32_t offset = LabelOffset(part, &label);
+  frame.jumpstate = PendingLabel(run, label.c_str(), offset);
   StoreFloat(frame, chance);
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 bool IsRemove(const char* label) {
-  return DDF_NameFirstChar(label) == 'R' && DDF_NameCompare(label, "REMOVE") == 0;
+  return NameFirstChar(label) == 'R' && DDF_NameCompare(label, "REMOVE") == 0;
 }
 
 // Ranges up to this many frames (those of a usual object) are searched
@@ -44,7 +44,7 @@ int32_t FindLabel(StateTable& table, int32_t first, int32_t last, const char* na
     // a blank (such a name equals none).
     const std::string_view text(name);
     const bool plain = text.empty() || (text.back() != ' ' && text.back() != '_');
-    const char name_first = DDF_NameFirstChar(name);
+    const char name_first = NameFirstChar(name);
     for (int32_t i = first; i <= last; ++i) {
       const auto& label = table.frames[static_cast<std::size_t>(i)].label;
       if (label && label.first_char() == name_first &&
@@ -84,35 +84,6 @@ int32_t ResolveReference(Kiln& run, int32_t first, int32_t value, int32_t state,
   return DDF_StateLabelLookup(run, first, last, names[k].c_str()) + value % kStateLabelUnit;
 }
 
-// The first row of every name of a static table (ended by a row whose name
-// is null), by the name's key; built on first use and kept in `indexes`.
-// `name_of` gives a row's name.
-template <class Row, class NameOf>
-const NameKeyIndex& RowIndex(std::unordered_map<const Row*, NameKeyIndex>& indexes, const Row* table,
-                             NameOf name_of) {
-  auto [it, inserted] = indexes.try_emplace(table);
-  if (inserted) {
-    for (const Row* row = table; name_of(*row); ++row) {
-      it->second.AddName(name_of(*row), static_cast<int>(row - table));  // keeps the first
-    }
-  }
-  return it->second;
-}
-
-// The row of an action table for a keyword (a text with its '\0' after it):
-// the first row whose keyword (without its obsolete mark) equals it by
-// DDF_NameCompare, or -1.
-int FindAction(Kiln& run, const ActionEntry* actions, std::string_view keyword) {
-  StateTable& table = *run.states;
-  if (table.last_actions != actions) {
-    table.last_action_rows = &RowIndex(table.action_index, actions, [](const ActionEntry& row) {
-      return row.keyword && row.keyword[0] == '!' ? row.keyword + 1 : row.keyword;
-    });
-    table.last_actions = actions;
-  }
-  return table.last_action_rows->FindName(keyword.data(), keyword.size());
-}
-
 // The one shared copy of a label text.
 const FrameLabel& SharedLabel(StateTable& table, const char* text) {
   const std::string_view key(text);
@@ -120,16 +91,6 @@ const FrameLabel& SharedLabel(StateTable& table, const char* text) {
   if (const FrameLabel* known = table.label_texts.Find(key, hash)) return *known;
   table.label_texts.Insert(key, hash, FrameLabel(key));
   return *table.label_texts.Find(key, hash);
-}
-
-// Whether a command begins with "STATES(" in any letter case. Setting bit
-// 0x20 turns an upper case letter into its lower case form and leaves the
-// lower case one, and only those two bytes give the letter.
-bool IsStatesCommand(const char* command) {
-  static const char kLetters[] = "states";
-  for (std::size_t i = 0; i < sizeof kLetters - 1; ++i)
-    if ((command[i] | 0x20) != kLetters[i]) return false;
-  return command[sizeof kLetters - 1] == '(';
 }
 
 // The only characters that matter when an item is cut into fields.
@@ -171,58 +132,27 @@ void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32
   if (IsRemove(label)) {
     value = -1;
   } else {
-    value = DDF_StatePendingLabel(run, label, split.size() > 1 ? DDF_StateFrameOffset(split[1]) : 0);
+    value = PendingLabel(run, label, split.size() > 1 ? FrameOffset(split[1]) : 0);
   }
   run.states->frames[static_cast<std::size_t>(*last_state)].nextstate = value;
 }
 
 }  // namespace
 
-int32_t DDF_StateLeadingDecimal(const char* text) {
-  // As strtoll(text, nullptr, 10) reads it: white space, a sign, digits.
-  const char* p = text;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  int64_t magnitude = 0;
-  for (; *p >= '0' && *p <= '9'; ++p)
-    if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (*p - '0');  // past 32 bits it no longer matters
-  int64_t v = negative ? -magnitude : magnitude;
-  if (v > INT32_MAX) v = INT32_MAX;
-  if (v < INT32_MIN) v = INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
-int32_t DDF_StateFrameOffset(const char* number) {
-  const int32_t n = DDF_StateLeadingDecimal(number);
+int32_t FrameOffset(const char* number) {
+  const int32_t n = LeadingDecimal(number);
   return n >= 1 ? n - 1 : 0;
 }
 
-int32_t DDF_StateLabelOffset(std::string_view text, std::string* label) {
+int32_t LabelOffset(std::string_view text, std::string* label) {
   const std::size_t colon = text.find(':');
   label->assign(text.substr(0, colon));
-  return colon == std::string_view::npos ? 0 : DDF_StateFrameOffset(text.data() + colon + 1);
+  return colon == std::string_view::npos ? 0 : FrameOffset(text.data() + colon + 1);
 }
 
 void DDF_StateInitTable(Kiln& run) {
   run.states = std::make_unique<StateTable>();
   run.states->frames.emplace_back();
-}
-
-void NameKeyIndex::AddName(const char* name, int number) {
-  NameKeyBuffer buffer;
-  NameKeyScan k = buffer.Scan(name);
-  if (k.matchable && !index_.Find(k.key, k.hash)) index_.Insert(k.key, k.hash, number);
-}
-
-int NameKeyIndex::FindName(const char* name, std::size_t length) const {
-  int number = Find(std::string_view(name, length));
-  if (number >= 0) return number;
-  NameKeyBuffer buffer;
-  NameKeyScan k = buffer.Scan(name);
-  if (!k.matchable) return -1;
-  const int* found = index_.Find(k.key, k.hash);
-  return found ? *found : -1;
 }
 
 int DDF_StateRedirectIndex(Kiln& run, const char* name) {
@@ -237,7 +167,7 @@ int DDF_StateRedirectIndex(Kiln& run, const char* name) {
   return next;
 }
 
-int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset) {
+int32_t PendingLabel(Kiln& run, const char* label, int64_t offset) {
   if (offset < 0) offset = 0;
   if (offset > kStateMaxOffset) offset = kStateMaxOffset;
   int64_t k = DDF_StateRedirectIndex(run, label);
@@ -300,7 +230,7 @@ void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, st
 }
 
 void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t* first_state, int32_t* last_state,
-                        int32_t* label_state, int index, const char* redirect, const ActionEntry* actions) {
+                        int32_t* label_state, int index, const char* redirect, const ActionTable& actions) {
   StateTable& table = *run.states;
   StateFields& f = table.split;
   DDF_StateSplitFields(run, item, f);
@@ -325,7 +255,7 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
     if (label_state) *label_state = n;
     if (label) frame.label = SharedLabel(table, label);
   }
-  if (redirect) frame.nextstate = IsRemove(redirect) ? -1 : DDF_StatePendingLabel(run, redirect, 0);
+  if (redirect) frame.nextstate = IsRemove(redirect) ? -1 : PendingLabel(run, redirect, 0);
 
   if (f.length[0] != 4)
     DDF_ReportError(run, "DDF_MainLoadStates: Sprite names must be 4 characters long '%s'.\n", f[0]);
@@ -335,7 +265,7 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
   if (letter < 'A' || letter > ']') DDF_ReportError(run, "DDF_MainLoadStates: Illegal sprite index: %s\n", f[1]);
   frame.frame = static_cast<int16_t>(letter - 'A');
 
-  frame.tics = DDF_StateLeadingDecimal(f[2]);
+  frame.tics = LeadingDecimal(f[2]);
 
   std::string_view lighting = f.view(3);
   if (lighting == "BRIGHT")
@@ -357,11 +287,11 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
     keyword_text = texts.c_str();
     argument_text = texts.c_str() + keyword.size() + 1;
   }
-  int row = FindAction(run, actions, std::string_view(keyword_text, keyword.size()));
+  int row = actions.Find(std::string_view(keyword_text, keyword.size()));
   if (row < 0) {
     DDF_ReportWarning(run, "Unknown code pointer: %s\n", f[4]);
   } else {
-    const ActionEntry& action = actions[row];
+    const ActionEntry& action = actions[static_cast<std::size_t>(row)];
     if (action.keyword[0] == '!') DDF_ReportWarning(run, "The ddf %s action is obsolete !\n", action.keyword + 1);
     frame.emitter = action.emitter;
     if (action.param_parser) action.param_parser(run, argument_text, frame);
@@ -380,39 +310,8 @@ void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last) {
 
 int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* text) {
   std::string label;
-  int32_t offset = DDF_StateLabelOffset(text, &label);
+  int32_t offset = LabelOffset(text, &label);
   if (label.empty()) DDF_ReportError(run, "Bad Director `%s' : Nothing after divide\n", text);
   int32_t state = DDF_StateLabelLookup(run, first, last, label.c_str());
   return static_cast<int32_t>(int64_t{state} + offset);
-}
-
-bool DDF_StateCommandLabel(const char* command, std::string* label) {
-  if (!IsStatesCommand(command)) return false;
-  const char* open = command + 7;
-  const char* close = std::strchr(open, ')');
-  if (!close || close == open || close - open > 64) return false;
-  label->assign(open, close);
-  return true;
-}
-
-const StateStarter* DDF_StateStarterLookup(Kiln& run, const StateStarter* table, const char* label) {
-  StateTable& states = *run.states;
-  auto& last = states.last_starter;
-  if (last.table == table && std::strcmp(last.label.c_str(), label) == 0) return last.row;
-  const NameKeyIndex& rows = RowIndex(states.starter_index, table, [](const StateStarter& row) { return row.label; });
-  int row = rows.FindName(label);
-  last.table = table;
-  last.label = label;
-  last.row = row >= 0 ? table + row : nullptr;
-  return last.row;
-}
-
-void DDF_StateLoadCommandItem(Kiln& run, const char* label, const char* item, int index, bool last,
-                              const StateStarter* starters, const char* own_label_redirect,
-                              const ActionEntry* actions, void* record, int32_t* first_state, int32_t* last_state) {
-  const StateStarter* row = DDF_StateStarterLookup(run, starters, label);
-  int32_t* destination = row ? static_cast<int32_t*>(row->field(record)) : nullptr;
-  const char* redirect = nullptr;
-  if (last) redirect = row ? row->redirect : own_label_redirect;
-  DDF_MainLoadStates(run, item, label, first_state, last_state, destination, index, redirect, actions);
 }

@@ -62,10 +62,9 @@ struct SpriteName {
 // The first character of a name that DDF_NameCompare compares (blanks, that
 // is spaces and underscores, are passed over), in upper case; '\0' when the
 // name has none. Names whose first characters differ are never equal.
-inline char DDF_NameFirstChar(const char* name) {
+inline char NameFirstChar(const char* name) {
   while (*name == ' ' || *name == '_') ++name;
-  const char c = *name;
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return UpperCase(*name);
 }
 
 // The label of the first frame of a STATES label. Frames with the same label
@@ -75,7 +74,7 @@ class FrameLabel {
  public:
   FrameLabel() = default;
   explicit FrameLabel(std::string_view text) : text_(new Text{1, '\0', std::string(text)}) {
-    text_->first_char = DDF_NameFirstChar(text_->text.c_str());
+    text_->first_char = NameFirstChar(text_->text.c_str());
   }
   FrameLabel(const FrameLabel& other) : text_(other.text_) {
     if (text_) ++text_->holders;
@@ -94,7 +93,7 @@ class FrameLabel {
   explicit operator bool() const { return has_value(); }
   const std::string& operator*() const { return text_->text; }
   const std::string* operator->() const { return &text_->text; }
-  // DDF_NameFirstChar of the text (of a label that has one).
+  // NameFirstChar of the text (of a label that has one).
   char first_char() const { return text_->first_char; }
   bool operator==(const std::optional<std::string>& other) const {
     return has_value() ? other && *other == text_->text : !other;
@@ -126,21 +125,30 @@ static_assert(sizeof(void*) != 8 || sizeof(StateFrame) == 64, "a frame packs int
 
 using ParamParser = void (*)(Kiln& run, const char* argument, StateFrame& frame);
 
-// One row of an action table; a table ends with a row whose keyword is null.
-// A leading '!' marks an obsolete keyword that still works.
+// One row of an action table. A leading '!' marks an obsolete keyword that
+// still works.
 struct ActionEntry {
   const char* keyword;
   Emitter emitter;
   ParamParser param_parser;
 };
+inline const char* RowName(const ActionEntry& row) { return WithoutObsoleteMark(row.keyword); }
+using ActionTable = StaticTable<ActionEntry>;
 
-// One row of a label table: the label, its default redirect, and the field of
-// the object record that receives the label's first state.
+// One row of the label table of objects of type `Body`: the label, its
+// default redirect, and the field that receives the label's first state.
+template <class Body>
 struct StateStarter {
   const char* label;
   const char* redirect;
-  FieldAccess field;  // int32_t state number inside the object record
+  int32_t Body::*field;
 };
+template <class Body>
+const char* RowName(const StateStarter<Body>& row) {
+  return row.label;
+}
+template <class Body>
+using StarterTable = StaticTable<StateStarter<Body>>;
 
 // One frame item cut at the ':' characters outside round brackets. A
 // redirector (#LABEL or #LABEL:N) gives fields {LABEL} or {LABEL, N}. The
@@ -158,37 +166,6 @@ struct StateFields {
   std::size_t start[kMaxFields] = {};
   std::size_t length[kMaxFields] = {};
   bool redirector = false;
-};
-
-// Numbers by name key (see DDF_NameKey), in a NameIndex: the first number
-// added under a key is the one it keeps.
-class NameKeyIndex {
- public:
-  // Stores `number` under `key` unless the key is there already; returns
-  // the number the key has.
-  int Add(std::string_view key, int number) {
-    const std::size_t hash = NameIndex<int>::Hash(key);
-    if (const int* known = index_.Find(key, hash)) return *known;
-    index_.Insert(key, hash, number);
-    return number;
-  }
-  // Add for the key of `name`; a name that equals no name (it ends in a
-  // space or underscore) is not stored.
-  void AddName(const char* name, int number);
-  // The number stored under `key`, or -1.
-  int Find(std::string_view key) const {
-    const int* number = index_.Find(key);
-    return number ? *number : -1;
-  }
-  // As Find for the key of `name`; a name that is its own key (upper case,
-  // without spaces and underscores: the usual spelling) is looked up as it
-  // stands, as only a name equal to its key can equal a stored key.
-  int FindName(const char* name) const { return FindName(name, std::strlen(name)); }
-  // The same for a name of known length (`name[length]` is its '\0').
-  int FindName(const char* name, std::size_t length) const;
-
- private:
-  NameIndex<int> index_;
 };
 
 // The frames of the state table by state number, kept in blocks of a fixed
@@ -226,26 +203,11 @@ struct StateTable {
   // The one copy of every label text that frames carry, by its exact text.
   NameIndex<FrameLabel> label_texts;
   // Label names used by redirects and jumps (RedirectNames); pending
-  // references point here. Indexed by their DDF_NameKey.
+  // references point here. Indexed by their MakeNameKey.
   std::vector<std::string> redirect_names;
   NameKeyIndex redirect_index;
   // Per range of states (first << 32 | last): label key -> first state.
   std::unordered_map<uint64_t, NameKeyIndex> range_labels;
-  // Per action table: keyword key -> first row with that keyword.
-  std::unordered_map<const ActionEntry*, NameKeyIndex> action_index;
-  // The action table looked up last and its index: the frames of an object
-  // use one table.
-  const ActionEntry* last_actions = nullptr;
-  const NameKeyIndex* last_action_rows = nullptr;
-  // Per label table: label key -> first row with that label.
-  std::unordered_map<const StateStarter*, NameKeyIndex> starter_index;
-  // The last label looked up in a label table and its row: every item of a
-  // STATES command looks up the command's label again.
-  struct {
-    const StateStarter* table = nullptr;
-    std::string label;
-    const StateStarter* row = nullptr;
-  } last_starter;
   // Working buffers of DDF_MainLoadStates, reused from item to item: the
   // item's fields, and the keyword and argument of a bracketed action as two texts.
   StateFields split;
@@ -257,41 +219,48 @@ constexpr int32_t kStateLabelUnit = 65536;
 constexpr int32_t kStateMaxOffset = 65535;
 
 void DDF_StateInitTable(Kiln& run);
-// The leading decimal integer of a text (0 when there is none), held to 32 bits.
-int32_t DDF_StateLeadingDecimal(const char* text);
 // The offset of frame N counted from 0, for the text of N: N - 1, or 0 when
 // N is missing, not a number or below 1.
-int32_t DDF_StateFrameOffset(const char* number);
+int32_t FrameOffset(const char* number);
 // Splits LABEL or LABEL:N into the label (the text before the first colon)
-// and the returned DDF_StateFrameOffset of N. `text` is a whole C string, or
+// and the returned FrameOffset of N. `text` is a whole C string, or
 // the front of one cut just before a character that is no digit: N is read
 // to its last digit.
-int32_t DDF_StateLabelOffset(std::string_view text, std::string* label);
+int32_t LabelOffset(std::string_view text, std::string* label);
 int DDF_StateRedirectIndex(Kiln& run, const char* name);
 // The pending reference to frame `offset` (from 0) of the label; the offset
 // is held to the 0..65535 the reference has room for.
-int32_t DDF_StatePendingLabel(Kiln& run, const char* label, int64_t offset);
+int32_t PendingLabel(Kiln& run, const char* label, int64_t offset);
 
 // Cuts `item` into `split` (see StateFields); a bad bracket is fatal.
 void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split);
 // Splits an action field KEYWORD(ARGUMENT); without brackets the argument is empty.
 void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument);
 
-// The label of a STATES(label) command, or false when the command is not one
-// (no closing bracket, or a label that is empty or longer than 64 characters).
-bool DDF_StateCommandLabel(const char* command, std::string* label);
-// The first row of a label table (ended by a null label) naming the label.
-const StateStarter* DDF_StateStarterLookup(Kiln& run, const StateStarter* table, const char* label);
-// One item of a STATES(label) command of an object whose record is `record`:
-// the label's row gives the destination field and, for the last item, the
-// redirect; a label of the object's own ends in `own_label_redirect`.
-void DDF_StateLoadCommandItem(Kiln& run, const char* label, const char* item, int index, bool last,
-                              const StateStarter* starters, const char* own_label_redirect,
-                              const ActionEntry* actions, void* record, int32_t* first_state, int32_t* last_state);
-
 // Parses one item of a STATES command (see the frame and redirector forms).
 void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t* first_state, int32_t* last_state,
-                        int32_t* label_state, int index, const char* redirect, const ActionEntry* actions);
+                        int32_t* label_state, int index, const char* redirect, const ActionTable& actions);
+
+// One item of a STATES(label) command of an object `body`: the label's row
+// gives the destination field (used by the first item) and the redirect (used
+// by the last); a label of the object's own ends in `own_label_redirect`.
+template <class Body>
+void LoadStatesItem(Kiln& run, std::string_view label, const char* item, int index, bool last,
+                              const StarterTable<Body>& starters, const char* own_label_redirect,
+                              const ActionTable& actions, Body& body) {
+  std::string text;
+  const StateStarter<Body>* row = nullptr;
+  if (index == 0 || last) {
+    text.assign(label);
+    const int found = starters.Find(text.c_str());
+    if (found >= 0) row = &starters[static_cast<std::size_t>(found)];
+  }
+  int32_t* destination = row ? &(body.*row->field) : nullptr;
+  const char* redirect = nullptr;
+  if (last) redirect = row ? row->redirect : own_label_redirect;
+  DDF_MainLoadStates(run, item, text.c_str(), &body.first_state, &body.last_state, destination, index, redirect,
+                     actions);
+}
 
 void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last);
 int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char* name);

@@ -9,18 +9,17 @@
 
 namespace {
 
-const CommandEntry kAnimCommands[] = {
-    {"TYPE", DDF_AnimGetType, DDF_FIELD(AnimBody, type), nullptr},
-    {"SPEED", DDF_ParseTime, DDF_FIELD(AnimBody, speed), nullptr},
-    {"FIRST", DDF_ParseLumpName, DDF_FIELD(AnimBody, first), nullptr},
-    {"LAST", DDF_ParseLumpName, DDF_FIELD(AnimBody, last), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<AnimBody> kAnimCommands = {
+    Field<ParseAnimType, &AnimBody::type>("TYPE"),
+    Field<DDF_ParseTime, &AnimBody::speed>("SPEED"),
+    Field<DDF_ParseLumpName, &AnimBody::first>("FIRST"),
+    Field<DDF_ParseLumpName, &AnimBody::last>("LAST"),
 };
 
 void AnimStartEntry(Kiln& run, const char* name) { run.anims->StartEntry(name); }
 
 void AnimParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  DDF_ParseEntryCommand(run, kAnimCommands, command, value, &run.anims->working, "anims.ddf");
+  ParseEntryCommand(run, kAnimCommands, command, value, run.anims->working, "anims.ddf");
 }
 
 void AnimFinishEntry(Kiln& run) {
@@ -46,8 +45,8 @@ void DDF_AnimsInit(Kiln& run) { run.anims = std::make_unique<AnimsModule>(run); 
 
 const EntryCallbacks kAnimsCallbacks{AnimStartEntry, AnimParseField, AnimFinishEntry, AnimClearAll};
 
-void DDF_AnimGetType(Kiln& run, const char* value, void* destination) {
-  int32_t* type = static_cast<int32_t*>(destination);
+void ParseAnimType(Kiln& run, const char* value, int32_t& destination) {
+  int32_t* type = &destination;
   if (DDF_NameCompare(value, "FLAT") == 0) {
     *type = ANIM_FLAT;
   } else if (DDF_NameCompare(value, "TEXTURE") == 0) {

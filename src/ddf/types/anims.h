@@ -31,4 +31,4 @@ extern const EntryCallbacks kAnimsCallbacks;
 
 // Value parser for TYPE: FLAT or TEXTURE into an int32_t; anything else warns
 // and gives FLAT.
-void DDF_AnimGetType(Kiln& run, const char* value, void* destination);
+void ParseAnimType(Kiln& run, const char* value, int32_t& destination);

@@ -6,17 +6,17 @@
 #include "ddf/types/things.h"
 #include "support/kiln.h"
 
-void DDF_AttackInlineBegin(Kiln& run) {
+void AttackInlineBegin(Kiln& run) {
   run.things->inline_has_object = false;
   run.things->buffer = ThingDefaults();
 }
 
-bool DDF_AttackInlineField(Kiln& run, const char* command, const char* value, int index, bool last) {
+bool AttackInlineField(Kiln& run, const char* command, const char* value, int index, bool last) {
   run.things->inline_has_object = true;
-  return DDF_ThingParseInlineField(run, command, value, index, last);
+  return ThingParseInlineField(run, command, value, index, last);
 }
 
-ThingDef* DDF_AttackInlineFinish(Kiln& run, const char* attack_name) {
+ThingDef* AttackInlineFinish(Kiln& run, const char* attack_name) {
   ThingsModule& things = *run.things;
   if (!things.inline_has_object) return nullptr;
   things.inline_has_object = false;

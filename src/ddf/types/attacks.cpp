@@ -13,49 +13,45 @@
 #include "support/kiln.h"
 #include "support/report.h"
 
-const CommandEntry DamageCommands[] = {
-    {"VAL", DDF_ParseFloat, DDF_FIELD(DamageInfo, value), nullptr},
-    {"MAX", DDF_ParseFloat, DDF_FIELD(DamageInfo, maximum), nullptr},
-    {"ERROR", DDF_ParseFloat, DDF_FIELD(DamageInfo, error), nullptr},
-    {"DELAY", DDF_ParseTime, DDF_FIELD(DamageInfo, delay), nullptr},
-    {"PAIN STATE", DDF_ParseStateRef, DDF_FIELD(DamageInfo, pain_state), nullptr},
-    {"DEATH STATE", DDF_ParseStateRef, DDF_FIELD(DamageInfo, death_state), nullptr},
-    {"OVERKILL STATE", DDF_ParseStateRef, DDF_FIELD(DamageInfo, overkill_state), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<DamageInfo> DamageCommands = {
+    Field<DDF_ParseFloat, &DamageInfo::value>("VAL"),
+    Field<DDF_ParseFloat, &DamageInfo::maximum>("MAX"),
+    Field<DDF_ParseFloat, &DamageInfo::error>("ERROR"),
+    Field<DDF_ParseTime, &DamageInfo::delay>("DELAY"),
+    Field<DDF_ParseStateRef, &DamageInfo::pain_state>("PAIN STATE"),
+    Field<DDF_ParseStateRef, &DamageInfo::death_state>("DEATH STATE"),
+    Field<DDF_ParseStateRef, &DamageInfo::overkill_state>("OVERKILL STATE"),
 };
 
 // The commands of an attack entry. The destinations are fields of the
 // module: the working record, and the two obsolete damage values.
-#define ATK_FIELD(member) DDF_FIELD(AttacksModule, member)
-const CommandEntry AttackCommandTable[] = {
-    {"*DAMAGE", nullptr, ATK_FIELD(working.damage), DamageCommands},
-    {"ATTACKTYPE", DDF_AtkGetType, ATK_FIELD(working.attack_type), nullptr},
-    {"ATTACK SPECIAL", DDF_AtkGetSpecials, ATK_FIELD(working.specials), nullptr},
-    {"ACCURACY SLOPE", DDF_ParseSlope, ATK_FIELD(working.accuracy_slope), nullptr},
-    {"ACCURACY ANGLE", DDF_ParseAngle, ATK_FIELD(working.accuracy_angle), nullptr},
-    {"ATTACK HEIGHT", DDF_ParseFloat, ATK_FIELD(working.attack_height), nullptr},
-    {"SHOTCOUNT", DDF_ParseInteger, ATK_FIELD(working.shot_count), nullptr},
-    {"X OFFSET", DDF_ParseFloat, ATK_FIELD(working.x_offset), nullptr},
-    {"Y OFFSET", DDF_ParseFloat, ATK_FIELD(working.y_offset), nullptr},
-    {"ANGLE OFFSET", DDF_ParseAngle, ATK_FIELD(working.angle_offset), nullptr},
-    {"SLOPE OFFSET", DDF_ParseSlope, ATK_FIELD(working.slope_offset), nullptr},
-    {"ATTACKRANGE", DDF_ParseFloat, ATK_FIELD(working.range), nullptr},
-    {"TOO CLOSE RANGE", DDF_ParseInteger, ATK_FIELD(working.too_close_range), nullptr},
-    {"NO TRACE CHANCE", DDF_ParsePercent, ATK_FIELD(working.no_trace_chance), nullptr},
-    {"KEEP FIRING CHANCE", DDF_ParsePercent, ATK_FIELD(working.keep_firing_chance), nullptr},
-    {"ASSAULT SPEED", DDF_ParseFloat, ATK_FIELD(working.assault_speed), nullptr},
-    {"ATTEMPT SOUND", DDF_ParseSoundRef, ATK_FIELD(working.attempt_sound), nullptr},
-    {"ENGAGED SOUND", DDF_ParseSoundRef, ATK_FIELD(working.engaged_sound), nullptr},
-    {"SPAWNED OBJECT", DDF_ParseString, ATK_FIELD(working.spawned_object_name), nullptr},
-    {"SPAWN OBJECT STATE", DDF_ParseString, ATK_FIELD(working.spawn_object_state_text), nullptr},
-    {"PUFF", DDF_ParseString, ATK_FIELD(working.puff_name), nullptr},
-    {"ATTACK CLASS", DDF_ParseBitSet, ATK_FIELD(working.attack_class), nullptr},
-    {"!DAMAGE", DDF_ParseFloat, ATK_FIELD(working.damage.value), nullptr},
-    {"!DAMAGE RANGE", DDF_ParseFloat, ATK_FIELD(damage_range), nullptr},
-    {"!DAMAGE MULTI", DDF_ParseFloat, ATK_FIELD(damage_multi), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<AttacksModule> AttackCommandTable = {
+    SubTable<DamageCommands, &AttacksModule::working, &AttackBody::damage>("DAMAGE"),
+    Field<DDF_AtkGetType, &AttacksModule::working, &AttackBody::attack_type>("ATTACKTYPE"),
+    Field<DDF_AtkGetSpecials, &AttacksModule::working, &AttackBody::specials>("ATTACK SPECIAL"),
+    Field<DDF_ParseSlope, &AttacksModule::working, &AttackBody::accuracy_slope>("ACCURACY SLOPE"),
+    Field<DDF_ParseAngle, &AttacksModule::working, &AttackBody::accuracy_angle>("ACCURACY ANGLE"),
+    Field<DDF_ParseFloat, &AttacksModule::working, &AttackBody::attack_height>("ATTACK HEIGHT"),
+    Field<DDF_ParseInteger, &AttacksModule::working, &AttackBody::shot_count>("SHOTCOUNT"),
+    Field<DDF_ParseFloat, &AttacksModule::working, &AttackBody::x_offset>("X OFFSET"),
+    Field<DDF_ParseFloat, &AttacksModule::working, &AttackBody::y_offset>("Y OFFSET"),
+    Field<DDF_ParseAngle, &AttacksModule::working, &AttackBody::angle_offset>("ANGLE OFFSET"),
+    Field<DDF_ParseSlope, &AttacksModule::working, &AttackBody::slope_offset>("SLOPE OFFSET"),
+    Field<DDF_ParseFloat, &AttacksModule::working, &AttackBody::range>("ATTACKRANGE"),
+    Field<DDF_ParseInteger, &AttacksModule::working, &AttackBody::too_close_range>("TOO CLOSE RANGE"),
+    Field<DDF_ParsePercent, &AttacksModule::working, &AttackBody::no_trace_chance>("NO TRACE CHANCE"),
+    Field<DDF_ParsePercent, &AttacksModule::working, &AttackBody::keep_firing_chance>("KEEP FIRING CHANCE"),
+    Field<DDF_ParseFloat, &AttacksModule::working, &AttackBody::assault_speed>("ASSAULT SPEED"),
+    Field<DDF_ParseSoundRef, &AttacksModule::working, &AttackBody::attempt_sound>("ATTEMPT SOUND"),
+    Field<DDF_ParseSoundRef, &AttacksModule::working, &AttackBody::engaged_sound>("ENGAGED SOUND"),
+    Field<DDF_ParseString, &AttacksModule::working, &AttackBody::spawned_object_name>("SPAWNED OBJECT"),
+    Field<DDF_ParseString, &AttacksModule::working, &AttackBody::spawn_object_state_text>("SPAWN OBJECT STATE"),
+    Field<DDF_ParseString, &AttacksModule::working, &AttackBody::puff_name>("PUFF"),
+    Field<DDF_ParseBitSet, &AttacksModule::working, &AttackBody::attack_class>("ATTACK CLASS"),
+    Field<DDF_ParseFloat, &AttacksModule::working, &AttackBody::damage, &DamageInfo::value>("!DAMAGE"),
+    Field<DDF_ParseFloat, &AttacksModule::damage_range>("!DAMAGE RANGE"),
+    Field<DDF_ParseFloat, &AttacksModule::damage_multi>("!DAMAGE MULTI"),
 };
-#undef ATK_FIELD
 
 namespace {
 
@@ -65,7 +61,7 @@ const char* const AttackTypeNames[NUM_ATK_TYPES] = {
     "TRACKER",    "CLOSECOMBAT", "SHOOTTOSPOT",   "SKULLFLY",       "SMARTPROJECTILE", "SPRAY",
 };
 
-const FlagEntry AttackSpecialTable[] = {
+const FlagTable AttackSpecialTable = {
     {"SMOKING TRACER", AF_TRACE_SMOKE, 0},
     {"KILL FAILED SPAWN", AF_KILL_FAILED_SPAWN, 0},
     {"REMOVE FAILED SPAWN", AF_KILL_FAILED_SPAWN, 1},
@@ -78,7 +74,6 @@ const FlagEntry AttackSpecialTable[] = {
     {"PLAYER ATTACK", AF_PLAYER, 0},
     {"TRIGGER LINES", AF_NO_TRIGGER_LINES, 1},
     {"!NOAMMO", 0, 0},
-    {nullptr, 0, 0},
 };
 
 void AttackStartEntry(Kiln& run, const char* name) {
@@ -88,24 +83,19 @@ void AttackStartEntry(Kiln& run, const char* name) {
   m.damage_range = -1.0f;
   m.damage_multi = -1.0f;
   m.working = AttackBody{};
-  DDF_AttackInlineBegin(run);
+  AttackInlineBegin(run);
 }
 
 void AttackParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
-  AttacksModule& m = *run.attacks;
-  // STATES(label) commands belong to the inline object and go straight to
-  // it: no attack command matches one (see entry_module.h).
-  std::string label;
-  if (!DDF_StateCommandLabel(command, &label) && DDF_MainParseCommand(run, AttackCommandTable, command, value, &m))
-    return;
-  if (!DDF_AttackInlineField(run, command, value, index, last))
+  if (DDF_MainParseCommand(run, AttackCommandTable, command, value, *run.attacks)) return;
+  if (!AttackInlineField(run, command, value, index, last))
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }
 
 void AttackFinishEntry(Kiln& run) {
   AttacksModule& m = *run.attacks;
   AttackBody& w = m.working;
-  w.inline_object = DDF_AttackInlineFinish(run, m.current->name.c_str());
+  w.inline_object = AttackInlineFinish(run, m.current->name.c_str());
 
   if (w.attack_class == 0) {
     if (w.inline_object)
@@ -143,12 +133,12 @@ AttackDef* DDF_AttackLookup(Kiln& run, const char* name) {
   return attack;
 }
 
-void DDF_ParseAttackRef(Kiln& run, const char* value, void* destination) {
-  *static_cast<AttackDef**>(destination) = DDF_AttackLookup(run, value);
+void DDF_ParseAttackRef(Kiln& run, const char* value, AttackDef*& destination) {
+  destination = DDF_AttackLookup(run, value);
 }
 
-void DDF_AtkGetType(Kiln& run, const char* value, void* destination) {
-  int32_t* type = static_cast<int32_t*>(destination);
+void DDF_AtkGetType(Kiln& run, const char* value, int32_t& destination) {
+  int32_t* type = &destination;
   for (int32_t i = 0; i < NUM_ATK_TYPES; ++i) {
     if (DDF_NameCompare(value, AttackTypeNames[i]) == 0) {
       *type = i;
@@ -159,15 +149,15 @@ void DDF_AtkGetType(Kiln& run, const char* value, void* destination) {
   *type = ATK_SHOT;
 }
 
-void DDF_AtkGetSpecials(Kiln& run, const char* value, void* destination) {
-  DDF_FlagKeyword(run, value, AttackSpecialTable, static_cast<uint32_t*>(destination),
+void DDF_AtkGetSpecials(Kiln& run, const char* value, uint32_t& destination) {
+  FlagKeyword(run, value, AttackSpecialTable, destination,
                   "DDF_AtkGetSpecials: Unknown Attack Special: %s", false);
 }
 
-void DDF_ParseStateRef(Kiln& run, const char* value, void* destination) {
-  StateRef* ref = static_cast<StateRef*>(destination);
+void DDF_ParseStateRef(Kiln& run, const char* value, StateRef& destination) {
+  StateRef* ref = &destination;
   std::string label;
-  int32_t offset = DDF_StateLabelOffset(value, &label);
+  int32_t offset = LabelOffset(value, &label);
   if (label.empty()) DDF_ReportError(run, "Bad State `%s'.\n", value);
   ref->label = std::move(label);
   ref->offset = offset;

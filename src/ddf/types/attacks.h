@@ -96,13 +96,6 @@ struct AttackBody {
 
 struct AttackDef : DefHeader, AttackBody {};
 
-// The damage sub-table (VAL, MAX, ERROR, DELAY and the three state
-// references); things use it for their explosion and choke damage.
-extern const CommandEntry DamageCommands[];
-// The commands of an attack entry; the destinations are fields of the
-// AttacksModule.
-extern const CommandEntry AttackCommandTable[];
-
 struct AttacksModule {
   explicit AttacksModule(Kiln& run);
 
@@ -114,6 +107,13 @@ struct AttacksModule {
   float damage_multi = -1.0f;
 };
 
+// The damage sub-table (VAL, MAX, ERROR, DELAY and the three state
+// references); things use it for their explosion and choke damage.
+extern const CommandTable<DamageInfo> DamageCommands;
+// The commands of an attack entry; the destinations are fields of the
+// AttacksModule.
+extern const CommandTable<AttacksModule> AttackCommandTable;
+
 void DDF_AttacksInit(Kiln& run);
 // How the reader hands over the entries of attacks.ddf.
 extern const EntryCallbacks kAttacksCallbacks;
@@ -122,11 +122,11 @@ void DDF_AttackCleanUp(Kiln& run);
 
 // The live attack of that name, or nullptr after a warning; empty names are fatal.
 AttackDef* DDF_AttackLookup(Kiln& run, const char* name);
-// Value parser: stores an AttackDef* (or nullptr) at the destination.
-void DDF_ParseAttackRef(Kiln& run, const char* value, void* destination);
+// Value parser: the attack of that name (nullptr after the warning).
+void DDF_ParseAttackRef(Kiln& run, const char* value, AttackDef*& destination);
 
-// Value parsers of the ATTACKTYPE and ATTACK SPECIAL commands (int32_t and
-// uint32_t destinations) and of the damage state references (StateRef).
-void DDF_AtkGetType(Kiln& run, const char* value, void* destination);
-void DDF_AtkGetSpecials(Kiln& run, const char* value, void* destination);
-void DDF_ParseStateRef(Kiln& run, const char* value, void* destination);
+// Value parsers of the ATTACKTYPE and ATTACK SPECIAL commands and of the
+// damage state references.
+void DDF_AtkGetType(Kiln& run, const char* value, int32_t& destination);
+void DDF_AtkGetSpecials(Kiln& run, const char* value, uint32_t& destination);
+void DDF_ParseStateRef(Kiln& run, const char* value, StateRef& destination);

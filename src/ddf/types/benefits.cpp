@@ -4,44 +4,18 @@
 #include <cstring>
 #include <string>
 
+#include "ddf/types/keys.h"
 #include "ddf/types/weapons.h"
 #include "support/kiln.h"
 
-const FlagEntry KeyBenefitTable[] = {
-    {"BLUECARD", 0x1, 0},
-    {"YELLOWCARD", 0x2, 0},
-    {"REDCARD", 0x4, 0},
-    {"BLUESKULL", 0x10, 0},
-    {"YELLOWSKULL", 0x20, 0},
-    {"REDSKULL", 0x40, 0},
-    {"GREENCARD", 0x8, 0},
-    {"GREENSKULL", 0x80, 0},
-    {"GOLD KEY", 0x100, 0},
-    {"SILVER KEY", 0x200, 0},
-    {"BRASS KEY", 0x400, 0},
-    {"COPPER KEY", 0x800, 0},
-    {"STEEL KEY", 0x1000, 0},
-    {"WOODEN KEY", 0x2000, 0},
-    {"FIRE KEY", 0x4000, 0},
-    {"WATER KEY", 0x8000, 0},
-    {"KEY BLUECARD", 0x1, 0},
-    {"KEY YELLOWCARD", 0x2, 0},
-    {"KEY REDCARD", 0x4, 0},
-    {"KEY BLUESKULL", 0x10, 0},
-    {"KEY YELLOWSKULL", 0x20, 0},
-    {"KEY REDSKULL", 0x40, 0},
-    {nullptr, 0, 0},
-};
-
-const FlagEntry ArmourTable[] = {
+const FlagTable ArmourTable = {
     {"GREEN ARMOUR", 0, 0},
     {"BLUE ARMOUR", 1, 0},
     {"YELLOW ARMOUR", 2, 0},
     {"RED ARMOUR", 3, 0},
-    {nullptr, 0, 0},
 };
 
-const FlagEntry PowerupTable[] = {
+const FlagTable PowerupTable = {
     {"POWERUP INVULNERABLE", 0, 0},
     {"POWERUP BERSERK", 1, 0},
     {"POWERUP PARTINVIS", 2, 0},
@@ -51,7 +25,6 @@ const FlagEntry PowerupTable[] = {
     {"POWERUP JETPACK", 6, 0},
     {"POWERUP NIGHTVISION", 7, 0},
     {"POWERUP SCUBA", 8, 0},
-    {nullptr, 0, 0},
 };
 
 namespace {
@@ -91,7 +64,7 @@ bool SplitItem(Kiln& run, const char* text, BenefitItem* item) {
 }
 
 // The value of the table row that the name matches (no prefixes).
-bool TableValue(Kiln& run, const char* name, const FlagEntry* table, int32_t* value) {
+bool TableValue(Kiln& run, const char* name, const FlagTable& table, int32_t* value) {
   uint32_t bits = 0;
   if (DDF_ParseFlagKeyword(run, name, table, &bits, false, false) == FLAG_UNKNOWN) return false;
   *value = static_cast<int32_t>(bits);
@@ -172,7 +145,7 @@ bool ClassifyItem(Kiln& run, const BenefitItem& item, Benefit* out) {
                                  "Weapon benefit cannot have a limit value.\n", BENEFIT_WEAPON, out))
     return true;
 
-  if (TableValue(run, name, KeyBenefitTable, &value) &&
+  if (TableValue(run, name, kKeyBenefits, &value) &&
       AcceptSingle(run, item, value, "Key benefit used, bad amount value: %1.1f\n",
                    "Key benefit cannot have a limit value.\n", BENEFIT_KEY, out))
     return true;
@@ -232,8 +205,8 @@ std::size_t ItemPosition(BenefitList& list, const Benefit& benefit) {
 
 }  // namespace
 
-void DDF_ThingParseBenefit(Kiln& run, const char* text, void* destination) {
-  BenefitList& list = *static_cast<BenefitList*>(destination);
+void DDF_ThingParseBenefit(Kiln& run, const char* text, BenefitList& destination) {
+  BenefitList& list = destination;
   BenefitItem item;
   if (!SplitItem(run, text, &item)) return;
 

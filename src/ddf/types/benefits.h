@@ -52,13 +52,13 @@ struct BenefitList : std::vector<Benefit> {
 
 constexpr std::size_t kBenefitIndexFrom = 16;
 
-// Keys (value = key bit), armour (value = armour class) and powerups (value =
-// powerup number); ammunition types come from AmmoTypeTable (weapons.h).
-extern const FlagEntry KeyBenefitTable[];
-extern const FlagEntry ArmourTable[];
-extern const FlagEntry PowerupTable[];
+// Armour (value = armour class) and powerups (value = powerup number); keys
+// come from kKeyBenefits (keys.h), ammunition types from AmmoTypeTable
+// (weapons.h).
+extern const FlagTable ArmourTable;
+extern const FlagTable PowerupTable;
 
 // Value parser of INITIAL BENEFIT, LOSE BENEFIT and PICKUP BENEFIT: one item
 // of the comma list, added to the BenefitList at the destination. An item of
 // the same kind and sub-type already in the list is replaced in place.
-void DDF_ThingParseBenefit(Kiln& run, const char* item, void* destination);
+void DDF_ThingParseBenefit(Kiln& run, const char* item, BenefitList& destination);

@@ -9,19 +9,17 @@
 
 namespace {
 
-const FlagEntry kColourmapSpecials[] = {
+const FlagTable kColourmapSpecials = {
     {"FLASH", COLSP_NOFLASH, 1},  // inverted: the bit means "no flash"
     {"!SKY", 0, 0},
-    {nullptr, 0, 0},
 };
 
-const CommandEntry kColmapCommands[] = {
-    {"LUMP", DDF_ParseLumpName, DDF_FIELD(ColourmapBody, lump), nullptr},
-    {"START", DDF_ParseInteger, DDF_FIELD(ColourmapBody, start), nullptr},
-    {"LENGTH", DDF_ParseInteger, DDF_FIELD(ColourmapBody, length), nullptr},
-    {"SPECIAL", DDF_ColmapGetSpecial, DDF_FIELD(ColourmapBody, special), nullptr},
-    {"!PRIORITY", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<ColourmapBody> kColmapCommands = {
+    Field<DDF_ParseLumpName, &ColourmapBody::lump>("LUMP"),
+    Field<DDF_ParseInteger, &ColourmapBody::start>("START"),
+    Field<DDF_ParseInteger, &ColourmapBody::length>("LENGTH"),
+    Field<DDF_ColmapGetSpecial, &ColourmapBody::special>("SPECIAL"),
+    Field<DDF_IgnoreObsolete<ColourmapBody>>("!PRIORITY"),
 };
 
 void ColmapStartEntry(Kiln& run, const char* name) { run.colmaps->StartEntry(name); }
@@ -29,7 +27,7 @@ void ColmapStartEntry(Kiln& run, const char* name) { run.colmaps->StartEntry(nam
 void ColmapParseField(Kiln& run, const char* command, const char* value, int index, bool) {
   // A flag may be written as a command of its own: FLASH = TRUE;
   ColourmapBody& w = run.colmaps->working;
-  DDF_ParseEntryCommandOrFlag(run, kColmapCommands, command, value, index, &w, DDF_ColmapGetSpecial, &w.special,
+  ParseEntryCommandOrFlag(run, kColmapCommands, command, value, index, w, DDF_ColmapGetSpecial, w.special,
                               "colmap.ddf");
 }
 
@@ -64,11 +62,11 @@ const Colourmap* DDF_ColmapLookup(Kiln& run, const char* name) {
   DDF_ReportError(run, "DDF_ColmapLookup: No such colourmap '%s'\n", name);
 }
 
-void DDF_ParseColourmapRef(Kiln& run, const char* value, void* destination) {
-  *static_cast<const Colourmap**>(destination) = DDF_ColmapLookup(run, value);
+void DDF_ParseColourmapRef(Kiln& run, const char* value, const Colourmap*& destination) {
+  destination = DDF_ColmapLookup(run, value);
 }
 
-void DDF_ColmapGetSpecial(Kiln& run, const char* value, void* destination) {
-  DDF_FlagKeyword(run, value, kColourmapSpecials, static_cast<uint32_t*>(destination),
+void DDF_ColmapGetSpecial(Kiln& run, const char* value, uint32_t& destination) {
+  FlagKeyword(run, value, kColourmapSpecials, destination,
                   "DDF_ColmapGetSpecial: Unknown Special: %s", false);
 }

@@ -36,8 +36,8 @@ extern const EntryCallbacks kColmapCallbacks;
 // The live colourmap of that name (the first from first_live on); fatal
 // "DDF_ColmapLookup: No such colourmap" when there is none.
 const Colourmap* DDF_ColmapLookup(Kiln& run, const char* name);
-// Value parser: stores a const Colourmap* at the destination.
-void DDF_ParseColourmapRef(Kiln& run, const char* value, void* destination);
+// Value parser: the colourmap of that name.
+void DDF_ParseColourmapRef(Kiln& run, const char* value, const Colourmap*& destination);
 // Value parser for SPECIAL: a ColourmapSpecials keyword (prefixes allowed)
-// applied to the uint32_t bit set at the destination.
-void DDF_ColmapGetSpecial(Kiln& run, const char* value, void* destination);
+// applied to the bit set.
+void DDF_ColmapGetSpecial(Kiln& run, const char* value, uint32_t& destination);

@@ -33,24 +33,28 @@ struct EntryModule {
 
 // Dispatches one command into `record`; a command that no row knows gives the
 // warning "Unknown <file_name> command: <command>" and is skipped.
-void DDF_ParseEntryCommand(Kiln& run, const CommandEntry* table, const char* command, const char* value,
-                           void* record, const char* file_name);
+template <class Record>
+void ParseEntryCommand(Kiln& run, const CommandTable<Record>& table, const char* command, const char* value,
+                       Record& record, const char* file_name) {
+  if (!DDF_MainParseCommand(run, table, command, value, record))
+    DDF_ReportWarning(run, "Unknown %s command: %s\n", file_name, command);
+}
 
 // The same, for the types whose flags may also be written as commands of
 // their own: a command that no row knows, given the value TRUE as its first
 // item (index 0), names a flag (MUST_REACH = TRUE;) and goes to `flag_parser`
 // with `flag_field`; only any other unknown command gives the warning.
-void DDF_ParseEntryCommandOrFlag(Kiln& run, const CommandEntry* table, const char* command, const char* value,
-                                 int index, void* record, ValueParser flag_parser, void* flag_field,
-                                 const char* file_name);
-
-// States commands first: things, attacks and weapons give a command of the
-// STATES(label) form (DDF_StateCommandLabel) to their states before their
-// command table, as those commands make up most of their files and a table
-// lookup of each would be wasted: no keyword of those tables (sub-table
-// prefixes included) holds a bracket, so no row can match a command that
-// starts "STATES(". This gives what trying the table first gives while that
-// holds; the things tests check the tables for it.
+template <class Record, class Flags>
+void ParseEntryCommandOrFlag(Kiln& run, const CommandTable<Record>& table, const char* command, const char* value,
+                             int index, Record& record, ValueParser<Flags> flag_parser, Flags& flag_field,
+                             const char* file_name) {
+  if (DDF_MainParseCommand(run, table, command, value, record)) return;
+  if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
+    flag_parser(run, command, flag_field);
+    return;
+  }
+  DDF_ReportWarning(run, "Unknown %s command: %s\n", file_name, command);
+}
 
 // Starts a numbered entry: its number is the leading decimal integer of the
 // name (white space and a sign allowed before it, 0 without digits), and
@@ -58,7 +62,7 @@ void DDF_ParseEntryCommandOrFlag(Kiln& run, const CommandEntry* table, const cha
 // of that number and moves it to the end, or appends a new one.
 template <class Def>
 Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name, const char* bad_number) {
-  int32_t number = DDF_StateLeadingDecimal(name);
+  int32_t number = LeadingDecimal(name);
   if (number <= 0) DDF_ReportError(run, bad_number, name);
   // The registry keys these entries by number: it gives the entry that
   // number and no name.
@@ -72,14 +76,14 @@ Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name
 void DDF_SetCleanUpContext(Kiln& run, const char* name, const char* file_name);
 void DDF_SetCleanUpContext(Kiln& run, int32_t number, const char* file_name);
 
-// Keyword lookups in the types' FlagEntry tables.
+// Keyword lookups in the types' flag tables.
 //
 // Single: a flag keyword without prefixes; the row's value replaces the
 // field. Unknown: `warning` (one %s, the value) and the field is kept.
-void DDF_SingleKeyword(Kiln& run, const char* value, const FlagEntry* table, int32_t* field, const char* warning);
+void SingleKeyword(Kiln& run, const char* value, const FlagTable& table, int32_t& field, const char* warning);
 // Flag: a flag keyword with the ENABLE_/NO_/NOT_/DISABLE_ prefixes; set ORs
 // the row's bits in, clear removes them; unknown gives `warning` (one %s, the
 // value). With `none_clears` the value NONE empties the field and nothing is
 // looked up.
-void DDF_FlagKeyword(Kiln& run, const char* value, const FlagEntry* table, uint32_t* field, const char* warning,
-                     bool none_clears);
+void FlagKeyword(Kiln& run, const char* value, const FlagTable& table, uint32_t& field, const char* warning,
+                 bool none_clears);

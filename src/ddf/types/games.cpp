@@ -32,23 +32,23 @@ std::vector<std::string> SplitAtColons(const char* value) {
 std::string CutName(const std::string& token) { return token.substr(0, kGameNameLength); }
 
 // TITLE GRAPHIC: one more title picture.
-void ParseTitlePicture(Kiln&, const char* value, void* destination) {
-  static_cast<std::vector<std::string>*>(destination)->emplace_back(value);
+void ParseTitlePicture(Kiln&, const char* value, std::vector<std::string>& destination) {
+  destination.emplace_back(value);
 }
 
 // MAP = name:first:second
-void ParseMapPosition(Kiln& run, const char* value, void* destination) {
+void ParseMapPosition(Kiln& run, const char* value, std::vector<MapPosition>& destination) {
   std::vector<std::string> tokens = SplitAtColons(value);
   if (tokens.size() < 3) DDF_ReportError(run, "Bad Map command '%s'\n", value);
   MapPosition position;
   position.name = CutName(tokens[0]);
-  position.first = DDF_StateLeadingDecimal(tokens[1].c_str());
-  position.second = DDF_StateLeadingDecimal(tokens[2].c_str());
-  static_cast<std::vector<MapPosition>*>(destination)->push_back(std::move(position));
+  position.first = LeadingDecimal(tokens[1].c_str());
+  position.second = LeadingDecimal(tokens[2].c_str());
+  destination.push_back(std::move(position));
 }
 
 // ANIM = [#level:]picture:first:second:third, or #END to finish the animation.
-void ParseAnimFrame(Kiln& run, const char* value, void* destination) {
+void ParseAnimFrame(Kiln& run, const char* value, std::vector<IntermissionAnim>& destination) {
   IntermissionAnim& anim = run.games->building;
   std::vector<std::string> tokens = SplitAtColons(value);
   std::size_t next = 0;
@@ -58,7 +58,7 @@ void ParseAnimFrame(Kiln& run, const char* value, void* destination) {
       next = 1;
     } else if (tokens[0].compare(0, 4, "#END") == 0) {
       anim.kind = anim.level.empty() ? 0 : 1;
-      static_cast<std::vector<IntermissionAnim>*>(destination)->push_back(std::move(anim));
+      destination.push_back(std::move(anim));
       anim = IntermissionAnim{};
       return;
     } else {
@@ -68,33 +68,32 @@ void ParseAnimFrame(Kiln& run, const char* value, void* destination) {
   if (tokens.size() < next + 4) DDF_ReportError(run, "Bad Frame command '%s'\n", value);
   IntermissionFrame frame;
   frame.picture = CutName(tokens[next]);
-  frame.first = DDF_StateLeadingDecimal(tokens[next + 1].c_str());
-  frame.second = DDF_StateLeadingDecimal(tokens[next + 2].c_str());
-  frame.third = DDF_StateLeadingDecimal(tokens[next + 3].c_str());
+  frame.first = LeadingDecimal(tokens[next + 1].c_str());
+  frame.second = LeadingDecimal(tokens[next + 2].c_str());
+  frame.third = LeadingDecimal(tokens[next + 3].c_str());
   anim.frames.push_back(std::move(frame));
 }
 
-const CommandEntry kGameCommands[] = {
-    {"INTERMISSION GRAPHIC", DDF_ParseLumpName, DDF_FIELD(GameBody, background), nullptr},
-    {"INTERMISSION CAMERA", DDF_ParseLongName, DDF_FIELD(GameBody, camera), nullptr},
-    {"INTERMISSION MUSIC", DDF_ParseInteger, DDF_FIELD(GameBody, music), nullptr},
-    {"SPLAT GRAPHIC", DDF_ParseLumpName, DDF_FIELD(GameBody, splat), nullptr},
-    {"YAH1 GRAPHIC", DDF_ParseLumpName, DDF_FIELD(GameBody, yah1), nullptr},
-    {"YAH2 GRAPHIC", DDF_ParseLumpName, DDF_FIELD(GameBody, yah2), nullptr},
-    {"PERCENT SOUND", DDF_ParseSoundRef, DDF_FIELD(GameBody, percent), nullptr},
-    {"DONE SOUND", DDF_ParseSoundRef, DDF_FIELD(GameBody, done), nullptr},
-    {"ENDMAP SOUND", DDF_ParseSoundRef, DDF_FIELD(GameBody, endmap), nullptr},
-    {"NEXTMAP SOUND", DDF_ParseSoundRef, DDF_FIELD(GameBody, nextmap), nullptr},
-    {"ACCEL SOUND", DDF_ParseSoundRef, DDF_FIELD(GameBody, accel), nullptr},
-    {"FRAG SOUND", DDF_ParseSoundRef, DDF_FIELD(GameBody, frag), nullptr},
-    {"FIRSTMAP", DDF_ParseLumpName, DDF_FIELD(GameBody, firstmap), nullptr},
-    {"NAME GRAPHIC", DDF_ParseLumpName, DDF_FIELD(GameBody, name_graphic), nullptr},
-    {"TITLE MUSIC", DDF_ParseInteger, DDF_FIELD(GameBody, title_music), nullptr},
-    {"TITLE TIME", DDF_ParseTime, DDF_FIELD(GameBody, title_time), nullptr},
-    {"TITLE GRAPHIC", ParseTitlePicture, DDF_FIELD(GameBody, titlepics), nullptr},
-    {"MAP", ParseMapPosition, DDF_FIELD(GameBody, map_positions), nullptr},
-    {"ANIM", ParseAnimFrame, DDF_FIELD(GameBody, anims), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<GameBody> kGameCommands = {
+    Field<DDF_ParseLumpName, &GameBody::background>("INTERMISSION GRAPHIC"),
+    Field<DDF_ParseLongName, &GameBody::camera>("INTERMISSION CAMERA"),
+    Field<DDF_ParseInteger, &GameBody::music>("INTERMISSION MUSIC"),
+    Field<DDF_ParseLumpName, &GameBody::splat>("SPLAT GRAPHIC"),
+    Field<DDF_ParseLumpName, &GameBody::yah1>("YAH1 GRAPHIC"),
+    Field<DDF_ParseLumpName, &GameBody::yah2>("YAH2 GRAPHIC"),
+    Field<DDF_ParseSoundRef, &GameBody::percent>("PERCENT SOUND"),
+    Field<DDF_ParseSoundRef, &GameBody::done>("DONE SOUND"),
+    Field<DDF_ParseSoundRef, &GameBody::endmap>("ENDMAP SOUND"),
+    Field<DDF_ParseSoundRef, &GameBody::nextmap>("NEXTMAP SOUND"),
+    Field<DDF_ParseSoundRef, &GameBody::accel>("ACCEL SOUND"),
+    Field<DDF_ParseSoundRef, &GameBody::frag>("FRAG SOUND"),
+    Field<DDF_ParseLumpName, &GameBody::firstmap>("FIRSTMAP"),
+    Field<DDF_ParseLumpName, &GameBody::name_graphic>("NAME GRAPHIC"),
+    Field<DDF_ParseInteger, &GameBody::title_music>("TITLE MUSIC"),
+    Field<DDF_ParseTime, &GameBody::title_time>("TITLE TIME"),
+    Field<ParseTitlePicture, &GameBody::titlepics>("TITLE GRAPHIC"),
+    Field<ParseMapPosition, &GameBody::map_positions>("MAP"),
+    Field<ParseAnimFrame, &GameBody::anims>("ANIM"),
 };
 
 void GameStartEntry(Kiln& run, const char* name) {
@@ -104,7 +103,7 @@ void GameStartEntry(Kiln& run, const char* name) {
 }
 
 void GameParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  DDF_ParseEntryCommand(run, kGameCommands, command, value, &run.games->working, "games.ddf");
+  ParseEntryCommand(run, kGameCommands, command, value, run.games->working, "games.ddf");
 }
 
 void GameFinishEntry(Kiln& run) { run.games->StoreEntry(); }

@@ -97,8 +97,7 @@ const char* DDF_LanguageLookup(Kiln& run, const char* reference) {
     m.lookup_generation = m.generation;
   }
   std::string upper(reference);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : upper) c = UpperCase(c);
   const LanguageString* const* found = m.lookup.Find(upper);
   return found ? (*found)->value.c_str() : reference;
 }

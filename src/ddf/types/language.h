@@ -22,7 +22,7 @@ struct LanguageDef : DefHeader {
   int index = 0;  // position in the list (languages keep their place)
   std::deque<LanguageString> strings;  // in the order first stored
   // Flat indexes, as a language may hold tens of thousands of texts.
-  // Stored keys by their DDF_NameCompare form (DDF_NameKey), for replacing a text.
+  // Stored keys by their DDF_NameCompare form (MakeNameKey), for replacing a text.
   NameIndex<LanguageString*> by_name;
   // Keys exactly as stored, for the lookup; the newest of equal keys wins.
   NameIndex<const LanguageString*> by_exact_key;

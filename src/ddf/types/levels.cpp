@@ -10,7 +10,7 @@
 
 namespace {
 
-const FlagEntry kLevelSpecials[] = {
+const FlagTable kLevelSpecials = {
     {"JUMPING", MPF_JUMPING, 0},
     {"MLOOK", MPF_MLOOK, 0},
     {"FREELOOK", MPF_MLOOK, 0},
@@ -37,71 +37,66 @@ const FlagEntry kLevelSpecials[] = {
     {"CROUCHING", MPF_CROUCHING, 0},
     {"WEAPON KICK", MPF_KICKING, 0},
     {"BOOM COMPAT", MPF_BOOMCOMPAT, 0},
-    {nullptr, 0, 0},
 };
 
-const FlagEntry kLightingModels[] = {
+const FlagTable kLightingModels = {
     {"DOOM", LMODEL_DOOM, 0},
     {"DOOMISH", LMODEL_DOOMISH, 0},
     {"FLAT", LMODEL_FLAT, 0},
     {"VERTEX", LMODEL_VERTEX, 0},
-    {nullptr, 0, 0},
 };
 
-const FlagEntry kStatsStyles[] = {
+const FlagTable kStatsStyles = {
     {"DOOM", WISTYLE_DOOM, 0},
     {"NONE", WISTYLE_NONE, 0},
-    {nullptr, 0, 0},
 };
 
 // EPISODE: a string that remembers that it was given.
-void ParseEpisode(Kiln&, const char* value, void* destination) {
-  *static_cast<std::optional<std::string>*>(destination) = std::string(value);
+void ParseEpisode(Kiln&, const char* value, std::optional<std::string>& destination) {
+  destination = std::string(value);
 }
 
 // GRAPHIC: appends the first 8 characters of the value to the pictures.
-void ParseFinalePicture(Kiln&, const char* value, void* destination) {
-  static_cast<std::vector<std::string>*>(destination)->emplace_back(value, strnlen(value, kFinalePictureLength));
+void ParseFinalePicture(Kiln&, const char* value, std::vector<std::string>& destination) {
+  destination.emplace_back(value, strnlen(value, kFinalePictureLength));
 }
 
-const CommandEntry kFinaleCommands[] = {
-    {"TEXT", DDF_ParseString, DDF_FIELD(FinaleDef, text), nullptr},
-    {"TEXT GRAPHIC", DDF_ParseLumpName, DDF_FIELD(FinaleDef, text_graphic), nullptr},
-    {"TEXT FLAT", DDF_ParseLumpName, DDF_FIELD(FinaleDef, text_flat), nullptr},
-    {"TEXT SPEED", DDF_ParseFloat, DDF_FIELD(FinaleDef, text_speed), nullptr},
-    {"TEXT WAIT", DDF_ParseInteger, DDF_FIELD(FinaleDef, text_wait), nullptr},
-    {"GRAPHIC", ParseFinalePicture, DDF_FIELD(FinaleDef, pictures), nullptr},
-    {"GRAPHIC WAIT", DDF_ParseTime, DDF_FIELD(FinaleDef, picture_wait), nullptr},
-    {"CAST", DDF_ParseBoolean, DDF_FIELD(FinaleDef, cast), nullptr},
-    {"BUNNY", DDF_ParseBoolean, DDF_FIELD(FinaleDef, bunny), nullptr},
-    {"MUSIC", DDF_ParseInteger, DDF_FIELD(FinaleDef, music), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<FinaleDef> kFinaleCommands = {
+    Field<DDF_ParseString, &FinaleDef::text>("TEXT"),
+    Field<DDF_ParseLumpName, &FinaleDef::text_graphic>("TEXT GRAPHIC"),
+    Field<DDF_ParseLumpName, &FinaleDef::text_flat>("TEXT FLAT"),
+    Field<DDF_ParseFloat, &FinaleDef::text_speed>("TEXT SPEED"),
+    Field<DDF_ParseInteger, &FinaleDef::text_wait>("TEXT WAIT"),
+    Field<ParseFinalePicture, &FinaleDef::pictures>("GRAPHIC"),
+    Field<DDF_ParseTime, &FinaleDef::picture_wait>("GRAPHIC WAIT"),
+    Field<DDF_ParseBoolean, &FinaleDef::cast>("CAST"),
+    Field<DDF_ParseBoolean, &FinaleDef::bunny>("BUNNY"),
+    Field<DDF_ParseInteger, &FinaleDef::music>("MUSIC"),
 };
 
-const CommandEntry kLevelCommands[] = {
-    {"*END", nullptr, DDF_FIELD(LevelBody, f_end), kFinaleCommands},
-    {"*PRE", nullptr, DDF_FIELD(LevelBody, f_pre), kFinaleCommands},
-    {"LUMPNAME", DDF_ParseLumpName, DDF_FIELD(LevelBody, lump), nullptr},
-    {"DESCRIPTION", DDF_ParseString, DDF_FIELD(LevelBody, description), nullptr},
-    {"NAME GRAPHIC", DDF_ParseLumpName, DDF_FIELD(LevelBody, name_graphic), nullptr},
-    {"SKY TEXTURE", DDF_ParseLumpName, DDF_FIELD(LevelBody, sky), nullptr},
-    {"MUSIC ENTRY", DDF_ParseInteger, DDF_FIELD(LevelBody, music), nullptr},
-    {"SURROUND FLAT", DDF_ParseLumpName, DDF_FIELD(LevelBody, surround), nullptr},
-    {"NEXT MAP", DDF_ParseLumpName, DDF_FIELD(LevelBody, next_map), nullptr},
-    {"SECRET MAP", DDF_ParseLumpName, DDF_FIELD(LevelBody, secret_map), nullptr},
-    {"AUTOTAG", DDF_ParseInteger, DDF_FIELD(LevelBody, autotag), nullptr},
-    {"PARTIME", DDF_ParseTime, DDF_FIELD(LevelBody, partime), nullptr},
-    {"EPISODE", ParseEpisode, DDF_FIELD(LevelBody, episode), nullptr},
-    {"LIGHTING", DDF_LevelGetLighting, DDF_FIELD(LevelBody, lighting), nullptr},
-    {"STATS", DDF_LevelGetWistyle, DDF_FIELD(LevelBody, stats), nullptr},
-    {"SPECIAL", DDF_LevelGetSpecials, DDF_FIELD(LevelBody, specials), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<LevelBody> kLevelCommands = {
+    SubTable<kFinaleCommands, &LevelBody::f_end>("END"),
+    SubTable<kFinaleCommands, &LevelBody::f_pre>("PRE"),
+    Field<DDF_ParseLumpName, &LevelBody::lump>("LUMPNAME"),
+    Field<DDF_ParseString, &LevelBody::description>("DESCRIPTION"),
+    Field<DDF_ParseLumpName, &LevelBody::name_graphic>("NAME GRAPHIC"),
+    Field<DDF_ParseLumpName, &LevelBody::sky>("SKY TEXTURE"),
+    Field<DDF_ParseInteger, &LevelBody::music>("MUSIC ENTRY"),
+    Field<DDF_ParseLumpName, &LevelBody::surround>("SURROUND FLAT"),
+    Field<DDF_ParseLumpName, &LevelBody::next_map>("NEXT MAP"),
+    Field<DDF_ParseLumpName, &LevelBody::secret_map>("SECRET MAP"),
+    Field<DDF_ParseInteger, &LevelBody::autotag>("AUTOTAG"),
+    Field<DDF_ParseTime, &LevelBody::partime>("PARTIME"),
+    Field<ParseEpisode, &LevelBody::episode>("EPISODE"),
+    Field<DDF_LevelGetLighting, &LevelBody::lighting>("LIGHTING"),
+    Field<DDF_LevelGetWistyle, &LevelBody::stats>("STATS"),
+    Field<DDF_LevelGetSpecials, &LevelBody::specials>("SPECIAL"),
 };
 
 void LevelStartEntry(Kiln& run, const char* name) { run.levels->StartEntry(name); }
 
 void LevelParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  DDF_ParseEntryCommand(run, kLevelCommands, command, value, &run.levels->working, "levels.ddf");
+  ParseEntryCommand(run, kLevelCommands, command, value, run.levels->working, "levels.ddf");
 }
 
 void LevelFinishEntry(Kiln& run) {
@@ -125,8 +120,8 @@ void DDF_LevelsCleanUp(Kiln& run) {
   if (run.levels->registry.LiveCount() == 0) LogFatal(run, "There are no levels defined in DDF !\n");
 }
 
-void DDF_LevelGetSpecials(Kiln& run, const char* value, void* destination) {
-  LevelSpecialSets* sets = static_cast<LevelSpecialSets*>(destination);
+void DDF_LevelGetSpecials(Kiln& run, const char* value, LevelSpecialSets& destination) {
+  LevelSpecialSets* sets = &destination;
   uint32_t bits = 0;
   switch (DDF_ParseFlagKeyword(run, value, kLevelSpecials, &bits, true, true)) {
     case FLAG_SET:
@@ -147,12 +142,12 @@ void DDF_LevelGetSpecials(Kiln& run, const char* value, void* destination) {
   }
 }
 
-void DDF_LevelGetLighting(Kiln& run, const char* value, void* destination) {
-  DDF_SingleKeyword(run, value, kLightingModels, static_cast<int32_t*>(destination),
+void DDF_LevelGetLighting(Kiln& run, const char* value, int32_t& destination) {
+  SingleKeyword(run, value, kLightingModels, destination,
                     "DDF_LevelGetLighting: Unknown model: %s");
 }
 
-void DDF_LevelGetWistyle(Kiln& run, const char* value, void* destination) {
-  DDF_SingleKeyword(run, value, kStatsStyles, static_cast<int32_t*>(destination),
+void DDF_LevelGetWistyle(Kiln& run, const char* value, int32_t& destination) {
+  SingleKeyword(run, value, kStatsStyles, destination,
                     "DDF_LevelGetWistyle: Unknown stats: %s");
 }

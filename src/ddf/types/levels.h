@@ -101,6 +101,6 @@ extern const EntryCallbacks kLevelsCallbacks;
 void DDF_LevelsCleanUp(Kiln& run);
 
 // Value parsers of the level commands.
-void DDF_LevelGetSpecials(Kiln& run, const char* value, void* destination);  // LevelSpecialSets
-void DDF_LevelGetLighting(Kiln& run, const char* value, void* destination);  // int32_t
-void DDF_LevelGetWistyle(Kiln& run, const char* value, void* destination);   // int32_t
+void DDF_LevelGetSpecials(Kiln& run, const char* value, LevelSpecialSets& destination);
+void DDF_LevelGetLighting(Kiln& run, const char* value, int32_t& destination);
+void DDF_LevelGetWistyle(Kiln& run, const char* value, int32_t& destination);

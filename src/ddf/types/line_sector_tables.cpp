@@ -5,45 +5,43 @@
 #include "ddf/types/sounds.h"
 #include "support/kiln.h"
 
-const CommandEntry kPlaneMoverCommands[] = {
-    {"TYPE", DDF_SectGetMType, DDF_FIELD(PlaneMover, type), nullptr},
-    {"SPEED UP", DDF_ParseFloat, DDF_FIELD(PlaneMover, speed_up), nullptr},
-    {"SPEED DOWN", DDF_ParseFloat, DDF_FIELD(PlaneMover, speed_down), nullptr},
-    {"DEST REF", DDF_SectGetDestRef, DDF_FIELD(PlaneMover, dest_ref), nullptr},
-    {"DEST OFFSET", DDF_ParseFloat, DDF_FIELD(PlaneMover, dest_offset), nullptr},
-    {"OTHER REF", DDF_SectGetDestRef, DDF_FIELD(PlaneMover, other_ref), nullptr},
-    {"OTHER OFFSET", DDF_ParseFloat, DDF_FIELD(PlaneMover, other_offset), nullptr},
-    {"TEXTURE", DDF_ParseLumpName, DDF_FIELD(PlaneMover, texture), nullptr},
-    {"PAUSE TIME", DDF_ParseTime, DDF_FIELD(PlaneMover, pause_time), nullptr},
-    {"WAIT TIME", DDF_ParseTime, DDF_FIELD(PlaneMover, wait_time), nullptr},
-    {"SFX START", DDF_ParseSoundRef, DDF_FIELD(PlaneMover, sfx_start), nullptr},
-    {"SFX UP", DDF_ParseSoundRef, DDF_FIELD(PlaneMover, sfx_up), nullptr},
-    {"SFX DOWN", DDF_ParseSoundRef, DDF_FIELD(PlaneMover, sfx_down), nullptr},
-    {"SFX STOP", DDF_ParseSoundRef, DDF_FIELD(PlaneMover, sfx_stop), nullptr},
-    {"SCROLL ANGLE", DDF_ParseAngle, DDF_FIELD(PlaneMover, scroll_angle), nullptr},
-    {"SCROLL SPEED", DDF_ParseFloat, DDF_FIELD(PlaneMover, scroll_speed), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<PlaneMover> kPlaneMoverCommands = {
+    Field<ParseMoverType, &PlaneMover::type>("TYPE"),
+    Field<DDF_ParseFloat, &PlaneMover::speed_up>("SPEED UP"),
+    Field<DDF_ParseFloat, &PlaneMover::speed_down>("SPEED DOWN"),
+    Field<ParseReferencePoint, &PlaneMover::dest_ref>("DEST REF"),
+    Field<DDF_ParseFloat, &PlaneMover::dest_offset>("DEST OFFSET"),
+    Field<ParseReferencePoint, &PlaneMover::other_ref>("OTHER REF"),
+    Field<DDF_ParseFloat, &PlaneMover::other_offset>("OTHER OFFSET"),
+    Field<DDF_ParseLumpName, &PlaneMover::texture>("TEXTURE"),
+    Field<DDF_ParseTime, &PlaneMover::pause_time>("PAUSE TIME"),
+    Field<DDF_ParseTime, &PlaneMover::wait_time>("WAIT TIME"),
+    Field<DDF_ParseSoundRef, &PlaneMover::sfx_start>("SFX START"),
+    Field<DDF_ParseSoundRef, &PlaneMover::sfx_up>("SFX UP"),
+    Field<DDF_ParseSoundRef, &PlaneMover::sfx_down>("SFX DOWN"),
+    Field<DDF_ParseSoundRef, &PlaneMover::sfx_stop>("SFX STOP"),
+    Field<DDF_ParseAngle, &PlaneMover::scroll_angle>("SCROLL ANGLE"),
+    Field<DDF_ParseFloat, &PlaneMover::scroll_speed>("SCROLL SPEED"),
 };
 
-const CommandEntry kElevatorCommands[] = {
-    {"TYPE", DDF_SectGetMType, DDF_FIELD(ElevatorMover, type), nullptr},
-    {"SPEED UP", DDF_ParseFloat, DDF_FIELD(ElevatorMover, speed_up), nullptr},
-    {"SPEED DOWN", DDF_ParseFloat, DDF_FIELD(ElevatorMover, speed_down), nullptr},
-    {"PAUSE TIME", DDF_ParseTime, DDF_FIELD(ElevatorMover, pause_time), nullptr},
-    {"WAIT TIME", DDF_ParseTime, DDF_FIELD(ElevatorMover, wait_time), nullptr},
-    {"SFX START", DDF_ParseSoundRef, DDF_FIELD(ElevatorMover, sfx_start), nullptr},
-    {"SFX UP", DDF_ParseSoundRef, DDF_FIELD(ElevatorMover, sfx_up), nullptr},
-    {"SFX DOWN", DDF_ParseSoundRef, DDF_FIELD(ElevatorMover, sfx_down), nullptr},
-    {"SFX STOP", DDF_ParseSoundRef, DDF_FIELD(ElevatorMover, sfx_stop), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<ElevatorMover> kElevatorCommands = {
+    Field<ParseMoverType, &ElevatorMover::type>("TYPE"),
+    Field<DDF_ParseFloat, &ElevatorMover::speed_up>("SPEED UP"),
+    Field<DDF_ParseFloat, &ElevatorMover::speed_down>("SPEED DOWN"),
+    Field<DDF_ParseTime, &ElevatorMover::pause_time>("PAUSE TIME"),
+    Field<DDF_ParseTime, &ElevatorMover::wait_time>("WAIT TIME"),
+    Field<DDF_ParseSoundRef, &ElevatorMover::sfx_start>("SFX START"),
+    Field<DDF_ParseSoundRef, &ElevatorMover::sfx_up>("SFX UP"),
+    Field<DDF_ParseSoundRef, &ElevatorMover::sfx_down>("SFX DOWN"),
+    Field<DDF_ParseSoundRef, &ElevatorMover::sfx_stop>("SFX STOP"),
 };
 
-const FlagEntry kMovementTypes[] = {
+const FlagTable kMovementTypes = {
     {"MOVE", 1, 0},        {"MOVEWAITRETURN", 2, 0}, {"CONTINUOUS", 3, 0}, {"PLAT", 4, 0},
-    {"BUILDSTAIRS", 5, 0}, {"STOP", 6, 0},           {nullptr, 0, 0},
+    {"BUILDSTAIRS", 5, 0}, {"STOP", 6, 0},
 };
 
-const FlagEntry kReferencePoints[] = {
+const FlagTable kReferencePoints = {
     {"ABSOLUTE", 0, 0},
     {"FLOOR", 0x001, 0},
     {"CEILING", 0x101, 0},
@@ -56,47 +54,45 @@ const FlagEntry kReferencePoints[] = {
     {"NEXTLOWESTCEILING", 0x702, 0},
     {"NEXTHIGHESTCEILING", 0x502, 0},
     {"LOWESTBOTTOMTEXTURE", 3, 0},
-    {nullptr, 0, 0},
 };
 
-const FlagEntry kLightTypes[] = {
+const FlagTable kLightTypes = {
     {"NONE", 0, 0},  {"SET", 1, 0},  {"FADE", 2, 0},    {"STROBE", 6, 0},
-    {"FLASH", 5, 0}, {"GLOW", 4, 0}, {"FLICKER", 3, 0}, {nullptr, 0, 0},
+    {"FLASH", 5, 0}, {"GLOW", 4, 0}, {"FLICKER", 3, 0},
 };
 
-const FlagEntry kExitTypes[] = {
-    {"NONE", 0, 0}, {"NORMAL", 1, 0}, {"SECRET", 2, 0}, {"!EXIT", 1, 0}, {nullptr, 0, 0},
+const FlagTable kExitTypes = {
+    {"NONE", 0, 0}, {"NORMAL", 1, 0}, {"SECRET", 2, 0}, {"!EXIT", 1, 0},
 };
 
-const FlagEntry* DDF_PlainKeyword(const char* value, const FlagEntry* table) {
-  for (const FlagEntry* row = table; row->keyword; ++row)
-    if (strcasecmp(value, row->keyword) == 0) return row;
+const FlagEntry* PlainKeyword(const char* value, const FlagTable& table) {
+  for (const FlagEntry& row : table)
+    if (strcasecmp(value, row.keyword) == 0) return &row;
   return nullptr;
 }
 
-void DDF_SectGetMType(Kiln& run, const char* value, void* destination) {
-  DDF_SingleKeyword(run, value, kMovementTypes, static_cast<int32_t*>(destination), "Unknown Movement type: %s\n");
+void ParseMoverType(Kiln& run, const char* value, int32_t& destination) {
+  SingleKeyword(run, value, kMovementTypes, destination, "Unknown Movement type: %s\n");
 }
 
-void DDF_SectGetDestRef(Kiln& run, const char* value, void* destination) {
-  int32_t* ref = static_cast<int32_t*>(destination);
+void ParseReferencePoint(Kiln& run, const char* value, int32_t& destination) {
   // INCLUDE and EXCLUDE qualify the reference point given before them
   // (DEST REF = HISURROUNDINGFLOOR, INCLUDE;).
   if (DDF_NameCompare(value, "INCLUDE") == 0) {
-    *ref |= kRefInclude;
+    destination |= kRefInclude;
     return;
   }
   if (DDF_NameCompare(value, "EXCLUDE") == 0) {
-    *ref &= ~kRefInclude;
+    destination &= ~kRefInclude;
     return;
   }
-  DDF_SingleKeyword(run, value, kReferencePoints, ref, "Unknown Reference Point: %s\n");
+  SingleKeyword(run, value, kReferencePoints, destination, "Unknown Reference Point: %s\n");
 }
 
-void DDF_SectGetLighttype(Kiln& run, const char* value, void* destination) {
-  DDF_SingleKeyword(run, value, kLightTypes, static_cast<int32_t*>(destination), "Unknown light type: %s\n");
+void ParseLightType(Kiln& run, const char* value, int32_t& destination) {
+  SingleKeyword(run, value, kLightTypes, destination, "Unknown light type: %s\n");
 }
 
-void DDF_SectGetExit(Kiln& run, const char* value, void* destination) {
-  DDF_SingleKeyword(run, value, kExitTypes, static_cast<int32_t*>(destination), "Unknown Exit type: %s\n");
+void ParseExitType(Kiln& run, const char* value, int32_t& destination) {
+  SingleKeyword(run, value, kExitTypes, destination, "Unknown Exit type: %s\n");
 }

@@ -63,21 +63,21 @@ constexpr int32_t kRefCeiling = 0x101;
 constexpr int32_t kRefHiSurroundingFloor = 0x202;
 constexpr int32_t kRefInclude = 0x800;
 
-extern const CommandEntry kPlaneMoverCommands[];
-extern const CommandEntry kElevatorCommands[];
+extern const CommandTable<PlaneMover> kPlaneMoverCommands;
+extern const CommandTable<ElevatorMover> kElevatorCommands;
 
-extern const FlagEntry kMovementTypes[];
-extern const FlagEntry kReferencePoints[];
-extern const FlagEntry kLightTypes[];
-extern const FlagEntry kExitTypes[];
+extern const FlagTable kMovementTypes;
+extern const FlagTable kReferencePoints;
+extern const FlagTable kLightTypes;
+extern const FlagTable kExitTypes;
 
 // The plain keyword lookup of these tables (the single and flag lookups are
 // those of entry_module.h): the row whose keyword equals `value` ignoring
 // letter case only, or nullptr.
-const FlagEntry* DDF_PlainKeyword(const char* value, const FlagEntry* table);
+const FlagEntry* PlainKeyword(const char* value, const FlagTable& table);
 
-// Value parsers of the shared tables (int32_t destinations).
-void DDF_SectGetMType(Kiln& run, const char* value, void* destination);
-void DDF_SectGetDestRef(Kiln& run, const char* value, void* destination);
-void DDF_SectGetLighttype(Kiln& run, const char* value, void* destination);
-void DDF_SectGetExit(Kiln& run, const char* value, void* destination);
+// Value parsers of the shared tables.
+void ParseMoverType(Kiln& run, const char* value, int32_t& destination);
+void ParseReferencePoint(Kiln& run, const char* value, int32_t& destination);
+void ParseLightType(Kiln& run, const char* value, int32_t& destination);
+void ParseExitType(Kiln& run, const char* value, int32_t& destination);

@@ -6,6 +6,7 @@
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/colmap.h"
+#include "ddf/types/keys.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
 #include "support/kiln.h"
@@ -14,46 +15,24 @@ namespace {
 
 // Plain keyword tables (letter case ignored, nothing else).
 
-const FlagEntry kTriggerKinds[] = {
-    {"WALK", 2, 0}, {"PUSH", 3, 0}, {"SHOOT", 1, 0}, {"MANUAL", 4, 0}, {nullptr, 0, 0},
+const FlagTable kTriggerKinds = {
+    {"WALK", 2, 0}, {"PUSH", 3, 0}, {"SHOOT", 1, 0}, {"MANUAL", 4, 0},
 };
 
-const FlagEntry kActivatorKinds[] = {
-    {"PLAYER", 1, 0}, {"MONSTER", 2, 0}, {"OTHER", 4, 0}, {"MISSILE", 0, 0}, {nullptr, 0, 0},
-};
-
-const FlagEntry kKeyNames[] = {
-    {"NONE", 0, 0},
-    {"BLUE CARD", 0x1, 0},
-    {"YELLOW CARD", 0x2, 0},
-    {"RED CARD", 0x4, 0},
-    {"BLUE SKULL", 0x10, 0},
-    {"YELLOW SKULL", 0x20, 0},
-    {"RED SKULL", 0x40, 0},
-    {"GREEN CARD", 0x8, 0},
-    {"GREEN SKULL", 0x80, 0},
-    {"GOLD KEY", 0x100, 0},
-    {"SILVER KEY", 0x200, 0},
-    {"BRASS KEY", 0x400, 0},
-    {"COPPER KEY", 0x800, 0},
-    {"STEEL KEY", 0x1000, 0},
-    {"WOODEN KEY", 0x2000, 0},
-    {"FIRE KEY", 0x4000, 0},
-    {"WATER KEY", 0x8000, 0},
-    {"REQUIRES ALL", 0x10077, 0},
-    {nullptr, 0, 0},
+const FlagTable kActivatorKinds = {
+    {"PLAYER", 1, 0}, {"MONSTER", 2, 0}, {"OTHER", 4, 0}, {"MISSILE", 0, 0},
 };
 
 // Upper 16 bits: the direction bits to keep (sign-extended); lower 16 bits:
 // the bits to set.
-const FlagEntry kScrollDirections[] = {
+const FlagTable kScrollDirections = {
     {"NONE", 0x00000000, 0}, {"UP", 0xFFFF0003, 0},   {"DOWN", 0xFFFD0001, 0},
-    {"LEFT", 0xFFFF000C, 0}, {"RIGHT", 0xFFF70004, 0}, {nullptr, 0, 0},
+    {"LEFT", 0xFFFF000C, 0}, {"RIGHT", 0xFFF70004, 0},
 };
 
 // Flag keyword tables.
 
-const FlagEntry kExtraFloorTypes[] = {
+const FlagTable kExtraFloorTypes = {
     {"THIN", 1, 0},
     {"THICK", 3, 0},
     {"LIQUID", 5, 0},
@@ -66,89 +45,84 @@ const FlagEntry kExtraFloorTypes[] = {
     {"BOOMTEX", 1024, 0},
     {"FALL THROUGH", 4, 0},
     {"SHOOT THROUGH", 0, 0},
-    {nullptr, 0, 0},
 };
 
-const FlagEntry kTeleportSpecials[] = {
+const FlagTable kTeleportSpecials = {
     {"SAME DIR", 1, 0},    {"SAME HEIGHT", 2, 0}, {"SAME SPEED", 4, 0}, {"SAME OFFSET", 8, 0},
-    {"PRESERVE", 7, 0},    {"ROTATE", 16, 0},     {nullptr, 0, 0},
+    {"PRESERVE", 7, 0},    {"ROTATE", 16, 0},
 };
 
-const FlagEntry kScrollParts[] = {
+const FlagTable kScrollParts = {
     {"RIGHT UPPER", 1, 0},      {"RIGHT MIDDLE", 2, 0},    {"RIGHT LOWER", 4, 0},
     {"RIGHT", 7, 0},            {"LEFT UPPER", 16, 0},     {"LEFT MIDDLE", 32, 0},
     {"LEFT LOWER", 64, 0},      {"LEFT", 112, 0},          {"LEFT REVERSE X", 256, 0},
-    {"LEFT REVERSE Y", 512, 0}, {nullptr, 0, 0},
+    {"LEFT REVERSE Y", 512, 0},
 };
 
-const FlagEntry kLineSpecials[] = {
+const FlagTable kLineSpecials = {
     {"MUST REACH", 1, 0},
     {"SWITCH SEPARATE", 2, 0},
-    {nullptr, 0, 0},
 };
 
-const FlagEntry kLineEffects[] = {
+const FlagTable kLineEffects = {
     {"TRANSLUCENT", 1, 0},   {"VECTOR SCROLL", 2, 0},   {"OFFSET SCROLL", 4, 0},
     {"SCALE TEX", 16, 0},    {"SKEW TEX", 32, 0},       {"LIGHT WALL", 64, 0},
     {"UNBLOCK THINGS", 256, 0}, {"BLOCK SHOTS", 512, 0}, {"BLOCK SIGHT", 1024, 0},
-    {nullptr, 0, 0},
 };
 
-const FlagEntry kSectorEffects[] = {
+const FlagTable kSectorEffects = {
     {"LIGHT FLOOR", 1, 0},     {"LIGHT CEILING", 2, 0},  {"SCROLL FLOOR", 4, 0},
     {"SCROLL CEILING", 8, 0},  {"PUSH THINGS", 16, 0},   {"RESET FLOOR", 64, 0},
     {"RESET CEILING", 128, 0}, {"ALIGN FLOOR", 1024, 0}, {"ALIGN CEILING", 2048, 0},
-    {"SCALE FLOOR", 256, 0},   {"SCALE CEILING", 512, 0}, {nullptr, 0, 0},
+    {"SCALE FLOOR", 256, 0},   {"SCALE CEILING", 512, 0},
 };
 
 // Single keyword tables.
 
-const FlagEntry kExtraFloorControls[] = {
+const FlagTable kExtraFloorControls = {
     {"NONE", 0, 0},
     {"REMOVE", 1, 0},
-    {nullptr, 0, 0},
 };
 
-const FlagEntry kSliderTypes[] = {
-    {"NONE", 0, 0}, {"LEFT", 1, 0}, {"RIGHT", 2, 0}, {"CENTER", 3, 0}, {"CENTRE", 3, 0}, {nullptr, 0, 0},
+const FlagTable kSliderTypes = {
+    {"NONE", 0, 0}, {"LEFT", 1, 0}, {"RIGHT", 2, 0}, {"CENTER", 3, 0}, {"CENTRE", 3, 0},
 };
 
-const FlagEntry kSkyTypes[] = {
+const FlagTable kSkyTypes = {
     {"NONE", 0, 0},
     {"FLAT", 1, 0},
     {"TEXTURE", 2, 0},
-    {nullptr, 0, 0},
 };
 
-void DDF_LineGetTrigType(Kiln& run, const char* value, void* destination) {
-  const FlagEntry* row = DDF_PlainKeyword(value, kTriggerKinds);
+void ParseTriggerType(Kiln& run, const char* value, int32_t& destination) {
+  const FlagEntry* row = PlainKeyword(value, kTriggerKinds);
   if (!row) {
     DDF_ReportWarning(run, "Unknown Trigger type %s\n", value);
     return;
   }
-  *static_cast<int32_t*>(destination) = static_cast<int32_t>(row->bits);
+  destination = static_cast<int32_t>(row->bits);
 }
 
-void DDF_LineGetActivators(Kiln& run, const char* value, void* destination) {
-  const FlagEntry* row = DDF_PlainKeyword(value, kActivatorKinds);
+void ParseActivators(Kiln& run, const char* value, uint32_t& destination) {
+  const FlagEntry* row = PlainKeyword(value, kActivatorKinds);
   if (!row) {
     DDF_ReportWarning(run, "Unknown Activator type %s\n", value);
     return;
   }
-  *static_cast<uint32_t*>(destination) |= row->bits;
+  destination |= row->bits;
 }
 
 // A key word with a leading "+" (kept by the scanner only inside quotes)
 // also requires every listed key; once that is asked for, key words without
 // "+" are ignored.
-void DDF_LineGetSecurity(Kiln& run, const char* value, void* destination) {
-  uint32_t* keys = static_cast<uint32_t*>(destination);
+void ParseKeys(Kiln& run, const char* value, uint32_t& destination) {
+  uint32_t* keys = &destination;
   bool require_all = value[0] == '+';
   if (require_all)
     ++value;
   else if (*keys & kKeysRequireAll)
     return;
-  const FlagEntry* row = DDF_PlainKeyword(value, kKeyNames);
+  const FlagEntry* row = PlainKeyword(value, kLineKeyWords);
   if (!row) {
     DDF_ReportWarning(run, "Unknown key type %s\n", value);
     return;
@@ -157,130 +131,124 @@ void DDF_LineGetSecurity(Kiln& run, const char* value, void* destination) {
   if (require_all) *keys |= kKeysRequireAll;
 }
 
-void DDF_LineGetScroller(Kiln& run, const char* value, void* destination) {
-  const FlagEntry* row = DDF_PlainKeyword(value, kScrollDirections);
+void ParseScrollDirection(Kiln& run, const char* value, int32_t& destination) {
+  const FlagEntry* row = PlainKeyword(value, kScrollDirections);
   if (!row) {
     DDF_ReportWarning(run, "Unknown scroll direction %s\n", value);
     return;
   }
-  int32_t* dir = static_cast<int32_t*>(destination);
+  int32_t* dir = &destination;
   int32_t keep = static_cast<int32_t>(row->bits) >> 16;
   *dir = (*dir & keep) | static_cast<int32_t>(row->bits & 0xFFFF);
 }
 
-void DDF_LineGetExtraFloor(Kiln& run, const char* value, void* destination) {
-  DDF_FlagKeyword(run, value, kExtraFloorTypes, static_cast<uint32_t*>(destination), "Unknown Extrafloor Type: %s",
+void ParseExtraFloorType(Kiln& run, const char* value, uint32_t& destination) {
+  FlagKeyword(run, value, kExtraFloorTypes, destination, "Unknown Extrafloor Type: %s",
                   true);
 }
 
-void DDF_LineGetEFControl(Kiln& run, const char* value, void* destination) {
-  DDF_SingleKeyword(run, value, kExtraFloorControls, static_cast<int32_t*>(destination),
+void ParseExtraFloorControl(Kiln& run, const char* value, int32_t& destination) {
+  SingleKeyword(run, value, kExtraFloorControls, destination,
                     "Unknown CONTROL_EXTRAFLOOR tag: %s");
 }
 
-void DDF_LineGetLineEffect(Kiln& run, const char* value, void* destination) {
-  DDF_FlagKeyword(run, value, kLineEffects, static_cast<uint32_t*>(destination), "Unknown line effect type: %s",
+void ParseLineEffect(Kiln& run, const char* value, uint32_t& destination) {
+  FlagKeyword(run, value, kLineEffects, destination, "Unknown line effect type: %s",
                   true);
 }
 
-void DDF_LineGetSectorEffect(Kiln& run, const char* value, void* destination) {
-  DDF_FlagKeyword(run, value, kSectorEffects, static_cast<uint32_t*>(destination),
+void ParseSectorEffect(Kiln& run, const char* value, uint32_t& destination) {
+  FlagKeyword(run, value, kSectorEffects, destination,
                   "Unknown sector effect type: %s", true);
 }
 
-const CommandEntry kSliderCommands[] = {
-    {"TYPE", DDF_LineGetSlideType, DDF_FIELD(SliderInfo, type), nullptr},
-    {"SPEED", DDF_ParseFloat, DDF_FIELD(SliderInfo, speed), nullptr},
-    {"PAUSE TIME", DDF_ParseTime, DDF_FIELD(SliderInfo, pause_time), nullptr},
-    {"SEE THROUGH", DDF_ParseBoolean, DDF_FIELD(SliderInfo, see_through), nullptr},
-    {"DISTANCE", DDF_ParsePercent, DDF_FIELD(SliderInfo, distance), nullptr},
-    {"SFX START", DDF_ParseSoundRef, DDF_FIELD(SliderInfo, sfx_start), nullptr},
-    {"SFX OPEN", DDF_ParseSoundRef, DDF_FIELD(SliderInfo, sfx_open), nullptr},
-    {"SFX CLOSE", DDF_ParseSoundRef, DDF_FIELD(SliderInfo, sfx_close), nullptr},
-    {"SFX STOP", DDF_ParseSoundRef, DDF_FIELD(SliderInfo, sfx_stop), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<SliderInfo> kSliderCommands = {
+    Field<DDF_LineGetSlideType, &SliderInfo::type>("TYPE"),
+    Field<DDF_ParseFloat, &SliderInfo::speed>("SPEED"),
+    Field<DDF_ParseTime, &SliderInfo::pause_time>("PAUSE TIME"),
+    Field<DDF_ParseBoolean, &SliderInfo::see_through>("SEE THROUGH"),
+    Field<DDF_ParsePercent, &SliderInfo::distance>("DISTANCE"),
+    Field<DDF_ParseSoundRef, &SliderInfo::sfx_start>("SFX START"),
+    Field<DDF_ParseSoundRef, &SliderInfo::sfx_open>("SFX OPEN"),
+    Field<DDF_ParseSoundRef, &SliderInfo::sfx_close>("SFX CLOSE"),
+    Field<DDF_ParseSoundRef, &SliderInfo::sfx_stop>("SFX STOP"),
 };
 
-const CommandEntry kTileSkyCommands[] = {
-    {"TYPE", DDF_LineGetSkyType, DDF_FIELD(TileSkyInfo, type), nullptr},
-    {"LAYER", DDF_ParseInteger, DDF_FIELD(TileSkyInfo, layer), nullptr},
-    {"NUMBER", DDF_ParseInteger, DDF_FIELD(TileSkyInfo, number), nullptr},
-    {"SQUISH", DDF_ParseFloat, DDF_FIELD(TileSkyInfo, squish), nullptr},
-    {"OFFSET", DDF_ParseFloat, DDF_FIELD(TileSkyInfo, offset), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<TileSkyInfo> kTileSkyCommands = {
+    Field<DDF_LineGetSkyType, &TileSkyInfo::type>("TYPE"),
+    Field<DDF_ParseInteger, &TileSkyInfo::layer>("LAYER"),
+    Field<DDF_ParseInteger, &TileSkyInfo::number>("NUMBER"),
+    Field<DDF_ParseFloat, &TileSkyInfo::squish>("SQUISH"),
+    Field<DDF_ParseFloat, &TileSkyInfo::offset>("OFFSET"),
 };
 
-const CommandEntry kLadderCommands[] = {
-    {"HEIGHT", DDF_ParseFloat, DDF_FIELD(LadderInfo, height), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<LadderInfo> kLadderCommands = {
+    Field<DDF_ParseFloat, &LadderInfo::height>("HEIGHT"),
 };
 
-#define LINE_FIELD(member) DDF_FIELD(LineWorking, member)
 
-const CommandEntry kLineCommands[] = {
-    {"*FLOOR", nullptr, LINE_FIELD(floor), kPlaneMoverCommands},
-    {"*CEILING", nullptr, LINE_FIELD(ceiling), kPlaneMoverCommands},
-    {"*ELEVATOR", nullptr, LINE_FIELD(elevator), kElevatorCommands},
-    {"*SLIDER", nullptr, LINE_FIELD(slider), kSliderCommands},
-    {"*TILESKY", nullptr, LINE_FIELD(tilesky), kTileSkyCommands},
-    {"*LADDER", nullptr, LINE_FIELD(ladder), kLadderCommands},
-    {"NEWTRIGGER", DDF_ParseInteger, LINE_FIELD(newtrigger), nullptr},
-    {"ACTIVATORS", DDF_LineGetActivators, LINE_FIELD(activators), nullptr},
-    {"TYPE", DDF_LineGetTrigType, LINE_FIELD(type), nullptr},
-    {"KEYS", DDF_LineGetSecurity, LINE_FIELD(keys), nullptr},
-    {"FAILED MESSAGE", DDF_ParseRareText, LINE_FIELD(failed_message), nullptr},
-    {"COUNT", DDF_ParseInteger, LINE_FIELD(count), nullptr},
-    {"SECSPECIAL", DDF_ParseInteger, LINE_FIELD(secspecial), nullptr},
-    {"CRUSH", DDF_ParseBoolean, LINE_FIELD(crush), nullptr},
-    {"DONUT", DDF_ParseBoolean, LINE_FIELD(donut), nullptr},
-    {"DONUT IN SFX", DDF_ParseSoundRef, LINE_FIELD(donut_in_sfx), nullptr},
-    {"DONUT IN SFXSTOP", DDF_ParseSoundRef, LINE_FIELD(donut_in_sfxstop), nullptr},
-    {"DONUT OUT SFX", DDF_ParseSoundRef, LINE_FIELD(donut_out_sfx), nullptr},
-    {"DONUT OUT SFXSTOP", DDF_ParseSoundRef, LINE_FIELD(donut_out_sfxstop), nullptr},
-    {"TELEPORT", DDF_ParseBoolean, LINE_FIELD(teleport), nullptr},
-    {"TELEPORT DELAY", DDF_ParseTime, LINE_FIELD(teleport_delay), nullptr},
-    {"TELEIN EFFECTOBJ", DDF_ParseRareText, LINE_FIELD(telein_effectobj), nullptr},
-    {"TELEOUT EFFECTOBJ", DDF_ParseRareText, LINE_FIELD(teleout_effectobj), nullptr},
-    {"TELEPORT SPECIAL", DDF_LineGetTeleportSpecial, LINE_FIELD(teleport_special), nullptr},
-    {"LIGHT TYPE", DDF_SectGetLighttype, LINE_FIELD(light.type), nullptr},
-    {"LIGHT LEVEL", DDF_ParseInteger, LINE_FIELD(light.level), nullptr},
-    {"LIGHT DARK TIME", DDF_ParseTime, LINE_FIELD(light.dark_time), nullptr},
-    {"LIGHT BRIGHT TIME", DDF_ParseTime, LINE_FIELD(light.bright_time), nullptr},
-    {"LIGHT CHANCE", DDF_ParsePercent, LINE_FIELD(light.chance), nullptr},
-    {"LIGHT SYNC", DDF_ParseTime, LINE_FIELD(light.sync), nullptr},
-    {"LIGHT STEP", DDF_ParseInteger, LINE_FIELD(light.step), nullptr},
-    {"EXIT", DDF_SectGetExit, LINE_FIELD(exit), nullptr},
-    {"SCROLL", DDF_LineGetScroller, LINE_FIELD(scroll_dir), nullptr},
-    {"SCROLLING SPEED", DDF_ParseFloat, LINE_FIELD(scroll_speed), nullptr},
-    {"SCROLL XSPEED", DDF_ParseFloat, LINE_FIELD(scroll_xspeed), nullptr},
-    {"SCROLL YSPEED", DDF_ParseFloat, LINE_FIELD(scroll_yspeed), nullptr},
-    {"SCROLL PARTS", DDF_LineGetScrollPart, LINE_FIELD(scroll_parts), nullptr},
-    {"USE COLOURMAP", DDF_ParseColourmapRef, LINE_FIELD(use_colourmap), nullptr},
-    {"GRAVITY", DDF_ParseFloat, LINE_FIELD(gravity), nullptr},
-    {"FRICTION", DDF_ParseFloat, LINE_FIELD(friction), nullptr},
-    {"VISCOSITY", DDF_ParseFloat, LINE_FIELD(viscosity), nullptr},
-    {"DRAG", DDF_ParseFloat, LINE_FIELD(drag), nullptr},
-    {"AMBIENT SOUND", DDF_ParseSoundRef, LINE_FIELD(ambient_sound), nullptr},
-    {"ACTIVATE SOUND", DDF_ParseSoundRef, LINE_FIELD(activate_sound), nullptr},
-    {"MUSIC", DDF_ParseInteger, LINE_FIELD(music), nullptr},
-    {"AUTO", DDF_ParseBoolean, LINE_FIELD(autoline), nullptr},
-    {"SINGLESIDED", DDF_ParseBoolean, LINE_FIELD(singlesided), nullptr},
-    {"EXTRAFLOOR TYPE", DDF_LineGetExtraFloor, LINE_FIELD(extrafloor_type), nullptr},
-    {"EXTRAFLOOR CONTROL", DDF_LineGetEFControl, LINE_FIELD(extrafloor_control), nullptr},
-    {"TRANSLUCENCY", DDF_ParsePercent, LINE_FIELD(translucency), nullptr},
-    {"WHEN APPEAR", DDF_ParseWhenAppear, LINE_FIELD(when_appear), nullptr},
-    {"SPECIAL", DDF_LineGetSpecialFlags, LINE_FIELD(special), nullptr},
-    {"RADIUS TRIGGER", DDF_LineGetRadTrig, LINE_FIELD(radius_trigger), nullptr},
-    {"LINE EFFECT", DDF_LineGetLineEffect, LINE_FIELD(line_effect), nullptr},
-    {"LINE PARTS", DDF_LineGetScrollPart, LINE_FIELD(line_parts), nullptr},
-    {"SECTOR EFFECT", DDF_LineGetSectorEffect, LINE_FIELD(sector_effect), nullptr},
-    {"!EXTRAFLOOR TRANSLUCENCY", DDF_ParsePercent, LINE_FIELD(translucency), nullptr},
-    {"!SOUND", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
-    {"!LIGHT PROBABILITY", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<LineWorking> kLineCommands = {
+    SubTable<kPlaneMoverCommands, &LineWorking::floor>("FLOOR"),
+    SubTable<kPlaneMoverCommands, &LineWorking::ceiling>("CEILING"),
+    SubTable<kElevatorCommands, &LineWorking::elevator>("ELEVATOR"),
+    SubTable<kSliderCommands, &LineWorking::slider>("SLIDER"),
+    SubTable<kTileSkyCommands, &LineWorking::tilesky>("TILESKY"),
+    SubTable<kLadderCommands, &LineWorking::ladder>("LADDER"),
+    Field<DDF_ParseInteger, &LineWorking::newtrigger>("NEWTRIGGER"),
+    Field<ParseActivators, &LineWorking::activators>("ACTIVATORS"),
+    Field<ParseTriggerType, &LineWorking::type>("TYPE"),
+    Field<ParseKeys, &LineWorking::keys>("KEYS"),
+    Field<ParseRareText, &LineWorking::failed_message>("FAILED MESSAGE"),
+    Field<DDF_ParseInteger, &LineWorking::count>("COUNT"),
+    Field<DDF_ParseInteger, &LineWorking::secspecial>("SECSPECIAL"),
+    Field<DDF_ParseBoolean, &LineWorking::crush>("CRUSH"),
+    Field<DDF_ParseBoolean, &LineWorking::donut>("DONUT"),
+    Field<DDF_ParseSoundRef, &LineWorking::donut_in_sfx>("DONUT IN SFX"),
+    Field<DDF_ParseSoundRef, &LineWorking::donut_in_sfxstop>("DONUT IN SFXSTOP"),
+    Field<DDF_ParseSoundRef, &LineWorking::donut_out_sfx>("DONUT OUT SFX"),
+    Field<DDF_ParseSoundRef, &LineWorking::donut_out_sfxstop>("DONUT OUT SFXSTOP"),
+    Field<DDF_ParseBoolean, &LineWorking::teleport>("TELEPORT"),
+    Field<DDF_ParseTime, &LineWorking::teleport_delay>("TELEPORT DELAY"),
+    Field<ParseRareText, &LineWorking::telein_effectobj>("TELEIN EFFECTOBJ"),
+    Field<ParseRareText, &LineWorking::teleout_effectobj>("TELEOUT EFFECTOBJ"),
+    Field<DDF_LineGetTeleportSpecial, &LineWorking::teleport_special>("TELEPORT SPECIAL"),
+    Field<ParseLightType, &LineWorking::light, &LightInfo::type>("LIGHT TYPE"),
+    Field<DDF_ParseInteger, &LineWorking::light, &LightInfo::level>("LIGHT LEVEL"),
+    Field<DDF_ParseTime, &LineWorking::light, &LightInfo::dark_time>("LIGHT DARK TIME"),
+    Field<DDF_ParseTime, &LineWorking::light, &LightInfo::bright_time>("LIGHT BRIGHT TIME"),
+    Field<DDF_ParsePercent, &LineWorking::light, &LightInfo::chance>("LIGHT CHANCE"),
+    Field<DDF_ParseTime, &LineWorking::light, &LightInfo::sync>("LIGHT SYNC"),
+    Field<DDF_ParseInteger, &LineWorking::light, &LightInfo::step>("LIGHT STEP"),
+    Field<ParseExitType, &LineWorking::exit>("EXIT"),
+    Field<ParseScrollDirection, &LineWorking::scroll_dir>("SCROLL"),
+    Field<DDF_ParseFloat, &LineWorking::scroll_speed>("SCROLLING SPEED"),
+    Field<DDF_ParseFloat, &LineWorking::scroll_xspeed>("SCROLL XSPEED"),
+    Field<DDF_ParseFloat, &LineWorking::scroll_yspeed>("SCROLL YSPEED"),
+    Field<DDF_LineGetScrollPart, &LineWorking::scroll_parts>("SCROLL PARTS"),
+    Field<DDF_ParseColourmapRef, &LineWorking::use_colourmap>("USE COLOURMAP"),
+    Field<DDF_ParseFloat, &LineWorking::gravity>("GRAVITY"),
+    Field<DDF_ParseFloat, &LineWorking::friction>("FRICTION"),
+    Field<DDF_ParseFloat, &LineWorking::viscosity>("VISCOSITY"),
+    Field<DDF_ParseFloat, &LineWorking::drag>("DRAG"),
+    Field<DDF_ParseSoundRef, &LineWorking::ambient_sound>("AMBIENT SOUND"),
+    Field<DDF_ParseSoundRef, &LineWorking::activate_sound>("ACTIVATE SOUND"),
+    Field<DDF_ParseInteger, &LineWorking::music>("MUSIC"),
+    Field<DDF_ParseBoolean, &LineWorking::autoline>("AUTO"),
+    Field<DDF_ParseBoolean, &LineWorking::singlesided>("SINGLESIDED"),
+    Field<ParseExtraFloorType, &LineWorking::extrafloor_type>("EXTRAFLOOR TYPE"),
+    Field<ParseExtraFloorControl, &LineWorking::extrafloor_control>("EXTRAFLOOR CONTROL"),
+    Field<DDF_ParsePercent, &LineWorking::translucency>("TRANSLUCENCY"),
+    Field<DDF_ParseWhenAppear, &LineWorking::when_appear>("WHEN APPEAR"),
+    Field<ParseLineSpecial, &LineWorking::special>("SPECIAL"),
+    Field<DDF_LineGetRadTrig, &LineWorking::radius_trigger>("RADIUS TRIGGER"),
+    Field<ParseLineEffect, &LineWorking::line_effect>("LINE EFFECT"),
+    Field<DDF_LineGetScrollPart, &LineWorking::line_parts>("LINE PARTS"),
+    Field<ParseSectorEffect, &LineWorking::sector_effect>("SECTOR EFFECT"),
+    Field<DDF_ParsePercent, &LineWorking::translucency>("!EXTRAFLOOR TRANSLUCENCY"),
+    Field<DDF_IgnoreObsolete<LineWorking>>("!SOUND"),
+    Field<DDF_IgnoreObsolete<LineWorking>>("!LIGHT PROBABILITY"),
 };
 
-#undef LINE_FIELD
 
 LineBody MakeLineTemplate() {
   LineBody t;
@@ -296,14 +264,14 @@ LineBody MakeLineTemplate() {
 void LineStartEntry(Kiln& run, const char* name) {
   LinesModule& m = *run.lines;
   m.current = DDF_StartNumberedEntry(run, m.registry, name, "Bad linedef number in lines.ddf: %s\n");
-  static_cast<LineBody&>(m.working) = DDF_LineTemplate();
+  static_cast<LineBody&>(m.working) = LineTemplate();
   m.working.scroll_dir = 0;
   m.working.scroll_speed = 1.0f;
 }
 
 void LineParseField(Kiln& run, const char* command, const char* value, int index, bool) {
   LineWorking& w = run.lines->working;
-  DDF_ParseEntryCommandOrFlag(run, kLineCommands, command, value, index, &w, DDF_LineGetSpecialFlags, &w.special,
+  ParseEntryCommandOrFlag(run, kLineCommands, command, value, index, w, ParseLineSpecial, w.special,
                               "lines.ddf");
 }
 
@@ -361,7 +329,7 @@ ThingDef* ResolveEffectThing(Kiln& run, const RareText& name) {
 LinesModule::LinesModule(Kiln& run)
     : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
 
-const LineBody& DDF_LineTemplate() {
+const LineBody& LineTemplate() {
   static const LineBody kTemplate = MakeLineTemplate();
   return kTemplate;
 }
@@ -381,18 +349,18 @@ void DDF_LinesCleanUp(Kiln& run) {
 
 const LineType* DDF_LineLookup(Kiln& run, int32_t number) { return run.lines->registry.FindNumber(number); }
 
-void DDF_LineGetTeleportSpecial(Kiln& run, const char* value, void* destination) {
-  DDF_FlagKeyword(run, value, kTeleportSpecials, static_cast<uint32_t*>(destination),
+void DDF_LineGetTeleportSpecial(Kiln& run, const char* value, uint32_t& destination) {
+  FlagKeyword(run, value, kTeleportSpecials, destination,
                   "DDF_LineGetTeleportSpecial: Unknown Special: %s", false);
 }
 
-void DDF_LineGetScrollPart(Kiln& run, const char* value, void* destination) {
-  DDF_FlagKeyword(run, value, kScrollParts, static_cast<uint32_t*>(destination),
+void DDF_LineGetScrollPart(Kiln& run, const char* value, uint32_t& destination) {
+  FlagKeyword(run, value, kScrollParts, destination,
                   "DDF_LineGetScrollPart: Unknown Part: %s", true);
 }
 
-void DDF_LineGetRadTrig(Kiln& run, const char* value, void* destination) {
-  int32_t* trigger = static_cast<int32_t*>(destination);
+void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination) {
+  int32_t* trigger = &destination;
   if (DDF_NameCompare(value, "ENABLE_TAGGED") == 0)
     *trigger = 1;
   else if (DDF_NameCompare(value, "DISABLE_TAGGED") == 0)
@@ -401,16 +369,16 @@ void DDF_LineGetRadTrig(Kiln& run, const char* value, void* destination) {
     DDF_ReportWarning(run, "DDF_LineGetRadTrig: Unknown effect: %s\n", value);
 }
 
-void DDF_LineGetSlideType(Kiln& run, const char* value, void* destination) {
-  DDF_SingleKeyword(run, value, kSliderTypes, static_cast<int32_t*>(destination),
+void DDF_LineGetSlideType(Kiln& run, const char* value, int32_t& destination) {
+  SingleKeyword(run, value, kSliderTypes, destination,
                     "DDF_LineGetSlideType: Unknown slider: %s\n");
 }
 
-void DDF_LineGetSkyType(Kiln& run, const char* value, void* destination) {
-  DDF_SingleKeyword(run, value, kSkyTypes, static_cast<int32_t*>(destination),
+void DDF_LineGetSkyType(Kiln& run, const char* value, int32_t& destination) {
+  SingleKeyword(run, value, kSkyTypes, destination,
                     "DDF_LineGetSkyType: Unknown type: %s\n");
 }
 
-void DDF_LineGetSpecialFlags(Kiln& run, const char* value, void* destination) {
-  DDF_FlagKeyword(run, value, kLineSpecials, static_cast<uint32_t*>(destination), "Unknown line special: %s", false);
+void ParseLineSpecial(Kiln& run, const char* value, uint32_t& destination) {
+  FlagKeyword(run, value, kLineSpecials, destination, "Unknown line special: %s", false);
 }

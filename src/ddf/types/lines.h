@@ -134,15 +134,15 @@ extern const EntryCallbacks kLinesCallbacks;
 void DDF_LinesCleanUp(Kiln& run);
 
 // The template every line type starts from.
-const LineBody& DDF_LineTemplate();
+const LineBody& LineTemplate();
 
 // The line type with that number, or nullptr.
 const LineType* DDF_LineLookup(Kiln& run, int32_t number);
 
 // Value parsers with names of their own.
-void DDF_LineGetTeleportSpecial(Kiln& run, const char* value, void* destination);  // uint32_t
-void DDF_LineGetScrollPart(Kiln& run, const char* value, void* destination);       // uint32_t
-void DDF_LineGetRadTrig(Kiln& run, const char* value, void* destination);          // int32_t
-void DDF_LineGetSlideType(Kiln& run, const char* value, void* destination);        // int32_t
-void DDF_LineGetSkyType(Kiln& run, const char* value, void* destination);          // int32_t
-void DDF_LineGetSpecialFlags(Kiln& run, const char* value, void* destination);     // uint32_t
+void DDF_LineGetTeleportSpecial(Kiln& run, const char* value, uint32_t& destination);
+void DDF_LineGetScrollPart(Kiln& run, const char* value, uint32_t& destination);
+void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination);
+void DDF_LineGetSlideType(Kiln& run, const char* value, int32_t& destination);
+void DDF_LineGetSkyType(Kiln& run, const char* value, int32_t& destination);
+void ParseLineSpecial(Kiln& run, const char* value, uint32_t& destination);

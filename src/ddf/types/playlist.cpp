@@ -19,10 +19,8 @@ const char* const kMusicInfoTypes[] = {"UNKNOWN", "TRACK", "LUMP", "FILE", nullp
 // The longest type or info word is 254 characters.
 constexpr std::size_t kMusicWordLimit = 255;
 
-const CommandEntry kPlaylistCommands[] = {
-    {"MUSICINFO", DDF_MusicParseInfo, +[](void* record) -> void* { return static_cast<MusicInfo*>(record); },
-     nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<MusicInfo> kPlaylistCommands = {
+    Field<DDF_MusicParseInfo>("MUSICINFO"),
 };
 
 // Takes the word up to the next ':' and moves `p` behind that colon.
@@ -51,7 +49,7 @@ void PlaylistStartEntry(Kiln& run, const char* name) {
 }
 
 void PlaylistParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  DDF_ParseEntryCommand(run, kPlaylistCommands, command, value, &run.playlists->working, "playlist.ddf");
+  ParseEntryCommand(run, kPlaylistCommands, command, value, run.playlists->working, "playlist.ddf");
 }
 
 void PlaylistFinishEntry(Kiln& run) { run.playlists->StoreEntry(); }
@@ -67,8 +65,8 @@ void DDF_PlaylistInit(Kiln& run) { run.playlists = std::make_unique<PlaylistModu
 
 const EntryCallbacks kPlaylistCallbacks{PlaylistStartEntry, PlaylistParseField, PlaylistFinishEntry, PlaylistClearAll};
 
-void DDF_MusicParseInfo(Kiln& run, const char* value, void* destination) {
-  MusicInfo* music = static_cast<MusicInfo*>(destination);
+void DDF_MusicParseInfo(Kiln& run, const char* value, MusicInfo& destination) {
+  MusicInfo* music = &destination;
   const char* p = value;
 
   std::string word = TakeMusicWord(run, p);

@@ -36,4 +36,4 @@ extern const EntryCallbacks kPlaylistCallbacks;
 
 // Value parser for MUSICINFO: "type:info:name" into the MusicInfo at the
 // destination; unknown words and a value without both colons are fatal.
-void DDF_MusicParseInfo(Kiln& run, const char* value, void* destination);
+void DDF_MusicParseInfo(Kiln& run, const char* value, MusicInfo& destination);

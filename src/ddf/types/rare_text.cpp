@@ -1,3 +1,3 @@
 #include "ddf/types/rare_text.h"
 
-void DDF_ParseRareText(Kiln&, const char* value, void* destination) { *static_cast<RareText*>(destination) = value; }
+void ParseRareText(Kiln&, const char* value, RareText& destination) { destination = value; }

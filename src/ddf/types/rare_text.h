@@ -47,5 +47,5 @@ class RareText {
   std::unique_ptr<std::string> text_;  // never an empty string
 };
 
-// Value parser: stores the value text in the RareText at the destination.
-void DDF_ParseRareText(Kiln& run, const char* value, void* destination);
+// Value parser: stores the value text.
+void ParseRareText(Kiln& run, const char* value, RareText& destination);

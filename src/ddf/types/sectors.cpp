@@ -11,49 +11,46 @@
 
 namespace {
 
-const FlagEntry kSectorSpecials[] = {
+const FlagTable kSectorSpecials = {
     {"WHOLE REGION", 1, 0}, {"PROPORTIONAL", 2, 0}, {"PUSH ALL", 8, 0}, {"PUSH CONSTANT", 16, 0},
-    {"AIRLESS", 32, 0},     {"SWIM", 64, 0},        {nullptr, 0, 0},
+    {"AIRLESS", 32, 0},     {"SWIM", 64, 0},
 };
 
-#define SECTOR_FIELD(member) DDF_FIELD(SectorBody, member)
 
-const CommandEntry kSectorCommands[] = {
-    {"*FLOOR", nullptr, SECTOR_FIELD(floor), kPlaneMoverCommands},
-    {"*CEILING", nullptr, SECTOR_FIELD(ceiling), kPlaneMoverCommands},
-    {"*ELEVATOR", nullptr, SECTOR_FIELD(elevator), kElevatorCommands},
-    {"*DAMAGE", nullptr, SECTOR_FIELD(damage), DamageCommands},
-    {"SECRET", DDF_ParseBoolean, SECTOR_FIELD(secret), nullptr},
-    {"SPECIAL", DDF_SectGetSpecialFlags, SECTOR_FIELD(special), nullptr},
-    {"CRUSH", DDF_ParseBoolean, SECTOR_FIELD(crush), nullptr},
-    {"LIGHT TYPE", DDF_SectGetLighttype, SECTOR_FIELD(light.type), nullptr},
-    {"LIGHT LEVEL", DDF_ParseInteger, SECTOR_FIELD(light.level), nullptr},
-    {"LIGHT DARKTIME", DDF_ParseTime, SECTOR_FIELD(light.dark_time), nullptr},
-    {"LIGHT BRIGHTTIME", DDF_ParseTime, SECTOR_FIELD(light.bright_time), nullptr},
-    {"LIGHT CHANCE", DDF_ParsePercent, SECTOR_FIELD(light.chance), nullptr},
-    {"LIGHT SYNC", DDF_ParseTime, SECTOR_FIELD(light.sync), nullptr},
-    {"LIGHT STEP", DDF_ParseInteger, SECTOR_FIELD(light.step), nullptr},
-    {"EXIT", DDF_SectGetExit, SECTOR_FIELD(exit), nullptr},
-    {"USE COLOURMAP", DDF_ParseColourmapRef, SECTOR_FIELD(use_colourmap), nullptr},
-    {"GRAVITY", DDF_ParseFloat, SECTOR_FIELD(gravity), nullptr},
-    {"FRICTION", DDF_ParseFloat, SECTOR_FIELD(friction), nullptr},
-    {"VISCOSITY", DDF_ParseFloat, SECTOR_FIELD(viscosity), nullptr},
-    {"DRAG", DDF_ParseFloat, SECTOR_FIELD(drag), nullptr},
-    {"AMBIENT SOUND", DDF_ParseSoundRef, SECTOR_FIELD(ambient_sound), nullptr},
-    {"WHEN APPEAR", DDF_ParseWhenAppear, SECTOR_FIELD(when_appear), nullptr},
-    {"PUSH ANGLE", DDF_ParseAngle, SECTOR_FIELD(push_angle), nullptr},
-    {"PUSH SPEED", DDF_ParseFloat, SECTOR_FIELD(push_speed), nullptr},
-    {"PUSH ZSPEED", DDF_ParseFloat, SECTOR_FIELD(push_zspeed), nullptr},
-    {"!DAMAGE", DDF_ParseFloat, SECTOR_FIELD(damage.value), nullptr},
-    {"!DAMAGETIME", DDF_ParseTime, SECTOR_FIELD(damage.delay), nullptr},
-    {"!SOUND", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
-    {"!LIGHT PROBABILITY", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
-    {"CRUSH TIME", DDF_ParseTime, SECTOR_FIELD(crush_time), nullptr},
-    {"CRUSH DAMAGE", DDF_ParseFloat, SECTOR_FIELD(crush_damage), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<SectorBody> kSectorCommands = {
+    SubTable<kPlaneMoverCommands, &SectorBody::floor>("FLOOR"),
+    SubTable<kPlaneMoverCommands, &SectorBody::ceiling>("CEILING"),
+    SubTable<kElevatorCommands, &SectorBody::elevator>("ELEVATOR"),
+    SubTable<DamageCommands, &SectorBody::damage>("DAMAGE"),
+    Field<DDF_ParseBoolean, &SectorBody::secret>("SECRET"),
+    Field<ParseSectorSpecial, &SectorBody::special>("SPECIAL"),
+    Field<DDF_ParseBoolean, &SectorBody::crush>("CRUSH"),
+    Field<ParseLightType, &SectorBody::light, &LightInfo::type>("LIGHT TYPE"),
+    Field<DDF_ParseInteger, &SectorBody::light, &LightInfo::level>("LIGHT LEVEL"),
+    Field<DDF_ParseTime, &SectorBody::light, &LightInfo::dark_time>("LIGHT DARKTIME"),
+    Field<DDF_ParseTime, &SectorBody::light, &LightInfo::bright_time>("LIGHT BRIGHTTIME"),
+    Field<DDF_ParsePercent, &SectorBody::light, &LightInfo::chance>("LIGHT CHANCE"),
+    Field<DDF_ParseTime, &SectorBody::light, &LightInfo::sync>("LIGHT SYNC"),
+    Field<DDF_ParseInteger, &SectorBody::light, &LightInfo::step>("LIGHT STEP"),
+    Field<ParseExitType, &SectorBody::exit>("EXIT"),
+    Field<DDF_ParseColourmapRef, &SectorBody::use_colourmap>("USE COLOURMAP"),
+    Field<DDF_ParseFloat, &SectorBody::gravity>("GRAVITY"),
+    Field<DDF_ParseFloat, &SectorBody::friction>("FRICTION"),
+    Field<DDF_ParseFloat, &SectorBody::viscosity>("VISCOSITY"),
+    Field<DDF_ParseFloat, &SectorBody::drag>("DRAG"),
+    Field<DDF_ParseSoundRef, &SectorBody::ambient_sound>("AMBIENT SOUND"),
+    Field<DDF_ParseWhenAppear, &SectorBody::when_appear>("WHEN APPEAR"),
+    Field<DDF_ParseAngle, &SectorBody::push_angle>("PUSH ANGLE"),
+    Field<DDF_ParseFloat, &SectorBody::push_speed>("PUSH SPEED"),
+    Field<DDF_ParseFloat, &SectorBody::push_zspeed>("PUSH ZSPEED"),
+    Field<DDF_ParseFloat, &SectorBody::damage, &DamageInfo::value>("!DAMAGE"),
+    Field<DDF_ParseTime, &SectorBody::damage, &DamageInfo::delay>("!DAMAGETIME"),
+    Field<DDF_IgnoreObsolete<SectorBody>>("!SOUND"),
+    Field<DDF_IgnoreObsolete<SectorBody>>("!LIGHT PROBABILITY"),
+    Field<DDF_ParseTime, &SectorBody::crush_time>("CRUSH TIME"),
+    Field<DDF_ParseFloat, &SectorBody::crush_damage>("CRUSH DAMAGE"),
 };
 
-#undef SECTOR_FIELD
 
 SectorBody MakeSectorTemplate() {
   SectorBody t;
@@ -65,12 +62,12 @@ SectorBody MakeSectorTemplate() {
 void SectorStartEntry(Kiln& run, const char* name) {
   SectorsModule& m = *run.sectors;
   m.current = DDF_StartNumberedEntry(run, m.registry, name, "Bad sector number in sectors.ddf: %s\n");
-  m.working = DDF_SectorTemplate();
+  m.working = SectorTemplate();
 }
 
 void SectorParseField(Kiln& run, const char* command, const char* value, int index, bool) {
   SectorBody& w = run.sectors->working;
-  DDF_ParseEntryCommandOrFlag(run, kSectorCommands, command, value, index, &w, DDF_SectGetSpecialFlags, &w.special,
+  ParseEntryCommandOrFlag(run, kSectorCommands, command, value, index, w, ParseSectorSpecial, w.special,
                               "sectors.ddf");
 }
 
@@ -87,7 +84,7 @@ void SectorClearAll(Kiln& run) { run.sectors->registry.ClearAll(); }
 SectorsModule::SectorsModule(Kiln& run)
     : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
 
-const SectorBody& DDF_SectorTemplate() {
+const SectorBody& SectorTemplate() {
   static const SectorBody kTemplate = MakeSectorTemplate();
   return kTemplate;
 }
@@ -98,7 +95,7 @@ const EntryCallbacks kSectorsCallbacks{SectorStartEntry, SectorParseField, Secto
 
 const SectorType* DDF_SectorLookup(Kiln& run, int32_t number) { return run.sectors->registry.FindNumber(number); }
 
-void DDF_SectGetSpecialFlags(Kiln& run, const char* value, void* destination) {
-  DDF_FlagKeyword(run, value, kSectorSpecials, static_cast<uint32_t*>(destination), "Unknown sector special: %s",
+void ParseSectorSpecial(Kiln& run, const char* value, uint32_t& destination) {
+  FlagKeyword(run, value, kSectorSpecials, destination, "Unknown sector special: %s",
                   false);
 }

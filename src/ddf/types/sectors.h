@@ -52,10 +52,10 @@ void DDF_SectorsInit(Kiln& run);
 extern const EntryCallbacks kSectorsCallbacks;
 
 // The template every sector type starts from.
-const SectorBody& DDF_SectorTemplate();
+const SectorBody& SectorTemplate();
 
 // The sector type with that number, or nullptr.
 const SectorType* DDF_SectorLookup(Kiln& run, int32_t number);
 
 // Value parser of SPECIAL (uint32_t).
-void DDF_SectGetSpecialFlags(Kiln& run, const char* value, void* destination);
+void ParseSectorSpecial(Kiln& run, const char* value, uint32_t& destination);

@@ -14,20 +14,19 @@
 
 namespace {
 
-// Every field's default value.
+// The template: every field's default value.
 const SoundBody kTemplate{};
 
-const CommandEntry kSoundCommands[] = {
-    {"LUMP NAME", DDF_ParseLumpName, DDF_FIELD(SoundBody, lump_name), nullptr},
-    {"SINGULAR", DDF_ParseInteger, DDF_FIELD(SoundBody, singular), nullptr},
-    {"PRIORITY", DDF_ParseInteger, DDF_FIELD(SoundBody, priority), nullptr},
-    {"VOLUME", DDF_ParsePercent, DDF_FIELD(SoundBody, volume), nullptr},
-    {"LOOP", DDF_ParseBoolean, DDF_FIELD(SoundBody, looping), nullptr},
-    {"PRECIOUS", DDF_ParseBoolean, DDF_FIELD(SoundBody, precious), nullptr},
-    {"MAX DISTANCE", DDF_ParseFloat, DDF_FIELD(SoundBody, max_distance), nullptr},
-    {"!BITS", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
-    {"!STEREO", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<SoundBody> kSoundCommands = {
+    Field<DDF_ParseLumpName, &SoundBody::lump_name>("LUMP NAME"),
+    Field<DDF_ParseInteger, &SoundBody::singular>("SINGULAR"),
+    Field<DDF_ParseInteger, &SoundBody::priority>("PRIORITY"),
+    Field<DDF_ParsePercent, &SoundBody::volume>("VOLUME"),
+    Field<DDF_ParseBoolean, &SoundBody::looping>("LOOP"),
+    Field<DDF_ParseBoolean, &SoundBody::precious>("PRECIOUS"),
+    Field<DDF_ParseFloat, &SoundBody::max_distance>("MAX DISTANCE"),
+    Field<DDF_IgnoreObsolete<SoundBody>>("!BITS"),
+    Field<DDF_IgnoreObsolete<SoundBody>>("!STEREO"),
 };
 
 // The sounds that must exist once everything has been read.
@@ -39,8 +38,6 @@ const char* const BuiltinSoundNames[] = {
 // Only the first eight characters of a sound name take part in comparisons.
 constexpr std::size_t kSfxCompared = 8;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // True when a '?' lies within the compared part of the name.
 bool HasWildcard(const char* name) {
   for (std::size_t i = 0; i < kSfxCompared && name[i]; ++i)
@@ -51,7 +48,7 @@ bool HasWildcard(const char* name) {
 // The hashed form of a name: its compared part in upper case.
 std::string SfxKey(const char* name) {
   std::string key;
-  for (std::size_t i = 0; i < kSfxCompared && name[i]; ++i) key.push_back(Upper(name[i]));
+  for (std::size_t i = 0; i < kSfxCompared && name[i]; ++i) key.push_back(UpperCase(name[i]));
   return key;
 }
 
@@ -60,7 +57,7 @@ std::string SfxKey(const char* name) {
 uint64_t PackedKey(const char* name, std::size_t length) {
   uint64_t key = 0;
   for (std::size_t i = 0; i < length; ++i)
-    if (name[i] != '?') key |= static_cast<uint64_t>(static_cast<unsigned char>(Upper(name[i]))) << (8 * i);
+    if (name[i] != '?') key |= static_cast<uint64_t>(static_cast<unsigned char>(UpperCase(name[i]))) << (8 * i);
   return key;
 }
 
@@ -175,7 +172,7 @@ void SoundStartEntry(Kiln& run, const char* name) {
 }
 
 void SoundParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  DDF_ParseEntryCommand(run, kSoundCommands, command, value, &run.sounds->working, "sounds.ddf");
+  ParseEntryCommand(run, kSoundCommands, command, value, run.sounds->working, "sounds.ddf");
 }
 
 void SoundFinishEntry(Kiln& run) {
@@ -215,7 +212,7 @@ void DDF_SoundsCleanUp(Kiln& run) {
 bool DDF_SfxNameCompare(const char* a, const char* b) {
   std::size_t i = 0;
   for (; i < kSfxCompared && a[i] && b[i]; ++i)
-    if (Upper(a[i]) != Upper(b[i]) && a[i] != '?' && b[i] != '?') break;
+    if (UpperCase(a[i]) != UpperCase(b[i]) && a[i] != '?' && b[i] != '?') break;
   if (i == kSfxCompared) return true;
   return a[i] == '?' || b[i] == '?' || (!a[i] && !b[i]);
 }
@@ -263,8 +260,8 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   return result;
 }
 
-void DDF_ParseSoundRef(Kiln& run, const char* value, void* destination) {
-  *static_cast<const SfxRef**>(destination) = DDF_SfxResolve(run, value);
+void DDF_ParseSoundRef(Kiln& run, const char* value, const SfxRef*& destination) {
+  destination = DDF_SfxResolve(run, value);
 }
 
 const char* SfxRefName(const SfxRef* ref) {

@@ -123,8 +123,8 @@ bool DDF_SfxNameCompare(const char* a, const char* b);
 // The sounds a name designates among the live sounds; nullptr for an empty
 // name; fatal "Unknown SFX" when no sound matches.
 const SfxRef* DDF_SfxResolve(Kiln& run, const char* name);
-// Value parser: stores a const SfxRef* at the destination.
-void DDF_ParseSoundRef(Kiln& run, const char* value, void* destination);
+// Value parser: the sound reference of that name (DDF_SfxResolve).
+void DDF_ParseSoundRef(Kiln& run, const char* value, const SfxRef*& destination);
 
 // The name of the first sound of a reference, as the writers print it; ""
 // for a null or empty reference.

@@ -10,20 +10,19 @@
 
 namespace {
 
-const CommandEntry kSwitchCommands[] = {
-    {"ON TEXTURE", DDF_ParseLumpName, DDF_FIELD(SwitchBody, on_texture), nullptr},
-    {"OFF TEXTURE", DDF_ParseLumpName, DDF_FIELD(SwitchBody, off_texture), nullptr},
-    {"ON SOUND", DDF_ParseSoundRef, DDF_FIELD(SwitchBody, on_sound), nullptr},
-    {"OFF SOUND", DDF_ParseSoundRef, DDF_FIELD(SwitchBody, off_sound), nullptr},
-    {"TIME", DDF_ParseTime, DDF_FIELD(SwitchBody, time), nullptr},
-    {"!SOUND", DDF_ParseSoundRef, DDF_FIELD(SwitchBody, on_sound), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<SwitchBody> kSwitchCommands = {
+    Field<DDF_ParseLumpName, &SwitchBody::on_texture>("ON TEXTURE"),
+    Field<DDF_ParseLumpName, &SwitchBody::off_texture>("OFF TEXTURE"),
+    Field<DDF_ParseSoundRef, &SwitchBody::on_sound>("ON SOUND"),
+    Field<DDF_ParseSoundRef, &SwitchBody::off_sound>("OFF SOUND"),
+    Field<DDF_ParseTime, &SwitchBody::time>("TIME"),
+    Field<DDF_ParseSoundRef, &SwitchBody::on_sound>("!SOUND"),
 };
 
 void SwitchStartEntry(Kiln& run, const char* name) { run.switches->StartEntry(name); }
 
 void SwitchParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  DDF_ParseEntryCommand(run, kSwitchCommands, command, value, &run.switches->working, "switch.ddf");
+  ParseEntryCommand(run, kSwitchCommands, command, value, run.switches->working, "switch.ddf");
 }
 
 void SwitchFinishEntry(Kiln& run) {

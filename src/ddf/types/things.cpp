@@ -10,7 +10,7 @@
 #include "ddf/types/entry_module.h"
 #include "support/kiln.h"
 
-DamageInfo DDF_ChokeDamageDefaults() {
+DamageInfo ChokeDamageTemplate() {
   DamageInfo choke;
   choke.value = 6.0f;
   choke.maximum = 14.0f;
@@ -47,7 +47,7 @@ void ThingStartEntry(Kiln& run, const char* text) {
   std::size_t colon = name.find(':');
   if (colon != std::string::npos) {
     // The leading decimal integer after the colon; a negative one gives 0.
-    number = std::max<int32_t>(0, DDF_StateLeadingDecimal(name.c_str() + colon + 1));
+    number = std::max<int32_t>(0, LeadingDecimal(name.c_str() + colon + 1));
     name.resize(colon);
   }
   ThingDef* entry = things.registry.StartEntry(name.c_str(), number);
@@ -83,21 +83,20 @@ void ThingEndEntry(Kiln& run) {
   if (t.idle_state == 0 && t.spawn_state != 0) t.idle_state = t.spawn_state;
 
   // Moved: the next thing or attack entry starts the working record from
-  // the defaults.
+  // the template.
   static_cast<ThingBody&>(*things.current) = std::move(t);
 }
 
 void ThingClearAll(Kiln& run) { run.things->registry.ClearAll(); }
 
 // The things commands without the unknown-command warning: true when the
-// command was a things command, a STATES command or the KEYWORD = TRUE form.
+// command was a things command (STATES commands included) or the KEYWORD =
+// TRUE form.
 bool ThingParseKnownField(Kiln& run, const char* command, const char* value, int index, bool last) {
   ThingBody& t = run.things->buffer;
-  // STATES(label) commands first (see entry_module.h).
-  if (DDF_ThingParseStates(run, command, value, index, last)) return true;
-  if (DDF_MainParseCommand(run, ThingCommandTable, command, value, &t)) return true;
+  if (DDF_MainParseCommand(run, ThingCommandTable, command, value, t, index, last)) return true;
   if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
-    DDF_MobjGetSpecial(run, command, &t);
+    DDF_MobjGetSpecial(run, command, t);
     return true;
   }
   return false;
@@ -105,7 +104,7 @@ bool ThingParseKnownField(Kiln& run, const char* command, const char* value, int
 
 }  // namespace
 
-bool DDF_ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last) {
+bool ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last) {
   return ThingParseKnownField(run, command, value, index, last);
 }
 
@@ -114,18 +113,13 @@ void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int 
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }
 
-int DDF_ThingParseStates(Kiln& run, const char* command, const char* item, int index, bool last) {
-  std::string label;
-  if (!DDF_StateCommandLabel(command, &label)) return 0;
+void DDF_ThingParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing) {
   // A label of the thing's own ends in IDLE.
-  ThingBody& t = run.things->buffer;
-  DDF_StateLoadCommandItem(run, label.c_str(), item, index, last, ThingStarterTable, "IDLE", ThingActionTable, &t,
-                           &t.first_state, &t.last_state);
-  return 1;
+  LoadStatesItem(run, label, item, index, last, ThingStarterTable, "IDLE", ThingActionTable, thing);
 }
 
-void DDF_MobjGetSpecial(Kiln& run, const char* keyword, void* destination) {
-  ThingBody& t = *static_cast<ThingBody*>(destination);
+void DDF_MobjGetSpecial(Kiln& run, const char* keyword, ThingBody& destination) {
+  ThingBody& t = destination;
   if (DDF_NameCompare(keyword, "INVISIBLE") == 0) {
     t.translucency = 0.0f;
     return;
@@ -139,27 +133,27 @@ void DDF_MobjGetSpecial(Kiln& run, const char* keyword, void* destination) {
     t.extended_flags |= EF_CROSSLINES | EF_NOFRICTION;
     return;
   }
-  if (DDF_ApplyFlagKeyword(run, keyword, ThingFlagTable, &t.flags)) return;
-  if (DDF_ApplyFlagKeyword(run, keyword, ThingExtFlagTable, &t.extended_flags)) return;
+  if (ApplyFlagKeyword(run, keyword, ThingFlagTable, &t.flags)) return;
+  if (ApplyFlagKeyword(run, keyword, ThingExtFlagTable, &t.extended_flags)) return;
   DDF_ReportWarning(run, "DDF_MobjGetSpecial: Unknown special '%s'", keyword);
 }
 
-void DDF_ThingParseExtra(Kiln&, const char* value, void* destination) {
-  uint32_t& ext = *static_cast<uint32_t*>(destination);
+void DDF_ThingParseExtra(Kiln&, const char* value, uint32_t& destination) {
+  uint32_t& ext = destination;
   if (DDF_NameCompare(value, "NULL") == 0)
     ext &= ~static_cast<uint32_t>(EF_EXTRA);
   else
     ext |= EF_EXTRA;
 }
 
-void DDF_ThingParsePlayer(Kiln& run, const char* value, void* destination) {
+void DDF_ThingParsePlayer(Kiln& run, const char* value, int32_t& destination) {
   DDF_ParseInteger(run, value, destination);
-  int32_t player = *static_cast<int32_t*>(destination);
+  int32_t player = destination;
   if (player > kMaxPlayers) DDF_ReportError(run, "Bad player number `%d'.  Maximum is %d\n", player, kMaxPlayers);
 }
 
-void DDF_ThingParseDLightType(Kiln& run, const char* value, void* destination) {
-  DDF_SingleKeyword(run, value, DLightTypeTable, static_cast<int32_t*>(destination), "Unknown dlight type '%s'");
+void DDF_ThingParseDLightType(Kiln& run, const char* value, int32_t& destination) {
+  SingleKeyword(run, value, DLightTypeTable, destination, "Unknown dlight type '%s'");
 }
 
 void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame) {

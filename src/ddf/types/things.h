@@ -94,10 +94,10 @@ struct DLightInfo {
 };
 
 // The choke damage a thing takes when out of air, before any command.
-DamageInfo DDF_ChokeDamageDefaults();
+DamageInfo ChokeDamageTemplate();
 
-// Everything of a thing but its registry header. The member initialisers are
-// the defaults of every thing (ThingDefaults).
+// Everything of a thing but its registry header. The member initialisers
+// make the template of every thing (ThingDefaults).
 struct ThingBody {
   int32_t first_state = 0;
   int32_t last_state = 0;
@@ -178,7 +178,7 @@ struct ThingBody {
   int32_t lung_capacity = 700;  // tics
   int32_t gasp_start = 70;      // tics
 
-  DamageInfo choke_damage = DDF_ChokeDamageDefaults();
+  DamageInfo choke_damage = ChokeDamageTemplate();
 
   float bobbing = 1.0f;         // fraction
   uint32_t immunity = 0;        // bit set
@@ -206,14 +206,14 @@ struct ThingDef : DefHeader, ThingBody {};
 // The template every thing and every inline attack object starts from.
 const ThingBody& ThingDefaults();
 
-extern const FlagEntry ThingFlagTable[];
-extern const FlagEntry ThingExtFlagTable[];
-extern const FlagEntry DLightTypeTable[];
-extern const StateStarter ThingStarterTable[];
-extern const ActionEntry ThingActionTable[];
-extern const CommandEntry ThingCommandTable[];
-extern const CommandEntry HaloCommandTable[];
-extern const CommandEntry DLightCommandTable[];
+extern const FlagTable ThingFlagTable;
+extern const FlagTable ThingExtFlagTable;
+extern const FlagTable DLightTypeTable;
+extern const StarterTable<ThingBody> ThingStarterTable;
+extern const ActionTable ThingActionTable;
+extern const CommandTable<ThingBody> ThingCommandTable;
+extern const CommandTable<HaloInfo> HaloCommandTable;
+extern const CommandTable<DLightInfo> DLightCommandTable;
 
 struct ThingsModule {
   explicit ThingsModule(Kiln& run);
@@ -223,7 +223,7 @@ struct ThingsModule {
   ThingDef* current = nullptr;   // the entry being read
   bool inline_has_object = false;  // the attack entry being read has thing commands
 
-  // Newest entry (hidden ones included) per DDF_NameKey: the things lookup
+  // Newest entry (hidden ones included) per MakeNameKey: the things lookup
   // finds inline objects also behind a #CLEARALL, and duplicates of an
   // inline object's name resolve to the newest. A flat index: it holds an
   // entry per thing, and every reference to a thing looks it up.
@@ -257,16 +257,16 @@ ThingDef* DDF_ThingByName(Kiln& run, const char* name);
 void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int index, bool last);
 // The same without the unknown-command warning (attack entries warn
 // themselves): true when the things commands knew the command.
-bool DDF_ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last);
-// 1 when the command is STATES(label) and the item has been loaded, else 0.
-int DDF_ThingParseStates(Kiln& run, const char* command, const char* item, int index, bool last);
+bool ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last);
+// One item of a STATES(label) command of a thing (or an attack's inline object).
+void DDF_ThingParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing);
 // Appends "__ATKMOBJ_<attack name>" and moves the working record into it.
 ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name);
 
 // Value parsers of the things command table.
-void DDF_MobjGetSpecial(Kiln& run, const char* keyword, void* destination);  // ThingBody*
-void DDF_ThingParseExtra(Kiln& run, const char* value, void* destination);     // uint32_t
-void DDF_ThingParsePlayer(Kiln& run, const char* value, void* destination);    // int32_t
-void DDF_ThingParseDLightType(Kiln& run, const char* value, void* destination);  // int32_t
+void DDF_MobjGetSpecial(Kiln& run, const char* keyword, ThingBody& destination);
+void DDF_ThingParseExtra(Kiln& run, const char* value, uint32_t& destination);
+void DDF_ThingParsePlayer(Kiln& run, const char* value, int32_t& destination);
+void DDF_ThingParseDLightType(Kiln& run, const char* value, int32_t& destination);
 // Action argument of DROPITEM: a thing defined earlier.
 void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame);

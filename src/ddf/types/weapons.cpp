@@ -11,7 +11,7 @@
 #include "ddf/types/sounds.h"
 #include "support/kiln.h"
 
-const FlagEntry AmmoTypeTable[] = {
+const FlagTable AmmoTypeTable = {
     {"NOAMMO", static_cast<uint32_t>(-1), 0},
     {"BULLETS", 0, 0},
     {"SHELLS", 1, 0},
@@ -21,27 +21,24 @@ const FlagEntry AmmoTypeTable[] = {
     {"NAILS", 5, 0},
     {"GRENADES", 6, 0},
     {"GAS", 7, 0},
-    {nullptr, 0, 0},
 };
 
-const FlagEntry WeaponSpecialTable[] = {
+const FlagTable WeaponSpecialTable = {
     {"SILENT TO MONSTERS", WPSP_SILENT_TO_MONSTERS, 0},
-    {nullptr, 0, 0},
 };
 
-const StateStarter WeaponStarterTable[] = {
-    {"UP", "UP", DDF_FIELD(WeaponBody, up_state)},
-    {"DOWN", "DOWN", DDF_FIELD(WeaponBody, down_state)},
-    {"READY", "READY", DDF_FIELD(WeaponBody, ready_state)},
-    {"ATTACK", "READY", DDF_FIELD(WeaponBody, attack_state)},
-    {"RELOAD", "READY", DDF_FIELD(WeaponBody, reload_state)},
-    {"FLASH", "REMOVE", DDF_FIELD(WeaponBody, flash_state)},
-    {"SECATTACK", "READY", DDF_FIELD(WeaponBody, second_attack_state)},
-    {"SECRELOAD", "READY", DDF_FIELD(WeaponBody, second_reload_state)},
-    {"SECFLASH", "REMOVE", DDF_FIELD(WeaponBody, second_flash_state)},
-    {"CROSSHAIR", "REMOVE", DDF_FIELD(WeaponBody, crosshair_state)},
-    {"ZOOM", "ZOOM", DDF_FIELD(WeaponBody, zoom_state)},
-    {nullptr, nullptr, nullptr},
+const StarterTable<WeaponBody> WeaponStarterTable = {
+    {"UP", "UP", &WeaponBody::up_state},
+    {"DOWN", "DOWN", &WeaponBody::down_state},
+    {"READY", "READY", &WeaponBody::ready_state},
+    {"ATTACK", "READY", &WeaponBody::attack_state},
+    {"RELOAD", "READY", &WeaponBody::reload_state},
+    {"FLASH", "REMOVE", &WeaponBody::flash_state},
+    {"SECATTACK", "READY", &WeaponBody::second_attack_state},
+    {"SECRELOAD", "READY", &WeaponBody::second_reload_state},
+    {"SECFLASH", "REMOVE", &WeaponBody::second_flash_state},
+    {"CROSSHAIR", "REMOVE", &WeaponBody::crosshair_state},
+    {"ZOOM", "ZOOM", &WeaponBody::zoom_state},
 };
 
 namespace {
@@ -51,7 +48,7 @@ constexpr Emitter Plain(const char* call) { return Emitter{EmitForm::Plain, call
 
 }  // namespace
 
-const ActionEntry WeaponActionTable[] = {
+const ActionTable WeaponActionTable = {
     {"NOTHING", kNoCall, nullptr},
     {"RAISE", Plain("A_Raise"), nullptr},
     {"LOWER", Plain("A_Lower"), nullptr},
@@ -86,48 +83,45 @@ const ActionEntry WeaponActionTable[] = {
     {"!SOUND2", Plain("A_SFXWeapon2"), nullptr},
     {"!SOUND3", Plain("A_SFXWeapon3"), nullptr},
     {"!RANDOMJUMP", kNoCall, nullptr},
-    {nullptr, kNoCall, nullptr},
 };
 
-#define WFIELD(member) DDF_FIELD(WeaponBody, member)
 
-const CommandEntry WeaponCommandTable[] = {
-    {"AMMOTYPE", DDF_WGetAmmo, WFIELD(ammo_type), nullptr},
-    {"AMMOPERSHOT", DDF_ParseInteger, WFIELD(ammo_per_shot), nullptr},
-    {"CLIPSIZE", DDF_ParseInteger, WFIELD(clip_size), nullptr},
-    {"AUTOMATIC", DDF_ParseBoolean, WFIELD(automatic), nullptr},
-    {"SEC AMMOTYPE", DDF_WGetAmmo, WFIELD(second_ammo_type), nullptr},
-    {"SEC AMMOPERSHOT", DDF_ParseInteger, WFIELD(second_ammo_per_shot), nullptr},
-    {"SEC CLIPSIZE", DDF_ParseInteger, WFIELD(second_clip_size), nullptr},
-    {"SEC AUTOMATIC", DDF_ParseBoolean, WFIELD(second_automatic), nullptr},
-    {"ATTACK", DDF_ParseAttackRef, WFIELD(attack), nullptr},
-    {"SECOND ATTACK", DDF_ParseAttackRef, WFIELD(second_attack), nullptr},
-    {"EJECT ATTACK", DDF_ParseAttackRef, WFIELD(eject_attack), nullptr},
-    {"FREE", DDF_ParseBoolean, WFIELD(free), nullptr},
-    {"BINDKEY", DDF_ParseInteger, WFIELD(bind_key), nullptr},
-    {"PRIORITY", DDF_ParseInteger, WFIELD(priority), nullptr},
-    {"DANGEROUS", DDF_ParseBoolean, WFIELD(dangerous), nullptr},
-    {"UPGRADES", DDF_WGetUpgrade, WFIELD(upgraded_weapon), nullptr},
-    {"IDLE SOUND", DDF_ParseSoundRef, WFIELD(idle_sound), nullptr},
-    {"ENGAGED SOUND", DDF_ParseSoundRef, WFIELD(engaged_sound), nullptr},
-    {"HIT SOUND", DDF_ParseSoundRef, WFIELD(hit_sound), nullptr},
-    {"START SOUND", DDF_ParseSoundRef, WFIELD(start_sound), nullptr},
-    {"NOTHRUST", DDF_ParseBoolean, WFIELD(no_thrust), nullptr},
-    {"FEEDBACK", DDF_ParseBoolean, WFIELD(feedback), nullptr},
-    {"KICK", DDF_ParseFloat, WFIELD(kick), nullptr},
-    {"SPECIAL", DDF_WGetSpecialFlags, WFIELD(specials), nullptr},
-    {"ZOOM FOV", DDF_ParseAngle, WFIELD(zoom_fov), nullptr},
-    {"REFIRE INACCURATE", DDF_ParseBoolean, WFIELD(refire_inaccurate), nullptr},
-    {"SHOW CLIP", DDF_ParseBoolean, WFIELD(show_clip), nullptr},
-    {"BOBBING", DDF_ParsePercent, WFIELD(bobbing), nullptr},
-    {"SWAYING", DDF_ParsePercent, WFIELD(swaying), nullptr},
-    {"!SOUND1", DDF_ParseSoundRef, WFIELD(sound1), nullptr},
-    {"!SOUND2", DDF_ParseSoundRef, WFIELD(sound2), nullptr},
-    {"!SOUND3", DDF_ParseSoundRef, WFIELD(sound3), nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<WeaponBody> WeaponCommandTable = {
+    Field<ParseAmmoType, &WeaponBody::ammo_type>("AMMOTYPE"),
+    Field<DDF_ParseInteger, &WeaponBody::ammo_per_shot>("AMMOPERSHOT"),
+    Field<DDF_ParseInteger, &WeaponBody::clip_size>("CLIPSIZE"),
+    Field<DDF_ParseBoolean, &WeaponBody::automatic>("AUTOMATIC"),
+    Field<ParseAmmoType, &WeaponBody::second_ammo_type>("SEC AMMOTYPE"),
+    Field<DDF_ParseInteger, &WeaponBody::second_ammo_per_shot>("SEC AMMOPERSHOT"),
+    Field<DDF_ParseInteger, &WeaponBody::second_clip_size>("SEC CLIPSIZE"),
+    Field<DDF_ParseBoolean, &WeaponBody::second_automatic>("SEC AUTOMATIC"),
+    Field<DDF_ParseAttackRef, &WeaponBody::attack>("ATTACK"),
+    Field<DDF_ParseAttackRef, &WeaponBody::second_attack>("SECOND ATTACK"),
+    Field<DDF_ParseAttackRef, &WeaponBody::eject_attack>("EJECT ATTACK"),
+    Field<DDF_ParseBoolean, &WeaponBody::free>("FREE"),
+    Field<DDF_ParseInteger, &WeaponBody::bind_key>("BINDKEY"),
+    Field<DDF_ParseInteger, &WeaponBody::priority>("PRIORITY"),
+    Field<DDF_ParseBoolean, &WeaponBody::dangerous>("DANGEROUS"),
+    Field<ParseUpgrade, &WeaponBody::upgraded_weapon>("UPGRADES"),
+    Field<DDF_ParseSoundRef, &WeaponBody::idle_sound>("IDLE SOUND"),
+    Field<DDF_ParseSoundRef, &WeaponBody::engaged_sound>("ENGAGED SOUND"),
+    Field<DDF_ParseSoundRef, &WeaponBody::hit_sound>("HIT SOUND"),
+    Field<DDF_ParseSoundRef, &WeaponBody::start_sound>("START SOUND"),
+    Field<DDF_ParseBoolean, &WeaponBody::no_thrust>("NOTHRUST"),
+    Field<DDF_ParseBoolean, &WeaponBody::feedback>("FEEDBACK"),
+    Field<DDF_ParseFloat, &WeaponBody::kick>("KICK"),
+    Field<DDF_WGetSpecialFlags, &WeaponBody::specials>("SPECIAL"),
+    Field<DDF_ParseAngle, &WeaponBody::zoom_fov>("ZOOM FOV"),
+    Field<DDF_ParseBoolean, &WeaponBody::refire_inaccurate>("REFIRE INACCURATE"),
+    Field<DDF_ParseBoolean, &WeaponBody::show_clip>("SHOW CLIP"),
+    Field<DDF_ParsePercent, &WeaponBody::bobbing>("BOBBING"),
+    Field<DDF_ParsePercent, &WeaponBody::swaying>("SWAYING"),
+    Field<DDF_ParseSoundRef, &WeaponBody::sound1>("!SOUND1"),
+    Field<DDF_ParseSoundRef, &WeaponBody::sound2>("!SOUND2"),
+    Field<DDF_ParseSoundRef, &WeaponBody::sound3>("!SOUND3"),
+    States<DDF_WeaponParseStates>("STATES"),
 };
 
-#undef WFIELD
 
 namespace {
 
@@ -143,11 +137,9 @@ void WeaponStartEntry(Kiln& run, const char* name) {
 
 void WeaponParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
   WeaponsModule& m = *run.weapons;
-  // STATES(label) commands first (see entry_module.h).
-  if (DDF_WeaponParseStates(run, command, value, index, last)) return;
-  if (DDF_MainParseCommand(run, WeaponCommandTable, command, value, &m.working)) return;
+  if (DDF_MainParseCommand(run, WeaponCommandTable, command, value, m.working, index, last)) return;
   if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
-    DDF_WGetSpecialFlags(run, command, &m.working.specials);
+    DDF_WGetSpecialFlags(run, command, m.working.specials);
     return;
   }
   DDF_ReportWarning(run, "Unknown weapons.ddf command: %s\n", command);
@@ -204,27 +196,22 @@ const WeaponDef* DDF_WeaponByIndex(Kiln& run, int index) {
   return &r.storage()[index];
 }
 
-void DDF_WGetAmmo(Kiln& run, const char* value, void* destination) {
-  DDF_SingleKeyword(run, value, AmmoTypeTable, static_cast<int32_t*>(destination), "Unknown Ammo type '%s'\n");
+void ParseAmmoType(Kiln& run, const char* value, int32_t& destination) {
+  SingleKeyword(run, value, AmmoTypeTable, destination, "Unknown Ammo type '%s'\n");
 }
 
-void DDF_WGetUpgrade(Kiln& run, const char* value, void* destination) {
+void ParseUpgrade(Kiln& run, const char* value, int32_t& destination) {
   int32_t index = DDF_WeaponLookup(run, value);
-  *static_cast<int32_t*>(destination) = index;
+  destination = index;
   if (index < 0) DDF_ReportWarning(run, "Unknown weapon to upgrade: %s\n", value);
 }
 
-void DDF_WGetSpecialFlags(Kiln& run, const char* value, void* destination) {
-  DDF_FlagKeyword(run, value, WeaponSpecialTable, static_cast<uint32_t*>(destination),
+void DDF_WGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination) {
+  FlagKeyword(run, value, WeaponSpecialTable, destination,
                   "DDF_WGetSpecialFlags: Unknown Special: %s", false);
 }
 
-bool DDF_WeaponParseStates(Kiln& run, const char* command, const char* value, int index, bool last) {
-  std::string label;
-  if (!DDF_StateCommandLabel(command, &label)) return false;
+void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, WeaponBody& weapon) {
   // A label of the weapon's own ends in READY.
-  WeaponBody& w = run.weapons->working;
-  DDF_StateLoadCommandItem(run, label.c_str(), value, index, last, WeaponStarterTable, "READY", WeaponActionTable, &w,
-                           &w.first_state, &w.last_state);
-  return true;
+  LoadStatesItem(run, label, item, index, last, WeaponStarterTable, "READY", WeaponActionTable, weapon);
 }

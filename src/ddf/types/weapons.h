@@ -8,13 +8,12 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
+#include "ddf/states/states.h"
 
 struct EntryCallbacks;
 struct Kiln;
 struct AttackDef;
 struct SfxRef;
-struct ActionEntry;
-struct StateStarter;
 
 // Everything an entry's commands set; the header (name, number) stays with
 // the registry entry when the working record is stored.
@@ -79,11 +78,11 @@ constexpr uint32_t WPSP_SILENT_TO_MONSTERS = 0x1;
 
 // Ammunition types: NOAMMO -1, BULLETS 0 .. GAS 7 (also used by benefits).
 // The bits hold the value as a two's-complement 32-bit pattern.
-extern const FlagEntry AmmoTypeTable[];
-extern const FlagEntry WeaponSpecialTable[];
-extern const StateStarter WeaponStarterTable[];
-extern const ActionEntry WeaponActionTable[];
-extern const CommandEntry WeaponCommandTable[];
+extern const FlagTable AmmoTypeTable;
+extern const FlagTable WeaponSpecialTable;
+extern const StarterTable<WeaponBody> WeaponStarterTable;
+extern const ActionTable WeaponActionTable;
+extern const CommandTable<WeaponBody> WeaponCommandTable;
 
 struct WeaponsModule {
   explicit WeaponsModule(Kiln& run);
@@ -111,10 +110,9 @@ const WeaponDef* DDF_WeaponByIndex(Kiln& run, int index);
 
 // Value parsers of AMMOTYPE / SEC AMMOTYPE (int32_t), UPGRADES (int32_t) and
 // SPECIAL (uint32_t specials).
-void DDF_WGetAmmo(Kiln& run, const char* value, void* destination);
-void DDF_WGetUpgrade(Kiln& run, const char* value, void* destination);
-void DDF_WGetSpecialFlags(Kiln& run, const char* value, void* destination);
+void ParseAmmoType(Kiln& run, const char* value, int32_t& destination);
+void ParseUpgrade(Kiln& run, const char* value, int32_t& destination);
+void DDF_WGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination);
 
-// Handles a STATES(label) command for the working weapon; false when the
-// command is not one.
-bool DDF_WeaponParseStates(Kiln& run, const char* command, const char* value, int index, bool last);
+// One item of a STATES(label) command of a weapon.
+void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, WeaponBody& weapon);

@@ -45,14 +45,14 @@ struct ParseCase {
 // Runs every case through `parser` on a fresh run and checks the stored value
 // (for cases that do not end the run) and the console output.
 template <class T, class Check>
-void RunCases(ValueParser parser, const std::vector<ParseCase<T>>& cases, Check check) {
+void RunCases(ValueParser<T> parser, const std::vector<ParseCase<T>>& cases, Check check) {
   for (const ParseCase<T>& c : cases) {
     SCOPED_TRACE(std::string("value '") + c.value + "'");
     kiln_test::TestRun t;
     T stored{};
     bool fatal = false;
     try {
-      parser(t.run, c.value, &stored);
+      parser(t.run, c.value, stored);
     } catch (const FatalError&) {
       fatal = true;
     }
@@ -63,7 +63,7 @@ void RunCases(ValueParser parser, const std::vector<ParseCase<T>>& cases, Check 
 }
 
 template <class T>
-void RunExact(ValueParser parser, const std::vector<ParseCase<T>>& cases) {
+void RunExact(ValueParser<T> parser, const std::vector<ParseCase<T>>& cases) {
   RunCases<T>(parser, cases, [](const T& got, const T& want) { EXPECT_EQ(got, want); });
 }
 
@@ -116,12 +116,12 @@ TEST(ValueParsers, FloatReadsLikeScanf) {
                                   });
 }
 
-// DDF_ScanFloat reads plain decimal text itself and leaves the rest to
+// ScanFloat reads plain decimal text itself and leaves the rest to
 // sscanf: both must give the same answer and the same bits for any text.
 TEST(ValueParsers, ScanFloatAgreesWithScanf) {
   auto check = [](const std::string& text) {
     float fast = 0, slow = 0;
-    bool fast_ok = DDF_ScanFloat(text.c_str(), &fast);
+    bool fast_ok = ScanFloat(text.c_str(), &fast);
     bool slow_ok = std::sscanf(text.c_str(), "%f", &slow) == 1;
     ASSERT_EQ(fast_ok, slow_ok) << "'" << text << "'";
     if (!slow_ok) return;
@@ -272,33 +272,31 @@ TEST(ValueParsers, BitSetFromNumberOrLetters) {
                                       });
 }
 
-TEST(ValueParsers, FixedNamesRejectTooLongValues) {
-  struct Case {
-    ValueParser parser;
-    std::size_t limit;
-    const char* message;
-  };
-  const Case cases[] = {
-      {DDF_ParseLumpName, 9, "Name %s too long (must be 9 characters or less)\n"},
-      {DDF_ParseLongName, 31, "Name %s too long (must be 31 characters or less)\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.limit);
-    char field[40];
-    std::memset(field, 'x', sizeof field);
-    kiln_test::TestRun ok;
-    std::string fits(c.limit, 'A');
-    c.parser(ok.run, fits.c_str(), field);
-    EXPECT_STREQ(field, fits.c_str());
-    EXPECT_EQ(field[c.limit + 1], 'x') << "wrote past the terminator";
+// A fixed name field of N bytes: N - 1 characters fit, more are fatal.
+template <std::size_t N>
+void CheckFixedName(void (*parser)(Kiln&, const char*, char (&)[N]), const char* message_format) {
+  const std::size_t limit = N - 1;
+  SCOPED_TRACE(limit);
+  char buffer[40];
+  std::memset(buffer, 'x', sizeof buffer);
+  char(&field)[N] = reinterpret_cast<char(&)[N]>(buffer);
+  kiln_test::TestRun ok;
+  std::string fits(limit, 'A');
+  parser(ok.run, fits.c_str(), field);
+  EXPECT_STREQ(buffer, fits.c_str());
+  EXPECT_EQ(buffer[limit + 1], 'x') << "wrote past the terminator";
 
-    kiln_test::TestRun bad;
-    std::string too_long(c.limit + 1, 'B');
-    EXPECT_THROW(c.parser(bad.run, too_long.c_str(), field), FatalError);
-    std::string message = c.message;
-    message.replace(message.find("%s"), 2, too_long);
-    EXPECT_NE(bad.sink.out.find("ERROR: " + message), std::string::npos) << bad.sink.out;
-  }
+  kiln_test::TestRun bad;
+  std::string too_long(limit + 1, 'B');
+  EXPECT_THROW(parser(bad.run, too_long.c_str(), field), FatalError);
+  std::string message = message_format;
+  message.replace(message.find("%s"), 2, too_long);
+  EXPECT_NE(bad.sink.out.find("ERROR: " + message), std::string::npos) << bad.sink.out;
+}
+
+TEST(ValueParsers, FixedNamesRejectTooLongValues) {
+  CheckFixedName(DDF_ParseLumpName, "Name %s too long (must be 9 characters or less)\n");
+  CheckFixedName(DDF_ParseLongName, "Name %s too long (must be 31 characters or less)\n");
 }
 
 // A record with a sub-record, for the dispatcher.
@@ -312,19 +310,22 @@ struct Record {
   Damage damage;
 };
 
-const CommandEntry kDamageTable[] = {
-    {"VAL", DDF_ParseInteger, DDF_FIELD(Damage, val), nullptr},
-    {"!MAXIMUM", DDF_ParseInteger, DDF_FIELD(Damage, max), nullptr},
-    {"*NEST", nullptr, DDF_NO_FIELD, kDamageTable},
-    {nullptr, nullptr, nullptr, nullptr},
+// A sub-table below a sub-table, which the dispatcher refuses.
+const CommandTable<int32_t> kNestedTable = {
+    Field<DDF_ParseInteger>("VAL"),
 };
 
-const CommandEntry kRecordTable[] = {
-    {"ALPHA", DDF_ParseInteger, DDF_FIELD(Record, alpha), nullptr},
-    {"!OLD SPEED", DDF_ParseFloat, DDF_FIELD(Record, speed), nullptr},
-    {"*DAMAGE", nullptr, DDF_FIELD(Record, damage), kDamageTable},
-    {"!BITS", DDF_IgnoreObsolete, DDF_NO_FIELD, nullptr},
-    {nullptr, nullptr, nullptr, nullptr},
+const CommandTable<Damage> kDamageTable = {
+    Field<DDF_ParseInteger, &Damage::val>("VAL"),
+    Field<DDF_ParseInteger, &Damage::max>("!MAXIMUM"),
+    SubTable<kNestedTable, &Damage::val>("NEST"),
+};
+
+const CommandTable<Record> kRecordTable = {
+    Field<DDF_ParseInteger, &Record::alpha>("ALPHA"),
+    Field<DDF_ParseFloat, &Record::speed>("!OLD SPEED"),
+    SubTable<kDamageTable, &Record::damage>("DAMAGE"),
+    Field<DDF_IgnoreObsolete<Record>>("!BITS"),
 };
 
 TEST(CommandDispatcher, RowsSubTablesAndObsoleteCommands) {
@@ -359,7 +360,7 @@ TEST(CommandDispatcher, RowsSubTablesAndObsoleteCommands) {
     Record record;
     bool handled = false, fatal = false;
     try {
-      handled = DDF_MainParseCommand(t.run, kRecordTable, c.command, c.value, &record);
+      handled = DDF_MainParseCommand(t.run, kRecordTable, c.command, c.value, record);
     } catch (const FatalError&) {
       fatal = true;
     }
@@ -371,6 +372,65 @@ TEST(CommandDispatcher, RowsSubTablesAndObsoleteCommands) {
     EXPECT_EQ(record.speed, c.expected.speed);
     EXPECT_EQ(record.damage.val, c.expected.damage.val);
     EXPECT_EQ(record.damage.max, c.expected.damage.max);
+  }
+}
+
+// A record whose STATES(label) items are noted, for the States rows.
+struct Object {
+  int32_t alpha = 0;
+  std::string items;  // "label:item:index:last;" per item
+};
+
+void NoteItem(Kiln&, std::string_view label, const char* item, int index, bool last, Object& object) {
+  object.items.append(label).append(":").append(item).append(":").append(std::to_string(index));
+  object.items.append(last ? ":last;" : ";");
+}
+
+// A States row takes KEYWORD(label) commands with the label; where a Field
+// keyword holds a bracket, the row that comes first in the table wins.
+TEST(CommandDispatcher, StatesRowsTakeLabelledCommandsInTableOrder) {
+  const CommandTable<Object> plain = {
+      Field<DDF_ParseInteger, &Object::alpha>("ALPHA"),
+      States<NoteItem>("STATES"),
+  };
+  const CommandTable<Object> bracketed_first = {
+      Field<DDF_ParseInteger, &Object::alpha>("STATES(X)"),
+      States<NoteItem>("STATES"),
+  };
+  const CommandTable<Object> states_first = {
+      States<NoteItem>("STATES"),
+      Field<DDF_ParseInteger, &Object::alpha>("STATES(X)"),
+  };
+  struct Case {
+    const CommandTable<Object>* table;
+    const char* command;
+    int index;
+    bool last;
+    bool handled;
+    int32_t alpha;
+    const char* items;
+  };
+  const std::string long_label = "STATES(" + std::string(65, 'L') + ")";
+  const Case cases[] = {
+      {&plain, "STATES(SPAWN)", 0, false, true, 0, "SPAWN:7:0;"},
+      {&plain, "states(Chase)", 2, true, true, 0, "Chase:7:2:last;"},
+      {&plain, "STATES()", 0, true, false, 0, ""},
+      {&plain, "STATES(SPAWN", 0, true, false, 0, ""},
+      {&plain, "STATES", 0, true, false, 0, ""},
+      {&plain, long_label.c_str(), 0, true, false, 0, ""},
+      {&plain, "ALPHA", 0, true, true, 7, ""},
+      {&bracketed_first, "STATES(X)", 0, true, true, 7, ""},
+      {&bracketed_first, "STATES(Y)", 0, true, true, 0, "Y:7:0:last;"},
+      {&states_first, "STATES(X)", 0, true, true, 0, "X:7:0:last;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    kiln_test::TestRun t;
+    Object object;
+    EXPECT_EQ(DDF_MainParseCommand(t.run, *c.table, c.command, "7", object, c.index, c.last), c.handled);
+    EXPECT_EQ(object.alpha, c.alpha);
+    EXPECT_EQ(object.items, c.items);
+    EXPECT_EQ(t.sink.out, "");
   }
 }
 
@@ -394,14 +454,14 @@ TEST(NameCompare, IgnoresCaseSpacesAndUnderscores) {
   }
 }
 
-// The registries hash DDF_NameKey; it must equate exactly the names that
+// The registries hash MakeNameKey; it must equate exactly the names that
 // DDF_NameCompare equates.
 TEST(NameCompare, NameKeyAgreesWithTheComparison) {
   const char* names[] = {"IMP", "imp", "I_MP", " IMP", "IMP ", "IMP_", "I M P", "IMPS", "", "_", " ", "A_B", "AB"};
   for (const char* a : names) {
     for (const char* b : names) {
       SCOPED_TRACE(std::string("'") + a + "' / '" + b + "'");
-      NameKey ka = DDF_NameKey(a), kb = DDF_NameKey(b);
+      NameKey ka = MakeNameKey(a), kb = MakeNameKey(b);
       bool keys_equal = ka.matchable && kb.matchable && ka.key == kb.key;
       EXPECT_EQ(keys_equal, DDF_NameCompare(a, b) == 0);
     }
@@ -409,12 +469,11 @@ TEST(NameCompare, NameKeyAgreesWithTheComparison) {
 }
 
 TEST(FlagKeywords, PrefixesInvertedRowsObsoleteAndUserFlags) {
-  const FlagEntry table[] = {
+  const FlagTable table = {
       {"SHADOW", 0x1, 0},
       {"!OLDFLAG", 0x2, 0},
       {"SOLID", 0x4, 1},
       {"GRAVITY", 0x8, 0},
-      {nullptr, 0, 0},
   };
   struct Case {
     const char* keyword;

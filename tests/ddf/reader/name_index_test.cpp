@@ -157,7 +157,7 @@ TEST(NameKeyScan, MakesTheKeyItsHashAndWhatItSaw) {
     EXPECT_EQ(k.matchable, c.matchable);
     EXPECT_EQ(k.brackets, c.brackets);
     EXPECT_EQ(k.dot, c.dot);
-    NameKey whole = DDF_NameKey(c.name.c_str());
+    NameKey whole = MakeNameKey(c.name.c_str());
     EXPECT_EQ(whole.key, c.key);
     EXPECT_EQ(whole.matchable, c.matchable);
   }

@@ -71,8 +71,8 @@ const ParamCase kParamCases[] = {
     {"TRANS SET(150%)", Kind::Float, 0, 0, 1.5f, nullptr},
     {"TRANS SET(0%)", Kind::Float, 0, 0, 0.0f, nullptr},
     {"MLOOK FACE(45)", Kind::Float, 0, 0, 1.0f, nullptr},
-    {"MLOOK FACE(95)", Kind::Float, 0, 0, DDF_SlopeFromDegrees(89.5f), nullptr},
-    {"MLOOK FACE(-95)", Kind::Float, 0, 0, DDF_SlopeFromDegrees(-89.5f), nullptr},
+    {"MLOOK FACE(95)", Kind::Float, 0, 0, SlopeFromDegrees(89.5f), nullptr},
+    {"MLOOK FACE(-95)", Kind::Float, 0, 0, SlopeFromDegrees(-89.5f), nullptr},
     {"JUMP(MISSILE)", Kind::Float, 0, 0, 1.0f, nullptr},
     {"JUMP(MISSILE:3,25%)", Kind::Float, 0, 0, 0.25f, nullptr},
     // A chance without '%' draws the percent parser's warning and is held to 0..1.
@@ -253,8 +253,9 @@ TEST_F(StatesFixture, SoundArgument) {
 // members share their room), so every row of the real action tables must pair
 // such a form with a parser that stores that member.
 TEST(ActionTables, ArgumentParsersFitTheirEmitters) {
-  for (const ActionEntry* table : {ThingActionTable, WeaponActionTable}) {
-    for (const ActionEntry* row = table; row->keyword; ++row) {
+  for (const ActionTable* table : {&ThingActionTable, &WeaponActionTable}) {
+    for (const ActionEntry& entry : *table) {
+      const ActionEntry* row = &entry;
       ParamParser parser = row->param_parser;
       switch (row->emitter.form) {
         case EmitForm::Jump:

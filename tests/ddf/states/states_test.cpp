@@ -511,34 +511,24 @@ TEST(NameKeyIndex, FindNameEquatesSpellingsAsNameCompareDoes) {
   for (const Case& c : cases) EXPECT_EQ(index.FindName(c.name), c.number) << c.name;
 }
 
-// The label rows found through the index (and the last lookup kept) are the
-// first rows that DDF_NameCompare equates with the label, whatever order the
-// lookups come in.
-TEST(StateStarterLookup, FindsTheFirstRowNamingTheLabel) {
-  const StateStarter other[] = {
-      {"PAIN", "SPAWN", DDF_FIELD(TestObject, pain_state)},
-      {"Spawn", "IDLE", DDF_FIELD(TestObject, spawn_state)},
-      {"SPAWN", "IDLE", DDF_FIELD(TestObject, idle_state)},  // never found: the row above comes first
-      {"PAIN_", "IDLE", DDF_FIELD(TestObject, death_state)},  // equals no label at all
-      {nullptr, nullptr, nullptr},
+// The label rows found through the index are the first rows that
+// DDF_NameCompare equates with the label.
+TEST(StarterTables, FindTheFirstRowNamingTheLabel) {
+  const StarterTable<kiln_test::TestObject> other = {
+      {"PAIN", "SPAWN", &kiln_test::TestObject::pain_state},
+      {"Spawn", "IDLE", &kiln_test::TestObject::spawn_state},
+      {"SPAWN", "IDLE", &kiln_test::TestObject::idle_state},  // never found: the row above comes first
+      {"PAIN_", "IDLE", &kiln_test::TestObject::death_state},  // equals no label at all
   };
-  const StateStarter* tables[] = {kiln_test::kTestStarters, other};
+  const StarterTable<kiln_test::TestObject>* tables[] = {&kiln_test::kTestStarters, &other};
   const char* labels[] = {"SPAWN", "spawn", "PAIN", "pa_in", "PAIN_", "IDLE", "DEATH", "D E A T H", "MISSILE", "", "SPAWN "};
-  kiln_test::TestRun t;
-  // Each lookup twice in a row, first label by label (the two tables in
-  // turn), then table by table.
-  const int kLabels = static_cast<int>(std::size(labels));
-  std::vector<std::pair<int, int>> order;
-  for (int i = 0; i < 2 * kLabels; ++i)
-    for (int table = 0; table < 2; ++table) order.insert(order.end(), 2, {table, i % kLabels});
-  for (int table = 0; table < 2; ++table)
-    for (int label = 0; label < kLabels; ++label) order.insert(order.end(), 2, {table, label});
-  for (auto [table, label] : order) {
-    const StateStarter* expected = nullptr;
-    for (const StateStarter* row = tables[table]; row->label && !expected; ++row)
-      if (DDF_NameCompare(row->label, labels[label]) == 0) expected = row;
-    EXPECT_EQ(DDF_StateStarterLookup(t.run, tables[table], labels[label]), expected)
-        << "table " << table << " label '" << labels[label] << "'";
+  for (int table = 0; table < 2; ++table) {
+    for (const char* label : labels) {
+      int expected = -1;
+      for (std::size_t row = 0; row < tables[table]->size() && expected < 0; ++row)
+        if (DDF_NameCompare((*tables[table])[row].label, label) == 0) expected = static_cast<int>(row);
+      EXPECT_EQ(tables[table]->Find(label), expected) << "table " << table << " label '" << label << "'";
+    }
   }
 }
 
@@ -550,7 +540,7 @@ TEST(NameFirstChar, DiffersOnlyBetweenUnequalNames) {
     char first;
   } cases[] = {{"SPAWN", 'S'}, {"spawn", 'S'}, {"_ s_pawn", 'S'}, {"Spawn_", 'S'}, {"REMOVE", 'R'}, {"re move", 'R'},
                {"", '\0'},     {"_", '\0'},    {"  ", '\0'},      {"#X", '#'},     {"1", '1'},       {"\tS", '\t'}};
-  for (const Case& c : cases) EXPECT_EQ(DDF_NameFirstChar(c.name), c.first) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(NameFirstChar(c.name), c.first) << c.name;
   for (const Case& a : cases)
     for (const Case& b : cases)
       if (a.first != b.first) {
@@ -584,7 +574,7 @@ TEST(StateLeadingDecimal, ReadsAsStrtollAndHoldsTo32Bits) {
       {"-99999999999999999999999999", INT32_MIN},
       {"000000000000000000000000012", 12},
   };
-  for (const Case& c : cases) EXPECT_EQ(DDF_StateLeadingDecimal(c.text), c.value) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(LeadingDecimal(c.text), c.value) << c.text;
 }
 
 TEST(StateCommandLabel, RecognisesStatesCommands) {
@@ -604,16 +594,16 @@ TEST(StateCommandLabel, RecognisesStatesCommands) {
       {"", nullptr},
   };
   for (const Case& c : cases) {
-    std::string label;
-    bool is_states = DDF_StateCommandLabel(c.command, &label);
+    std::string_view label;
+    bool is_states = CommandLabel(c.command, "STATES", &label);
     EXPECT_EQ(is_states, c.label != nullptr) << c.command;
     if (c.label) {
       EXPECT_EQ(label, c.label);
     }
   }
-  std::string label;
-  EXPECT_TRUE(DDF_StateCommandLabel(("STATES(" + std::string(64, 'L') + ")").c_str(), &label));
-  EXPECT_FALSE(DDF_StateCommandLabel(("STATES(" + std::string(65, 'L') + ")").c_str(), &label));
+  std::string_view label;
+  EXPECT_TRUE(CommandLabel(("STATES(" + std::string(64, 'L') + ")").c_str(), "STATES", &label));
+  EXPECT_FALSE(CommandLabel(("STATES(" + std::string(65, 'L') + ")").c_str(), "STATES", &label));
 }
 
 }  // namespace

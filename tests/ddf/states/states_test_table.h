@@ -22,15 +22,14 @@ struct TestObject {
   int32_t death_state = 0;
 };
 
-inline const StateStarter kTestStarters[] = {
-    {"SPAWN", "IDLE", DDF_FIELD(TestObject, spawn_state)},
-    {"IDLE", "IDLE", DDF_FIELD(TestObject, idle_state)},
-    {"PAIN", "IDLE", DDF_FIELD(TestObject, pain_state)},
-    {"DEATH", "REMOVE", DDF_FIELD(TestObject, death_state)},
-    {nullptr, nullptr, nullptr},
+inline const StarterTable<TestObject> kTestStarters = {
+    {"SPAWN", "IDLE", &TestObject::spawn_state},
+    {"IDLE", "IDLE", &TestObject::idle_state},
+    {"PAIN", "IDLE", &TestObject::pain_state},
+    {"DEATH", "REMOVE", &TestObject::death_state},
 };
 
-inline const ActionEntry kTestActions[] = {
+inline const ActionTable kTestActions = {
     {"NOTHING", {EmitForm::None, nullptr}, nullptr},
     {"LOOKOUT", {EmitForm::Plain, "A_Look"}, nullptr},
     {"JUMP", {EmitForm::Jump, "A_Jump"}, DDF_StateGetJump},
@@ -42,15 +41,14 @@ inline const ActionEntry kTestActions[] = {
     {"SET TICS", {EmitForm::Plain, "A_SetTics"}, DDF_StateGetInteger},
     {"SET SPEED", {EmitForm::Plain, "A_SetSpeed"}, DDF_StateGetFloat},
     {"!PLAYER SCREAM", {EmitForm::Plain, "A_PlayerScream"}, nullptr},
-    {nullptr, {}, nullptr},
 };
 
 // Loads the items of one STATES(label) command; false after a fatal error.
 inline bool LoadStates(Kiln& run, TestObject& obj, const char* label, const std::vector<const char*>& items) {
   try {
     for (std::size_t i = 0; i < items.size(); ++i)
-      DDF_StateLoadCommandItem(run, label, items[i], static_cast<int>(i), i + 1 == items.size(), kTestStarters,
-                               "IDLE", kTestActions, &obj, &obj.first_state, &obj.last_state);
+      LoadStatesItem(run, label, items[i], static_cast<int>(i), i + 1 == items.size(), kTestStarters,
+                               "IDLE", kTestActions, obj);
   } catch (const FatalError&) {
     return false;
   }

@@ -260,10 +260,10 @@ TEST_F(AttacksTest, ClearAllHidesEarlierAttacks) {
   ASSERT_TRUE(ReadAttacks("#CLEARALL\n[NEW] SHOTCOUNT = 2;\n")) << t.sink.out;
   t.sink.out.clear();
   AttackDef* found = nullptr;
-  DDF_ParseAttackRef(t.run, "OLD", &found);
+  DDF_ParseAttackRef(t.run, "OLD", found);
   EXPECT_EQ(found, nullptr);
   EXPECT_TRUE(Warned("Unknown Attack: OLD\n")) << t.sink.out;
-  DDF_ParseAttackRef(t.run, "new", &found);
+  DDF_ParseAttackRef(t.run, "new", found);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->shot_count, 2);
 }

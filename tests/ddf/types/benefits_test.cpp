@@ -42,7 +42,7 @@ TEST_P(BenefitParse, BuildsTheListAndWarns) {
   for (const char* name : c.more_weapons) t.run.weapons->registry.StartEntry(name, 0);
 
   BenefitList list;
-  for (const std::string& item : c.items) DDF_ThingParseBenefit(t.run, item.c_str(), &list);
+  for (const std::string& item : c.items) DDF_ThingParseBenefit(t.run, item.c_str(), list);
 
   ASSERT_EQ(list.size(), c.expected.size()) << Describe(list);
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -161,13 +161,13 @@ TEST(BenefitList, EveryWeaponOfMany) {
   kiln_test::TestRun t;
   for (int i = 0; i < kWeapons; ++i) t.run.weapons->registry.StartEntry(StringPrintf("W%d", i).c_str(), 0);
   BenefitList list;
-  for (int i = 0; i < kWeapons; ++i) DDF_ThingParseBenefit(t.run, StringPrintf("W%d", i).c_str(), &list);
-  DDF_ThingParseBenefit(t.run, "BULLETS(5)", &list);
-  for (int i = 0; i < kWeapons; i += 1000) DDF_ThingParseBenefit(t.run, StringPrintf("W%d", i).c_str(), &list);
-  DDF_ThingParseBenefit(t.run, "BULLETS(7)", &list);
+  for (int i = 0; i < kWeapons; ++i) DDF_ThingParseBenefit(t.run, StringPrintf("W%d", i).c_str(), list);
+  DDF_ThingParseBenefit(t.run, "BULLETS(5)", list);
+  for (int i = 0; i < kWeapons; i += 1000) DDF_ThingParseBenefit(t.run, StringPrintf("W%d", i).c_str(), list);
+  DDF_ThingParseBenefit(t.run, "BULLETS(7)", list);
   BenefitList copy = list;  // as a thing's template is copied
-  DDF_ThingParseBenefit(t.run, "W5", &copy);
-  DDF_ThingParseBenefit(t.run, "SHELLS(2)", &copy);
+  DDF_ThingParseBenefit(t.run, "W5", copy);
+  DDF_ThingParseBenefit(t.run, "SHELLS(2)", copy);
 
   ASSERT_EQ(list.size(), kWeapons + 1u);
   for (int i = 0; i < kWeapons; i += 999) ASSERT_EQ(list[static_cast<std::size_t>(i)].sub_type, i);
@@ -195,7 +195,7 @@ TEST(BenefitList, SearchedAndIndexedListsReplaceAlike) {
       // Few weapons early on, so that short lists see repeats too.
       const int weapon = static_cast<int>(random() % static_cast<unsigned>(std::min(kWeapons, 4 + step)));
       const int amount = static_cast<int>(random() % 2);
-      DDF_ThingParseBenefit(t.run, StringPrintf("W%d(%d)", weapon, amount).c_str(), &list);
+      DDF_ThingParseBenefit(t.run, StringPrintf("W%d(%d)", weapon, amount).c_str(), list);
       auto same = std::find_if(expected.begin(), expected.end(), [&](const Benefit& b) { return b.sub_type == weapon; });
       if (same != expected.end())
         same->amount = static_cast<float>(amount);

@@ -127,7 +127,7 @@ TEST(Colmap, ReferenceParserStoresTheRecord) {
   TestRun t;
   ASSERT_TRUE(t.Read("colmap.ddf", "<COLOURMAPS>\n[PLAYER_GREEN] LUMP=A;\n"));
   const Colourmap* ref = nullptr;
-  DDF_ParseColourmapRef(t.run, "player green", &ref);
+  DDF_ParseColourmapRef(t.run, "player green", ref);
   EXPECT_EQ(ref, Only(t, "PLAYER GREEN"));
 }
 

@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Templates, redefinition and #CLEARALL
 
 TEST(LineTemplate, MoversStartWithTheirOwnReferencePoints) {
-  const LineBody& t = DDF_LineTemplate();
+  const LineBody& t = LineTemplate();
   EXPECT_EQ(t.floor.other_ref, 0xA02);
   EXPECT_EQ(t.ceiling.other_ref, 0x101);
   EXPECT_EQ(t.floor.is_ceiling, 0);

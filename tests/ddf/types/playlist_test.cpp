@@ -27,7 +27,7 @@ TEST_P(MusicInfoParse, FormsAndErrors) {
   MusicInfo music;
   bool ok = true;
   try {
-    DDF_MusicParseInfo(t.run, c.value.c_str(), &music);
+    DDF_MusicParseInfo(t.run, c.value.c_str(), music);
   } catch (const FatalError&) {
     ok = false;
   }

@@ -131,7 +131,7 @@ TEST(SectorReferences, AmbientSoundAndColourmap) {
 // Template, redefinition, #CLEARALL
 
 TEST(SectorTemplate, MoversStartAtZeroUnlikeLineTypes) {
-  const SectorBody& t = DDF_SectorTemplate();
+  const SectorBody& t = SectorTemplate();
   EXPECT_FLOAT_EQ(t.floor.speed_up, 0.0f);
   EXPECT_FLOAT_EQ(t.ceiling.speed_down, 0.0f);
   EXPECT_EQ(t.floor.other_ref, 0);

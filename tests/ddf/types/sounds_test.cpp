@@ -377,9 +377,9 @@ TEST_F(SoundsTest, HundredThousandWildcardReferencesResolve) {
 TEST_F(SoundsTest, ParseSoundRefStoresTheReference) {
   ASSERT_TRUE(Read("[PAIN1] LUMP_NAME=A; [PAIN2] LUMP_NAME=B;\n"));
   const SfxRef* stored = nullptr;
-  DDF_ParseSoundRef(t.run, "PAIN?", &stored);
+  DDF_ParseSoundRef(t.run, "PAIN?", stored);
   EXPECT_EQ(RefNames(stored), (Names{"PAIN2", "PAIN1"}));
-  DDF_ParseSoundRef(t.run, "pain1", &stored);
+  DDF_ParseSoundRef(t.run, "pain1", stored);
   EXPECT_EQ(stored, &Sound("PAIN1")->self_ref);
 }
 

@@ -270,23 +270,9 @@ TEST_F(ThingsTest, StatesCommandNeedsAShortLabel) {
   EXPECT_EQ(Thing("V")->first_state, 1);
 }
 
-// Things, attacks and weapons try STATES(label) commands before their command
-// tables, which gives the same result only while no keyword of those tables
-// holds a bracket (no row can then match "STATES(...)").
-TEST(StatesCommandsFirst, NoCommandTableKeywordHoldsABracket) {
-  const std::pair<const char*, const CommandEntry*> tables[] = {
-      {"things", ThingCommandTable}, {"attacks", AttackCommandTable}, {"weapons", WeaponCommandTable}};
-  for (const auto& [file, table] : tables) {
-    int rows = 0;
-    for (const CommandEntry* row = table; row->keyword; ++row, ++rows)
-      EXPECT_EQ(std::string(row->keyword).find_first_of("()"), std::string::npos) << file << ": " << row->keyword;
-    EXPECT_GT(rows, 10) << file;
-  }
-}
-
 // Which commands the things, attacks and weapons readers hand to their
-// states first, and with which label.
-TEST(StatesCommandsFirst, StatesCommandsAndTheirLabels) {
+// states, and with which label.
+TEST(StatesCommands, StatesCommandsAndTheirLabels) {
   const std::string long_label(65, 'L');
   struct Case {
     std::string command;
@@ -302,8 +288,8 @@ TEST(StatesCommandsFirst, StatesCommandsAndTheirLabels) {
   cases[std::size(cases) - 1].label = fits.c_str();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    std::string label = "unset";
-    EXPECT_EQ(DDF_StateCommandLabel(c.command.c_str(), &label), c.label != nullptr);
+    std::string_view label = "unset";
+    EXPECT_EQ(CommandLabel(c.command.c_str(), "STATES", &label), c.label != nullptr);
     EXPECT_EQ(label, c.label ? c.label : "unset");
   }
 }

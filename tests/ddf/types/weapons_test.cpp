@@ -75,7 +75,7 @@ TEST_F(WeaponsRead, TemplateDefaultsAndCommands) {
   EXPECT_EQ(full.dangerous, 1);
   EXPECT_EQ(full.no_thrust, 1);
   EXPECT_EQ(full.feedback, 1);
-  EXPECT_EQ(full.zoom_fov, DDF_DegreesToAngle(30.0f));
+  EXPECT_EQ(full.zoom_fov, DegreesToAngle(30.0f));
   EXPECT_EQ(full.refire_inaccurate, 1);
   EXPECT_EQ(full.show_clip, 1);
   EXPECT_FLOAT_EQ(full.bobbing, 0.5f);

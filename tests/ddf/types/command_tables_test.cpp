@@ -1,0 +1,97 @@
+// The command lookup of the real tables against the plain walk over their
+// rows, for every keyword in the spellings that files use and some they
+// could.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ddf/reader/commands.h"
+#include "ddf/types/attacks.h"
+#include "ddf/types/line_sector_tables.h"
+#include "ddf/types/things.h"
+#include "ddf/types/weapons.h"
+
+namespace {
+
+// Spellings of a keyword: as written, in lower case, without blanks, with
+// underscores, with a blank at the end, cut short and run on.
+std::vector<std::string> Spellings(std::string keyword) {
+  std::string lower = keyword, bare, underscored = keyword;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  for (char c : keyword)
+    if (c != ' ') bare.push_back(c);
+  for (char& c : underscored) c = c == ' ' ? '_' : c;
+  return {keyword, lower, bare, underscored, keyword + " ", keyword + "_", keyword.substr(0, keyword.size() / 2),
+          keyword + "S", "_" + keyword};
+}
+
+template <class Record>
+void ExpectFindAgreesWithTheWalk(const char* name, const CommandTable<Record>& table) {
+  std::vector<std::string> commands = {"", "STATES(SPAWN)", "states(idle)", "STATES()", "STATES(X", "STATES",
+                                       "STATES(" + std::string(64, 'L') + ")", "STATES(" + std::string(65, 'L') + ")",
+                                       "X.Y", ".", "(", ")"};
+  for (const CommandRow<Record>& row : table) {
+    const std::string keyword = WithoutObsoleteMark(row.keyword);
+    for (const std::string& spelling : Spellings(keyword)) {
+      commands.push_back(spelling);
+      for (const char* field : {".VAL", ".val", ".", ".1", ".MAX", ".HEIGHT", ".TYPE", ".x", ". VAL"})
+        commands.push_back(spelling + field);
+      commands.push_back(spelling + "(SPAWN)");
+    }
+  }
+  for (const std::string& command : commands) {
+    std::string_view label = "unset", walked_label = "unset";
+    const CommandRow<Record>* found = table.Find(command.c_str(), &label);
+    const CommandRow<Record>* walked = table.FindByWalk(command.c_str(), &walked_label);
+    EXPECT_EQ(found, walked) << name << ": '" << command << "'";
+    if (found && found->kind == CommandKind::States) {
+      EXPECT_EQ(label, walked_label) << name << ": '" << command << "'";
+    }
+  }
+}
+
+TEST(CommandTables, LookupAgreesWithTheWalkOverTheRows) {
+  ExpectFindAgreesWithTheWalk("things", ThingCommandTable);
+  ExpectFindAgreesWithTheWalk("halo", HaloCommandTable);
+  ExpectFindAgreesWithTheWalk("dlight", DLightCommandTable);
+  ExpectFindAgreesWithTheWalk("attacks", AttackCommandTable);
+  ExpectFindAgreesWithTheWalk("damage", DamageCommands);
+  ExpectFindAgreesWithTheWalk("weapons", WeaponCommandTable);
+  ExpectFindAgreesWithTheWalk("plane movers", kPlaneMoverCommands);
+  ExpectFindAgreesWithTheWalk("elevators", kElevatorCommands);
+}
+
+// Tables with keywords that share a key, one of them also with a bracketed
+// keyword and a keyword with a '.' (which keep the lookup from its short
+// ways).
+struct Record {
+  int32_t a = 0;
+  DamageInfo damage;
+};
+const CommandTable<Record> kAwkward = {
+    Field<DDF_ParseInteger, &Record::a>("TWO WORDS"),
+    Field<DDF_ParseInteger, &Record::a>("TWOWORDS"),
+    Field<DDF_ParseInteger, &Record::a>("TWO_WORDS"),
+    Field<DDF_ParseInteger, &Record::a>("!OLD(ONE)"),
+    SubTable<DamageCommands, &Record::damage>("OLD"),
+    Field<DDF_ParseInteger, &Record::a>("A.B"),
+    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("OLD"),
+    Field<DDF_ParseInteger, &Record::a>("TRAILING "),
+};
+
+const CommandTable<Record> kSharedKeys = {
+    Field<DDF_ParseInteger, &Record::a>("TWO WORDS"),
+    SubTable<DamageCommands, &Record::damage>("TWOWORDS"),
+    Field<DDF_ParseInteger, &Record::a>("TWOWORDS"),
+    Field<DDF_ParseInteger, &Record::a>("TWO_WORDS"),
+    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("TWOWORDS"),
+    Field<DDF_ParseInteger, &Record::a>("Two Words"),
+};
+
+TEST(CommandTables, LookupAgreesWithTheWalkWhereKeywordsAreAwkward) {
+  ExpectFindAgreesWithTheWalk("awkward", kAwkward);
+  ExpectFindAgreesWithTheWalk("shared keys", kSharedKeys);
+}
+
+}  // namespace
