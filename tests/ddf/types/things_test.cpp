@@ -138,6 +138,19 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"EXTRA = 1;", 0, 0x200000, nullptr},
         SpecialCase{"EXTRA = 1; EXTRA = NULL;", 0, 0, nullptr}));
 
+// A define stands for a whole value wherever the value is in its list.
+TEST_F(ThingsTest, DefinesInEveryValueOfAList) {
+  ASSERT_TRUE(Read("#DEFINE FL SHOOTABLE\n"
+                   "[FIRST] SPECIAL = FL, SOLID;\n"
+                   "[LAST] SPECIAL = SOLID, FL;\n"
+                   "[MIDDLE] SPECIAL = SOLID, FL, DROPOFF;\n"
+                   "[ONLY] SPECIAL = FL;\n"))
+      << t.sink.out;
+  for (const char* name : {"FIRST", "LAST", "ONLY"}) EXPECT_TRUE(Thing(name)->flags & MF_SHOOTABLE) << name;
+  EXPECT_EQ(Thing("MIDDLE")->flags, static_cast<uint32_t>(MF_SOLID | MF_SHOOTABLE | MF_DROPOFF));
+  kiln_test::ExpectWarnings(t.sink.out, {});
+}
+
 TEST_F(ThingsTest, InvisibleAndNoShadowSetTranslucencies) {
   ASSERT_TRUE(Read("[GHOST] SPECIAL = INVISIBLE, NOSHADOW;\n[NORMAL] SPECIAL = SOLID;\n"));
   EXPECT_EQ(Thing("GHOST")->translucency, 0.0f);
