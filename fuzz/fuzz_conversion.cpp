@@ -2,10 +2,14 @@
 // the input. The input is split at the byte sequence "\n@@\n" into pieces:
 // the first piece holds extra command-line words (whitespace-separated), the
 // next thirteen the base definition files in reading order, the thirteen
-// after that the modification files. Missing pieces are missing files.
-// Besides the sanitizers it checks the run's promises: exit code 0 or 1,
-// all four outputs after a complete run, the earlier outputs unchanged after
-// a failed one, and no temporary file left in the output directories.
+// after that the modification files. Missing pieces, and pieces that are the
+// one byte \x01, are missing files.
+// Besides the sanitizers it checks the promises of each run on its own: exit
+// code 0 or 1; after a complete run the four outputs written by this run and
+// its console ending with their "Writing" lines; after a failed run the
+// outputs of the run before it as they were (or still missing) and its
+// console ending with its one fatal message; on standard error nothing but
+// the one writer message; no temporary file left in the output directories.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +108,49 @@ void WriteFile(const std::string& path, std::string_view text) {
   std::fclose(f);
 }
 
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Keeps the console text and, apart, how many fatal messages began: the
+// prefix "ERROR: " of a fatal message reaches the sink as a write of its own,
+// which no text from a definition file can fake, and the message is the last
+// write of a failed run.
+class RecordingSink : public ConsoleSink {
+ public:
+  void Write(Stream stream, const char* text, std::size_t length) override {
+    std::string_view chunk(text, length);
+    if (stream == Stream::Err) {
+      err.append(chunk);
+      return;
+    }
+    out.append(chunk);
+    if (chunk == "ERROR: ") {
+      ++fatal_messages;
+      fatal_at = writes;
+    }
+    ++writes;
+  }
+  std::string out, err;
+  int fatal_messages = 0;
+  std::size_t fatal_at = 0, writes = 0;
+};
+
+// A failed run ends with its one fatal message: the prefix, then the text;
+// or with the message of memory that ran out, written whole.
+bool EndsWithOneFatal(const RecordingSink& sink) {
+  if (sink.fatal_messages == 0) return EndsWith(sink.out, "ERROR: Out of memory\n");
+  return sink.fatal_messages == 1 && sink.fatal_at + 2 == sink.writes;
+}
+
+// Standard error holds nothing but the writer's one message, repeated.
+bool OnlyTheWriterMessage(const std::string& err) {
+  static const std::string kMessage = "Unsupported initial benefit\n";
+  for (std::size_t at = 0; at < err.size(); at += kMessage.size())
+    if (err.compare(at, kMessage.size(), kMessage) != 0) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -125,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t i = 0; i < types.size(); ++i) {
       std::string path = game + (pass == 0 ? "/baseddf/" : "/ddf/") + types[i].file_name;
       std::size_t index = 1 + pass * types.size() + i;
-      if (index < pieces.size())
+      if (index < pieces.size() && pieces[index] != "\x01")
         WriteFile(path, pieces[index]);
       else
         unlink(path.c_str());
@@ -157,18 +204,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
 
-  // A failed run leaves the outputs of the run before it as they were; a
-  // complete one writes all four; neither leaves a temporary file.
+  // Each run starts either without outputs or with outputs that only this
+  // run's predecessor could have made, so that what a run leaves is its own.
+  static unsigned runs = 0;
+  ++runs;
+  for (const char* out : kOutputs) {
+    std::string path = game + "/" + out;
+    if (runs % 2)
+      WriteFile(path, "\1earlier output " + std::to_string(runs) + " " + out + "\n");
+    else
+      unlink(path.c_str());
+  }
   std::vector<std::string> before;
   for (const char* out : kOutputs) before.push_back(ReadWhole(game + "/" + out));
-  CaptureSink sink;
+  RecordingSink sink;
   int code = KilnMain(static_cast<int>(argv.size()), argv.data(), sink);
   if (code != 0 && code != 1) Fail("exit code other than 0 or 1");
   for (std::size_t i = 0; i < std::size(kOutputs); ++i) {
     std::string after = ReadWhole(game + "/" + kOutputs[i]);
     if (code == 1 && after != before[i]) Fail("a failed run changed an output file");
-    if (code == 0 && after == "\1missing") Fail("a complete run left out an output file");
+    if (code == 0 && (after == "\1missing" || after == before[i])) Fail("a complete run left out an output file");
   }
+  if (code == 0) {
+    std::string tail = "\nWriting files.\n";
+    for (const char* out : kOutputs) tail += "Writing " + game + "/" + out + "\n";
+    if (!EndsWith(sink.out, tail)) Fail("a complete run does not end with its Writing lines");
+    if (sink.fatal_messages != 0) Fail("a complete run printed a fatal message");
+  } else if (!EndsWithOneFatal(sink)) {
+    Fail("a failed run does not end with its one fatal message");
+  }
+  if (!OnlyTheWriterMessage(sink.err)) Fail("standard error holds more than the writer's message");
   if (HoldsOthers(game + "/progs") || HoldsOthers(game + "/scripts")) Fail("a temporary file was left behind");
   return 0;
 }

@@ -175,6 +175,13 @@ std::vector<Warning> WarningsIn(const std::string& console) {
   return warnings;
 }
 
+std::vector<Warning> WarningsAt(const std::string& file, int line, const std::optional<std::string>& entry,
+                                const std::optional<std::string>& contents, const std::vector<std::string>& messages) {
+  std::vector<Warning> warnings;
+  for (const std::string& message : messages) warnings.push_back({file, line, entry, contents, message});
+  return warnings;
+}
+
 void ExpectWarnings(const std::string& console, const std::vector<Warning>& expected) {
   EXPECT_EQ(WarningsIn(console), expected) << console;
 }

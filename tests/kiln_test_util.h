@@ -104,6 +104,10 @@ inline Warning ContextFree(const std::string& message) {
   return w;
 }
 
+// The warnings `messages`, each printed with the same context.
+std::vector<Warning> WarningsAt(const std::string& file, int line, const std::optional<std::string>& entry,
+                                const std::optional<std::string>& contents, const std::vector<std::string>& messages);
+
 // Every warning of a console text, in order.
 std::vector<Warning> WarningsIn(const std::string& console);
 

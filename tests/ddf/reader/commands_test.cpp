@@ -22,8 +22,8 @@ void ExpectConsole(const std::string& out, Outcome outcome, const char* message)
     case Outcome::Quiet:
       EXPECT_EQ(out, "");
       break;
-    case Outcome::Warns:
-      EXPECT_NE(out.find(std::string("WARNING: ") + message), std::string::npos) << out;
+    case Outcome::Warns:  // read outside a file: no context lines
+      kiln_test::ExpectWarnings(out, {kiln_test::ContextFree(message)});
       break;
     case Outcome::Fatal:
       EXPECT_NE(out.find(std::string("ERROR: ") + message), std::string::npos) << out;

@@ -46,11 +46,9 @@ TEST_P(ActionArgument, StoresItsValue) {
   if (c.kind == Kind::Float) {
     EXPECT_FLOAT_EQ(p.value, c.value);
   }
-  if (c.warning) {
-    EXPECT_NE(t.sink.out.find(c.warning), std::string::npos) << t.sink.out;
-  } else {
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
-  }
+  std::vector<kiln_test::Warning> warnings;
+  if (c.warning) warnings.push_back(kiln_test::ContextFree(c.warning));
+  kiln_test::ExpectWarnings(t.sink.out, warnings);
 }
 
 const ParamCase kParamCases[] = {
@@ -76,8 +74,8 @@ const ParamCase kParamCases[] = {
     {"JUMP(MISSILE)", Kind::Float, 0, 0, 1.0f, nullptr},
     {"JUMP(MISSILE:3,25%)", Kind::Float, 0, 0, 0.25f, nullptr},
     // A chance without '%' draws the percent parser's warning and is held to 0..1.
-    {"JUMP(MISSILE,50)", Kind::Float, 0, 0, 1.0f, "Should be a number followed by %"},
-    {"JUMP(MISSILE,0.5)", Kind::Float, 0, 0, 0.5f, "Should be a number followed by %"},
+    {"JUMP(MISSILE,50)", Kind::Float, 0, 0, 1.0f, "Bad percent value '50': Should be a number followed by %\n"},
+    {"JUMP(MISSILE,0.5)", Kind::Float, 0, 0, 0.5f, "Bad percent value '0.5': Should be a number followed by %\n"},
     {"JUMP", Kind::None, 0, 0, 0, nullptr},
     // An argument to an action without a parser is ignored.
     {"LOOKOUT(12)", Kind::None, 0, 0, 0, nullptr},
@@ -231,7 +229,7 @@ TEST_F(AttackArgument, StoresTheAttackOrNone) {
   EXPECT_EQ(Frame(2).action_param.ref, t.run.attacks->registry.Find("IMP_FIREBALL"));
   EXPECT_EQ(Frame(3).action_param.kind, Kind::None);
   EXPECT_EQ(Frame(3).emitter.form, EmitForm::AttackHolder);
-  EXPECT_NE(t.sink.out.find("WARNING: Unknown Attack: NO_SUCH\n"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {kiln_test::ContextFree("Unknown Attack: NO_SUCH\n")});
 }
 
 // Sound arguments resolve at once against the sounds already read; an

@@ -46,11 +46,9 @@ TEST_P(FrameItem, FieldsAndWarnings) {
   } else {
     EXPECT_EQ(f.emitter.call, nullptr);
   }
-  if (c.warning) {
-    EXPECT_EQ(CountOf(t.sink.out, c.warning), 1) << t.sink.out;
-  } else {
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
-  }
+  std::vector<kiln_test::Warning> warnings;
+  if (c.warning) warnings.push_back(kiln_test::ContextFree(c.warning));
+  kiln_test::ExpectWarnings(t.sink.out, warnings);
 }
 
 const FrameCase kFrameCases[] = {
@@ -64,10 +62,11 @@ const FrameCase kFrameCases[] = {
     {"ABCD:A:XY:NORMAL:NOTHING", "ABCD", 0, 0, 0, nullptr, nullptr},  // not a number: 0 tics
     {"ABCD:A:7T:NORMAL:NOTHING", "ABCD", 0, 0, 7, nullptr, nullptr},  // leading number
     {"ABCD:A:10:LIT:NOTHING", "ABCD", 0, 0, 10, nullptr, "DDF_MainLoadStates: Lighting is not BRIGHT or NORMAL\n"},
-    {"ABCD:A:10:BRIGHTER:NOTHING", "ABCD", 0, 0, 10, nullptr, "Lighting is not BRIGHT or NORMAL"},
+    {"ABCD:A:10:BRIGHTER:NOTHING", "ABCD", 0, 0, 10, nullptr,
+     "DDF_MainLoadStates: Lighting is not BRIGHT or NORMAL\n"},
     {"ABCD:A:1:NORMAL:NOTHING:0", "ABCD", 0, 0, 1, nullptr, "Misc1 and Misc2 are no longer used.\n"},
     {"ABCD:A:1:NORMAL:NOTHING:0:0", "ABCD", 0, 0, 1, nullptr, "Misc1 and Misc2 are no longer used.\n"},
-    {"ABCD:A:1:NORMAL:NOTHING:1:2:3:4:5:6:7", "ABCD", 0, 0, 1, nullptr, "Misc1 and Misc2"},
+    {"ABCD:A:1:NORMAL:NOTHING:1:2:3:4:5:6:7", "ABCD", 0, 0, 1, nullptr, "Misc1 and Misc2 are no longer used.\n"},
     {"ABCD:A:1:NORMAL:WIBBLE", "ABCD", 0, 0, 1, nullptr, "Unknown code pointer: WIBBLE\n"},
     {"ABCD:A:1:NORMAL:WIBBLE(3)", "ABCD", 0, 0, 1, nullptr, "Unknown code pointer: WIBBLE(3)\n"},
     {"ABCD:A:1:NORMAL:", "ABCD", 0, 0, 1, nullptr, "Unknown code pointer: \n"},
@@ -265,7 +264,7 @@ TEST_F(StatesFixture, LongItemsAreHandledWhole) {
 
   std::string unknown = "ABCD:A:1:NORMAL:" + std::string(300, 'Q');
   ASSERT_TRUE(Load(obj, "SPAWN", {unknown.c_str()}));
-  EXPECT_NE(t.sink.out.find("Unknown code pointer: " + std::string(300, 'Q') + "\n"), std::string::npos);
+  kiln_test::ExpectWarnings(t.sink.out, {kiln_test::ContextFree("Unknown code pointer: " + std::string(300, 'Q') + "\n")});
 
   std::string sprite = std::string(700, 'S') + ":A:1:NORMAL:NOTHING";
   EXPECT_FALSE(Load(obj, "SPAWN", {sprite.c_str()}));

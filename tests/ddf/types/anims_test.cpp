@@ -17,7 +17,8 @@ struct AnimCase {
   bool ok;              // false: the entry end is fatal
   int32_t type;
   int32_t speed;
-  const char* message;  // expected in the output, or nullptr for no warning at all
+  const char* message;  // see ExpectEntryMessage
+  bool at_end = false;  // the warning comes when the entry ends
 };
 
 class AnimEntry : public ::testing::TestWithParam<AnimCase> {};
@@ -25,9 +26,10 @@ class AnimEntry : public ::testing::TestWithParam<AnimCase> {};
 TEST_P(AnimEntry, ChecksAndCorrections) {
   const AnimCase& c = GetParam();
   TestRun t;
-  bool ok = t.Read("anims.ddf", std::string("<ANIMATIONS>\n[ANIM] ") + c.body + "\n");
+  const std::string line = std::string("[ANIM] ") + c.body;
+  bool ok = t.Read("anims.ddf", "<ANIMATIONS>\n" + line + "\n");
   ASSERT_EQ(ok, c.ok) << t.sink.out;
-  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.message);
+  kiln_test::ExpectEntryMessage(t.sink.out, "anims.ddf", "[ANIM]", line, c.message, c.at_end);
   if (!ok) return;
   const AnimDef* a = t.run.anims->registry.Find("ANIM");
   ASSERT_NE(a, nullptr);
@@ -46,14 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         AnimCase{"TYPE=WALL; FIRST=NUKAGE1; LAST=NUKAGE3;", true, ANIM_FLAT, 8,
                  "WARNING: Unknown animation type: WALL\n"},
         AnimCase{"FIRST=NUKAGE1; LAST=NUKAGE3; SPEED=0;", true, ANIM_TEXTURE, 8,
-                 "WARNING: Bad TICS value for anim: 0\n"},
+                 "WARNING: Bad TICS value for anim: 0\n", true},
         AnimCase{"FIRST=NUKAGE1; LAST=NUKAGE3; SPEED=-2T;", true, ANIM_TEXTURE, 8,
-                 "WARNING: Bad TICS value for anim: -2\n"},
+                 "WARNING: Bad TICS value for anim: -2\n", true},
         AnimCase{"FIRST=NUKAGE1; LAST=NUKAGE3; COLOUR=RED;", true, ANIM_TEXTURE, 8,
                  "WARNING: Unknown anims.ddf command: COLOUR\n"},
         AnimCase{"FIRST=NUKAGE1;", false, 0, 0, "ERROR: Missing last name for anim.\n"},
         AnimCase{"LAST=NUKAGE3;", false, 0, 0, "ERROR: Missing first name for anim.\n"},
-        AnimCase{"SPEED=0;", false, 0, 0, "WARNING: Bad TICS value for anim: 0\n"}));
+        AnimCase{"SPEED=0;", false, 0, 0, "WARNING: Bad TICS value for anim: 0\n", true}));
 
 TEST(Anims, ClearAllEmptiesAndRedefinitionMoves) {
   TestRun t;

@@ -34,7 +34,6 @@ class AttackInlineTest : public ::testing::Test {
     t.run.things->registry.ForEachWithIndex([&](ThingDef* d, int) { all.push_back(d); });
     return all;
   }
-  bool Warned(const std::string& text) { return t.sink.out.find("WARNING: " + text) != std::string::npos; }
 
   kiln_test::TestRun t;
 };
@@ -64,7 +63,8 @@ TEST_F(AttackInlineTest, ThingCommandsMakeAnInlineObject) {
 
 TEST_F(AttackInlineTest, UnknownCommandStillMakesAnInlineObject) {
   ASSERT_TRUE(Attacks("[ODD] ATTACKTYPE = PROJECTILE; FOO = 1;\n"));
-  EXPECT_TRUE(Warned("Unknown thing/attack command: FOO\n")) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {{"attacks.ddf", 2, "[ODD]", "[ODD] ATTACKTYPE = PROJECTILE; FOO = 1;",
+                                         "Unknown thing/attack command: FOO\n"}});
   const ThingDef* mobj = Attack("ODD")->inline_object;
   ASSERT_NE(mobj, nullptr);
   EXPECT_EQ(mobj->name, "__ATKMOBJ_ODD");
@@ -98,7 +98,7 @@ TEST_F(AttackInlineTest, InlineObjectSkipsThingEntryChecks) {
   EXPECT_EQ(mobj->extended_flags, 0u);
   EXPECT_EQ(mobj->halo.minsize, -1.0f);
   EXPECT_EQ(mobj->idle_state, 0);
-  EXPECT_FALSE(Warned("Bad MASS")) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {});
 
   // Its states are resolved at the end of the attack entry.
   EXPECT_EQ(mobj->spawn_state, 1);

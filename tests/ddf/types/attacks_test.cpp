@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,11 @@ class AttacksTest : public ::testing::Test {
     static const AttackDef none{};
     return a ? *a : none;
   }
-  bool Warned(const std::string& text) const { return t.sink.out.find("WARNING: " + text) != std::string::npos; }
+  // Exactly these warnings, raised while the file's second line `line` was read.
+  void ExpectWarnedOn(const std::string& line, const std::vector<std::string>& messages) const {
+    kiln_test::ExpectWarnings(t.sink.out, kiln_test::WarningsAt("attacks.ddf", 2, line.substr(0, line.find(']') + 1),
+                                                                line, messages));
+  }
 
   kiln_test::TestRun t;
 };
@@ -43,7 +48,7 @@ TEST_F(AttacksTest, DefaultsOfAnEmptyEntry) {
   EXPECT_EQ(a.damage.no_armour, 0);
   EXPECT_EQ(a.inline_object, nullptr);
   EXPECT_TRUE(a.puff_name.empty());
-  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {});
 }
 
 TEST_F(AttacksTest, CommandsReachTheirFields) {
@@ -88,7 +93,7 @@ TEST_F(AttacksTest, CommandsReachTheirFields) {
   EXPECT_EQ(a.damage.death_state.offset, 0);
   EXPECT_EQ(a.damage.overkill_state.label, "GIB");
   EXPECT_EQ(a.damage.overkill_state.offset, 0);
-  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {});
 }
 
 struct ClassCase {
@@ -124,11 +129,12 @@ struct TypeCase {
 class AttackTypeKeyword : public AttacksTest, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(AttackTypeKeyword, StoresItsIndex) {
-  ASSERT_TRUE(ReadAttacks(std::string("[A] ATTACKTYPE = ") + GetParam().keyword + ";\n")) << t.sink.out;
+  const std::string line = std::string("[A] ATTACKTYPE = ") + GetParam().keyword + ";";
+  ASSERT_TRUE(ReadAttacks(line + "\n")) << t.sink.out;
   EXPECT_EQ(Attack("A").attack_type, GetParam().type);
-  EXPECT_EQ(Warned(std::string("DDF_AtkGetType: No such attack type '") + GetParam().keyword + "'\n"),
-            GetParam().warns)
-      << t.sink.out;
+  std::vector<std::string> warnings;
+  if (GetParam().warns) warnings.push_back(std::string("DDF_AtkGetType: No such attack type '") + GetParam().keyword + "'\n");
+  ExpectWarnedOn(line, warnings);
 }
 
 const TypeCase kTypeCases[] = {
@@ -149,13 +155,12 @@ struct SpecialCase {
 class AttackSpecials : public AttacksTest, public ::testing::WithParamInterface<SpecialCase> {};
 
 TEST_P(AttackSpecials, SetAndClearBits) {
-  ASSERT_TRUE(ReadAttacks(std::string("[A] ATTACK SPECIAL = ") + GetParam().values + ";\n")) << t.sink.out;
+  const std::string line = std::string("[A] ATTACK SPECIAL = ") + GetParam().values + ";";
+  ASSERT_TRUE(ReadAttacks(line + "\n")) << t.sink.out;
   EXPECT_EQ(Attack("A").specials, GetParam().specials);
-  if (GetParam().warning) {
-    EXPECT_TRUE(Warned(GetParam().warning)) << t.sink.out;
-  } else {
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
-  }
+  std::vector<std::string> warnings;
+  if (GetParam().warning) warnings.push_back(GetParam().warning);
+  ExpectWarnedOn(line, warnings);
 }
 
 const SpecialCase kSpecialCases[] = {
@@ -170,8 +175,8 @@ const SpecialCase kSpecialCases[] = {
     {"FACE_TARGET,NOT_FACE_TARGET", 0, nullptr},
     {"ANGLED_SPAWN,DISABLE_ANGLED_SPAWN,PRESTEP_SPAWN,SPAWN_TELEFRAGS", 0xC, nullptr},
     {"NOAMMO", 0, "The ddf flag `NOAMMO' is obsolete !\n"},
-    {"WIBBLE,FACE_TARGET", 0x20, "DDF_AtkGetSpecials: Unknown Attack Special: WIBBLE"},
-    {"USER_FACE_TARGET", 0, "DDF_AtkGetSpecials: Unknown Attack Special: USER FACE TARGET"},
+    {"WIBBLE,FACE_TARGET", 0x20, "DDF_AtkGetSpecials: Unknown Attack Special: WIBBLE\n"},
+    {"USER_FACE_TARGET", 0, "DDF_AtkGetSpecials: Unknown Attack Special: USER FACE TARGET\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Attacks, AttackSpecials, ::testing::ValuesIn(kSpecialCases));
 
@@ -184,10 +189,21 @@ struct ObsoleteDamageCase {
 class ObsoleteDamage : public AttacksTest, public ::testing::WithParamInterface<ObsoleteDamageCase> {};
 
 TEST_P(ObsoleteDamage, RangeAndMultiplier) {
-  ASSERT_TRUE(ReadAttacks(std::string("[A] ") + GetParam().commands + "\n")) << t.sink.out;
+  const std::string line = std::string("[A] ") + GetParam().commands;
+  ASSERT_TRUE(ReadAttacks(line + "\n")) << t.sink.out;
   EXPECT_FLOAT_EQ(Attack("A").damage.value, GetParam().value);
   EXPECT_FLOAT_EQ(Attack("A").damage.maximum, GetParam().maximum);
-  EXPECT_TRUE(Warned("The ddf DAMAGE")) << t.sink.out;
+  // Each obsolete command warns, in the order given.
+  std::vector<std::string> warnings;
+  std::istringstream commands(GetParam().commands);
+  for (std::string command; std::getline(commands, command, ';');) {
+    std::string name = command.substr(0, command.find('='));
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name == "DAMAGE" || name == "DAMAGE RANGE" || name == "DAMAGE MULTI")
+      warnings.push_back("The ddf " + name + " command is obsolete !\n");
+  }
+  ExpectWarnedOn(line, warnings);
 }
 
 const ObsoleteDamageCase kObsoleteDamageCases[] = {
@@ -238,7 +254,7 @@ TEST_F(AttacksTest, StateReferenceWithoutLabelIsFatal) {
 
 TEST_F(AttacksTest, UnknownCommandsWarnAndAreSkipped) {
   ASSERT_TRUE(ReadAttacks("[A] ATTACKTYPE = SHOT; WIBBLE = 3; SHOTCOUNT = 2;\n")) << t.sink.out;
-  EXPECT_TRUE(Warned("Unknown thing/attack command: WIBBLE\n")) << t.sink.out;
+  ExpectWarnedOn("[A] ATTACKTYPE = SHOT; WIBBLE = 3; SHOTCOUNT = 2;", {"Unknown thing/attack command: WIBBLE\n"});
   EXPECT_EQ(Attack("A").shot_count, 2);
 }
 
@@ -262,7 +278,8 @@ TEST_F(AttacksTest, ClearAllHidesEarlierAttacks) {
   AttackDef* found = nullptr;
   DDF_ParseAttackRef(t.run, "OLD", found);
   EXPECT_EQ(found, nullptr);
-  EXPECT_TRUE(Warned("Unknown Attack: OLD\n")) << t.sink.out;
+  // Looked up outside a file, as a later reader or clean-up step does.
+  kiln_test::ExpectWarnings(t.sink.out, {kiln_test::ContextFree("Unknown Attack: OLD\n")});
   DDF_ParseAttackRef(t.run, "new", found);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->shot_count, 2);

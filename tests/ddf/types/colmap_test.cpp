@@ -33,7 +33,7 @@ TEST(Colmap, ReadsFieldsWithDefaults) {
   EXPECT_EQ(plain->start, 0);
   EXPECT_EQ(plain->length, 1);
   EXPECT_EQ(plain->special, 0u);
-  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {});
 }
 
 TEST(Colmap, BadStartAndLengthAreCorrected) {
@@ -42,8 +42,8 @@ TEST(Colmap, BadStartAndLengthAreCorrected) {
   const Colourmap* dark = Only(t, "DARK");
   EXPECT_EQ(dark->start, 0);
   EXPECT_EQ(dark->length, 1);
-  EXPECT_NE(t.sink.out.find("WARNING: Bad START value for colmap: -3\n"), std::string::npos) << t.sink.out;
-  EXPECT_NE(t.sink.out.find("WARNING: Bad LENGTH value for colmap: 0\n"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {{"colmap.ddf", 3, "[DARK]", std::nullopt, "Bad START value for colmap: -3\n"},
+                                         {"colmap.ddf", 3, "[DARK]", std::nullopt, "Bad LENGTH value for colmap: 0\n"}});
 }
 
 TEST(Colmap, MissingLumpIsFatalAtEntryEnd) {
@@ -51,13 +51,14 @@ TEST(Colmap, MissingLumpIsFatalAtEntryEnd) {
   EXPECT_FALSE(t.Read("colmap.ddf", "<COLOURMAPS>\n[DARK] START=-3;\n"));
   EXPECT_NE(t.sink.out.find("ERROR: Missing LUMP name for colmap.\n"), std::string::npos) << t.sink.out;
   // The START check comes first.
-  EXPECT_LT(t.sink.out.find("Bad START value"), t.sink.out.find("Missing LUMP"));
+  kiln_test::ExpectWarnings(t.sink.out, {{"colmap.ddf", 3, "[DARK]", std::nullopt, "Bad START value for colmap: -3\n"}});
 }
 
 struct SpecialCase {
   const char* commands;
   uint32_t special;
-  const char* warning;  // expected in the output, or nullptr for none at all
+  const char* warning;  // see ExpectEntryMessage
+  int times = 1;
 };
 
 class ColmapSpecial : public ::testing::TestWithParam<SpecialCase> {};
@@ -65,10 +66,10 @@ class ColmapSpecial : public ::testing::TestWithParam<SpecialCase> {};
 TEST_P(ColmapSpecial, FlagsAsCommandsAndValues) {
   const SpecialCase& c = GetParam();
   TestRun t;
-  ASSERT_TRUE(t.Read("colmap.ddf",
-                     std::string("<COLOURMAPS>\n[MAP] LUMP=COLORMAP; ") + c.commands + "\n"));
+  const std::string line = std::string("[MAP] LUMP=COLORMAP; ") + c.commands;
+  ASSERT_TRUE(t.Read("colmap.ddf", "<COLOURMAPS>\n" + line + "\n"));
   EXPECT_EQ(Only(t, "MAP")->special, c.special);
-  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.warning);
+  kiln_test::ExpectEntryMessage(t.sink.out, "colmap.ddf", "[MAP]", line, c.warning, false, c.times);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,10 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialCase{"SPECIAL = DISABLE_FLASH;", COLSP_NOFLASH, nullptr},
                       SpecialCase{"SPECIAL = NO_FLASH; SPECIAL = ENABLE_FLASH;", 0, nullptr},
                       SpecialCase{"SKY = TRUE;", 0, "WARNING: The ddf flag `SKY' is obsolete !\n"},
-                      SpecialCase{"SPECIAL = GLOW;", 0, "WARNING: DDF_ColmapGetSpecial: Unknown Special: GLOW"},
-                      // Only the first item of a TRUE value is a flag command.
+                      SpecialCase{"SPECIAL = GLOW;", 0, "WARNING: DDF_ColmapGetSpecial: Unknown Special: GLOW\n"},
+                      // Only the first item of a TRUE value is a flag command;
+                      // each other item is an unknown command of its own.
                       SpecialCase{"NO_FLASH = FALSE;", 0, "WARNING: Unknown colmap.ddf command: NO FLASH\n"},
-                      SpecialCase{"FLASH = FALSE, TRUE;", 0, "WARNING: Unknown colmap.ddf command: FLASH\n"},
+                      SpecialCase{"FLASH = FALSE, TRUE;", 0, "WARNING: Unknown colmap.ddf command: FLASH\n", 2},
                       SpecialCase{"PRIORITY = 3;", 0, "WARNING: The ddf PRIORITY command is obsolete !\n"},
                       SpecialCase{"TINT = 5;", 0, "WARNING: Unknown colmap.ddf command: TINT\n"}));
 

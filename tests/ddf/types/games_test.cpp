@@ -36,7 +36,7 @@ TEST(Games, ReadsFieldsWithDefaults) {
   EXPECT_EQ(game->title_music, 32);
   EXPECT_EQ(game->title_time, 140);
   EXPECT_EQ(game->titlepics, (std::vector<std::string>{"TITLEPIC", "CREDIT", "help2"}));
-  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {});
 }
 
 TEST(Games, IntermissionSounds) {
@@ -62,7 +62,7 @@ TEST(Games, TitleTimeAndUnknownCommand) {
   const GameDef* game = ReadGame(t, "TITLE_TIME=8; WIPE=MELT;");
   ASSERT_NE(game, nullptr) << t.sink.out;
   EXPECT_EQ(game->title_time, 280);
-  EXPECT_NE(t.sink.out.find("WARNING: Unknown games.ddf command: WIPE\n"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {{"games.ddf", 2, "[KILN2]", "[KILN2] TITLE_TIME=8; WIPE=MELT;", "Unknown games.ddf command: WIPE\n"}});
 }
 
 struct MapCase {

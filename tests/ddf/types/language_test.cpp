@@ -130,9 +130,8 @@ TEST(Language, RepeatedKeysCommasAndMerging) {
   EXPECT_EQ(l.Lookup("TWICE"), "third") << "keys equal by name comparison replace the text";
   EXPECT_EQ(l.Lookup("PAIR"), "two");
   EXPECT_EQ(l.Lookup("INSIDE"), "a, b");
-  std::size_t first = l.t.sink.out.find("WARNING: Unexpected comma `,' in LANGUAGE.LDF\n");
-  EXPECT_NE(first, std::string::npos) << l.t.sink.out;
-  EXPECT_EQ(l.t.sink.out.find("Unexpected comma", first + 20), std::string::npos) << "one warning";
+  kiln_test::ExpectWarnings(l.t.sink.out, {{"language.ldf", 6, "[ENGLISH]", "Pair=\"one\",\"two\";",
+                                           "Unexpected comma `,' in LANGUAGE.LDF\n"}});
 
   // A second pass adds keys to the same language and replaces texts.
   ASSERT_TRUE(l.Read("<LANGUAGES>\n[ENGLISH]\nTwice=\"modified\";\nNew=\"new\";\n"));

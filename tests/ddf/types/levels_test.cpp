@@ -14,8 +14,9 @@ namespace {
 using kiln_test::TestRun;
 
 // Reads one level entry [MAP01] with EPISODE given and the commands `body`.
+const char kLevelLine[] = "[MAP01] EPISODE=\"E1\"; ";
 const LevelDef* ReadLevel(TestRun& t, const std::string& body) {
-  if (!t.Read("levels.ddf", "<LEVELS>\n[MAP01] EPISODE=\"E1\"; " + body + "\n")) return nullptr;
+  if (!t.Read("levels.ddf", "<LEVELS>\n" + std::string(kLevelLine) + body + "\n")) return nullptr;
   return t.run.levels->registry.Find("MAP01");
 }
 
@@ -53,7 +54,7 @@ TEST(Levels, ReadsFieldsAndFinales) {
   // The other finale keeps its defaults.
   EXPECT_FLOAT_EQ(level->f_end.text_speed, 3.0f);
   EXPECT_EQ(level->f_end.text_wait, 150);
-  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {});
 }
 
 TEST(Levels, MissingEpisodeIsFatalAtEntryEnd) {
@@ -84,7 +85,7 @@ TEST_P(LevelSpecial, EnabledAndDisabledSets) {
   ASSERT_NE(level, nullptr) << t.sink.out;
   EXPECT_EQ(level->specials.enabled, c.enabled);
   EXPECT_EQ(level->specials.disabled, c.disabled);
-  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.warning);
+  kiln_test::ExpectEntryMessage(t.sink.out, "levels.ddf", "[MAP01]", std::string(kLevelLine) + c.commands, c.warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,9 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"SPECIAL = EXTRAS, AA_MLOOK, TRUE3D, ENEMY_STOMP;",
                     MPF_EXTRAS | MPF_AUTOAIMMLOOK | MPF_TRUE3D | MPF_STOMP, 0, nullptr},
         SpecialCase{"SPECIAL = JUMPING, WALL_RUNNING;", MPF_JUMPING, 0,
-                    "WARNING: DDF_LevelGetSpecials: Unknown level special: WALL RUNNING"},
+                    "WARNING: DDF_LevelGetSpecials: Unknown level special: WALL RUNNING\n"},
         // Without a table row USER_ is no prefix at all.
-        SpecialCase{"SPECIAL = USER_FLYING;", 0, 0, "WARNING: DDF_LevelGetSpecials: Unknown level special: USER FLYING"}));
+        SpecialCase{"SPECIAL = USER_FLYING;", 0, 0, "WARNING: DDF_LevelGetSpecials: Unknown level special: USER FLYING\n"}));
 
 struct KeywordCase {
   const char* commands;
@@ -125,7 +126,7 @@ TEST_P(LevelKeyword, LightingAndStatsWithoutPrefixes) {
   ASSERT_NE(level, nullptr) << t.sink.out;
   EXPECT_EQ(level->lighting, c.lighting);
   EXPECT_EQ(level->stats, c.stats);
-  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.warning);
+  kiln_test::ExpectEntryMessage(t.sink.out, "levels.ddf", "[MAP01]", std::string(kLevelLine) + c.commands, c.warning);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeywordCase{"LIGHTING=DOOMISH; STATS=DOOM;", LMODEL_DOOMISH, WISTYLE_DOOM, nullptr},
                       KeywordCase{"LIGHTING=FLAT;", LMODEL_FLAT, WISTYLE_DOOM, nullptr},
                       KeywordCase{"LIGHTING=FLAT; LIGHTING=ENABLE_FLAT;", LMODEL_FLAT, WISTYLE_DOOM,
-                                  "WARNING: DDF_LevelGetLighting: Unknown model: ENABLE FLAT"},
+                                  "WARNING: DDF_LevelGetLighting: Unknown model: ENABLE FLAT\n"},
                       KeywordCase{"STATS=NONE; STATS=FANCY;", LMODEL_DOOM, WISTYLE_NONE,
-                                  "WARNING: DDF_LevelGetWistyle: Unknown stats: FANCY"},
+                                  "WARNING: DDF_LevelGetWistyle: Unknown stats: FANCY\n"},
                       KeywordCase{"STATS=NO_DOOM;", LMODEL_DOOM, WISTYLE_DOOM,
-                                  "WARNING: DDF_LevelGetWistyle: Unknown stats: NO DOOM"}));
+                                  "WARNING: DDF_LevelGetWistyle: Unknown stats: NO DOOM\n"}));
 
 TEST(Levels, FinalePicturesAreCutAndKeptInOrder) {
   TestRun t;
@@ -151,8 +152,9 @@ TEST(Levels, FinalePicturesAreCutAndKeptInOrder) {
 TEST(Levels, UnknownCommandsWarn) {
   TestRun t;
   ASSERT_NE(ReadLevel(t, "GRAVITY=2; END.COLOUR=3;"), nullptr) << t.sink.out;
-  EXPECT_NE(t.sink.out.find("WARNING: Unknown levels.ddf command: GRAVITY\n"), std::string::npos) << t.sink.out;
-  EXPECT_NE(t.sink.out.find("WARNING: Unknown levels.ddf command: END.COLOUR\n"), std::string::npos) << t.sink.out;
+  const std::string line = std::string(kLevelLine) + "GRAVITY=2; END.COLOUR=3;";
+  kiln_test::ExpectWarnings(t.sink.out, {{"levels.ddf", 2, "[MAP01]", line, "Unknown levels.ddf command: GRAVITY\n"},
+                                         {"levels.ddf", 2, "[MAP01]", line, "Unknown levels.ddf command: END.COLOUR\n"}});
 }
 
 TEST(Levels, RedefinitionStartsFromTheTemplate) {

@@ -1,32 +1,21 @@
-// Test helpers shared by the lines and sectors tests: reading a numbered
-// definition file and picking the warning messages out of a run's output.
+// Test helpers shared by the lines and sectors tests: the warnings of a
+// numbered definition file with one entry.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "kiln_test_util.h"
+
 namespace kiln_test {
 
-// The message texts of the warnings in `out`, in order, without the context
-// lines. The line feed that ends the reader's progress line is removed from
-// the end of the output first, so a message printed without a line feed of
-// its own comes back without one.
-inline std::vector<std::string> WarningMessages(std::string out) {
-  if (!out.empty() && out.back() == '\n') out.pop_back();
-  static const std::string kMark = "WARNING: ";
-  static const char* const kContext[] = {"Found problem near line ", "occurred in entry: ", "with line contents: "};
-  std::vector<std::string> messages;
-  std::size_t at = out.find(kMark);
-  while (at != std::string::npos) {
-    std::size_t start = at + kMark.size();
-    std::size_t next = out.find(kMark, start);
-    std::string piece = out.substr(start, next == std::string::npos ? std::string::npos : next - start);
-    bool context = piece == "\n";
-    for (const char* c : kContext) context = context || piece.rfind(c, 0) == 0;
-    if (!context) messages.push_back(piece);
-    at = next;
-  }
-  return messages;
+// The warnings `messages` of the file "<TAG>\n[ENTRY]\nLINE\n", raised while
+// LINE (line 3) is read, or, with `at_end`, when the entry ends (line 4,
+// without line contents).
+inline std::vector<Warning> EntryWarnings(const char* file, const std::string& entry, const std::string& line,
+                                          const std::vector<std::string>& messages, bool at_end = false) {
+  if (at_end) return WarningsAt(file, 4, entry, std::nullopt, messages);
+  return WarningsAt(file, 3, entry, line, messages);
 }
 
 }  // namespace kiln_test

@@ -16,7 +16,7 @@
 namespace {
 
 using kiln_test::TestRun;
-using kiln_test::WarningMessages;
+using kiln_test::EntryWarnings;
 
 // Reads `entries` as the body of a lines.ddf file.
 bool ReadLines(TestRun& t, const std::string& entries) {
@@ -95,7 +95,7 @@ TEST_P(LineCommandTest, StoresValueAndWarns) {
   const LineType* line = DDF_LineLookup(t.run, 1);
   ASSERT_NE(line, nullptr);
   EXPECT_FLOAT_EQ(c.field(*line), c.expected) << c.commands;
-  EXPECT_EQ(WarningMessages(t.sink.out), c.warnings) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, EntryWarnings("lines.ddf", "[1]", c.commands, c.warnings));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"EXIT=NO_NORMAL;", LINE_VALUE(exit), 0, {"Unknown Exit type: NO NORMAL\n"}},
         CommandCase{"EXTRAFLOOR_CONTROL=REMOVE;", LINE_VALUE(extrafloor_control), 1, {}},
         CommandCase{"EXTRAFLOOR_CONTROL=KEEP;", LINE_VALUE(extrafloor_control), 0,
-                    {"Unknown CONTROL_EXTRAFLOOR tag: KEEP"}},
+                    {"Unknown CONTROL_EXTRAFLOOR tag: KEEP\n"}},
         CommandCase{"SLIDER.TYPE=CENTRE;", LINE_VALUE(slider.type), 3, {}},
         CommandCase{"SLIDER.TYPE=UP;", LINE_VALUE(slider.type), 0, {"DDF_LineGetSlideType: Unknown slider: UP\n"}},
         CommandCase{"TILESKY.TYPE=TEXTURE;", LINE_VALUE(tilesky.type), 2, {}},
@@ -136,17 +136,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"TELEPORT_SPECIAL=SAME_DIR, ROTATE;", LINE_VALUE(teleport_special), 17, {}},
         CommandCase{"TELEPORT_SPECIAL=PRESERVE, NOT_SAME_HEIGHT;", LINE_VALUE(teleport_special), 5, {}},
         CommandCase{"TELEPORT_SPECIAL=ROTATE, NONE;", LINE_VALUE(teleport_special), 16,
-                    {"DDF_LineGetTeleportSpecial: Unknown Special: NONE"}},
+                    {"DDF_LineGetTeleportSpecial: Unknown Special: NONE\n"}},
         CommandCase{"SCROLL_PARTS=RIGHT, NO_RIGHT_MIDDLE;", LINE_VALUE(scroll_parts), 5, {}},
         CommandCase{"SCROLL_PARTS=LEFT, NONE, RIGHT_UPPER;", LINE_VALUE(scroll_parts), 1, {}},
         CommandCase{"LINE_PARTS=LEFT, SIDEWAYS;", LINE_VALUE(line_parts), 112,
-                    {"DDF_LineGetScrollPart: Unknown Part: SIDEWAYS"}},
+                    {"DDF_LineGetScrollPart: Unknown Part: SIDEWAYS\n"}},
         CommandCase{"LINE_EFFECT=TRANSLUCENT, BLOCK_SIGHT;", LINE_VALUE(line_effect), 1025, {}},
-        CommandCase{"LINE_EFFECT=GLOW;", LINE_VALUE(line_effect), 0, {"Unknown line effect type: GLOW"}},
+        CommandCase{"LINE_EFFECT=GLOW;", LINE_VALUE(line_effect), 0, {"Unknown line effect type: GLOW\n"}},
         CommandCase{"SECTOR_EFFECT=LIGHT_FLOOR, ALIGN_CEILING;", LINE_VALUE(sector_effect), 2049, {}},
         CommandCase{"SECTOR_EFFECT=SCALE_FLOOR, NONE;", LINE_VALUE(sector_effect), 0, {}},
         CommandCase{"SECTOR_EFFECT=USER_PUSH_THINGS;", LINE_VALUE(sector_effect), 0,
-                    {"Unknown sector effect type: USER PUSH THINGS"}},
+                    {"Unknown sector effect type: USER PUSH THINGS\n"}},
         CommandCase{"RADIUS_TRIGGER=ENABLE_TAGGED;", LINE_VALUE(radius_trigger), 1, {}},
         CommandCase{"RADIUS_TRIGGER=DISABLE_TAGGED;", LINE_VALUE(radius_trigger), -1, {}},
         CommandCase{"RADIUS_TRIGGER=TOGGLE_TAGGED;", LINE_VALUE(radius_trigger), 0,
@@ -162,11 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SWITCH_SEPARATE=TRUE;", LINE_VALUE(special), 2, {}},
         CommandCase{"MUST_REACH=\"true\";", LINE_VALUE(special), 1, {}},
         CommandCase{"SPECIAL=MUST_REACH, SWITCH_SEPARATE; NOT_MUST_REACH=TRUE;", LINE_VALUE(special), 2, {}},
-        CommandCase{"FOO=TRUE;", LINE_VALUE(special), 0, {"Unknown line special: FOO"}},
+        CommandCase{"FOO=TRUE;", LINE_VALUE(special), 0, {"Unknown line special: FOO\n"}},
         CommandCase{"FOO=1;", LINE_VALUE(special), 0, {"Unknown lines.ddf command: FOO\n"}},
         CommandCase{"MUST_REACH=FALSE, TRUE;", LINE_VALUE(special), 0,
                     {"Unknown lines.ddf command: MUST REACH\n", "Unknown lines.ddf command: MUST REACH\n"}},
-        CommandCase{"FLOOR.BOGUS=TRUE;", LINE_VALUE(special), 0, {"Unknown line special: FLOOR.BOGUS"}},
+        CommandCase{"FLOOR.BOGUS=TRUE;", LINE_VALUE(special), 0, {"Unknown line special: FLOOR.BOGUS\n"}},
         CommandCase{"FLOOR=3;", LINE_VALUE(floor.type), 0, {"Unknown lines.ddf command: FLOOR\n"}},
         // Obsolete commands (the scanner drops the "!" of a written name).
         CommandCase{"!SOUND=X;", LINE_VALUE(translucency), 1.0, {"The ddf SOUND command is obsolete !\n"}},
@@ -202,7 +202,8 @@ TEST_P(LineKeysTest, CombinesKeyWords) {
   TestRun t;
   ASSERT_TRUE(ReadLines(t, std::string("[1]\nKEYS=") + c.value + ";\n")) << t.sink.out;
   EXPECT_EQ(DDF_LineLookup(t.run, 1)->keys, c.keys) << c.value;
-  EXPECT_EQ(WarningMessages(t.sink.out), c.warnings);
+  kiln_test::ExpectWarnings(t.sink.out,
+                            EntryWarnings("lines.ddf", "[1]", std::string("KEYS=") + c.value + ";", c.warnings));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -237,7 +238,7 @@ TEST_P(LineScrollTest, DirectionSetsSpeedsOnItsAxes) {
   const LineType* line = DDF_LineLookup(t.run, 1);
   EXPECT_FLOAT_EQ(line->scroll_xspeed, c.xspeed) << c.commands;
   EXPECT_FLOAT_EQ(line->scroll_yspeed, c.yspeed) << c.commands;
-  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos);
+  kiln_test::ExpectWarnings(t.sink.out, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Scroll, LineScrollTest,
@@ -256,7 +257,8 @@ TEST(LineScroll, UnknownDirectionWarnsAndDirectionDoesNotCarryOver) {
   ASSERT_TRUE(ReadLines(t, "[1]\nSCROLL=UP, SIDEWAYS; SCROLLING_SPEED=4;\n[2]\nSCROLL_YSPEED=9;\n"));
   EXPECT_FLOAT_EQ(DDF_LineLookup(t.run, 1)->scroll_yspeed, 4.0f);
   EXPECT_FLOAT_EQ(DDF_LineLookup(t.run, 2)->scroll_yspeed, 9.0f);
-  EXPECT_EQ(WarningMessages(t.sink.out), std::vector<std::string>{"Unknown scroll direction SIDEWAYS\n"});
+  kiln_test::ExpectWarnings(t.sink.out, EntryWarnings("lines.ddf", "[1]", "SCROLL=UP, SIDEWAYS; SCROLLING_SPEED=4;",
+                                                      {"Unknown scroll direction SIDEWAYS\n"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -266,6 +268,7 @@ struct ExtraFloorCase {
   const char* value;
   uint32_t type;
   std::vector<std::string> warnings;
+  bool at_end = true;  // false: the warnings come while the value is read
 };
 void PrintTo(const ExtraFloorCase& c, std::ostream* os) { *os << c.value; }
 
@@ -277,7 +280,8 @@ TEST_P(LineExtraFloorTest, ChecksTheCombination) {
   TestRun t;
   ASSERT_TRUE(ReadLines(t, std::string("[1]\nEXTRAFLOOR_TYPE=") + c.value + ";\n")) << t.sink.out;
   EXPECT_EQ(DDF_LineLookup(t.run, 1)->extrafloor_type, c.type) << c.value;
-  EXPECT_EQ(WarningMessages(t.sink.out), c.warnings);
+  kiln_test::ExpectWarnings(t.sink.out, EntryWarnings("lines.ddf", "[1]", std::string("EXTRAFLOOR_TYPE=") + c.value + ";",
+                                                      c.warnings, c.at_end));
 }
 
 const char kFlooderNoShade[] = "FLOODER and NOSHADE tags cannot be used together.\n";
@@ -293,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtraFloorCase{"THICK, NOT_THIN", 0, {kMissingKind}},
                       ExtraFloorCase{"THICK, NONE, LIQUID, SHOOT_THROUGH", 5, {}},
                       ExtraFloorCase{"NONE", 0, {}},
-                      ExtraFloorCase{"THIN, BOGUS", 1, {"Unknown Extrafloor Type: BOGUS"}}));
+                      ExtraFloorCase{"THIN, BOGUS", 1, {"Unknown Extrafloor Type: BOGUS\n"}, false}));
 
 // ---------------------------------------------------------------------------
 // Friction and viscosity corrections at entry end
@@ -318,7 +322,7 @@ TEST_P(LineMovementTest, CorrectsValuesThatStopAllMovement) {
   EXPECT_FLOAT_EQ(line->viscosity, c.viscosity) << c.commands;
   EXPECT_EQ(line->gravity, kLineUnsetMarker);
   EXPECT_EQ(line->drag, kLineUnsetMarker);
-  EXPECT_EQ(WarningMessages(t.sink.out), c.warnings);
+  kiln_test::ExpectWarnings(t.sink.out, EntryWarnings("lines.ddf", "[1]", "", c.warnings, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -398,11 +402,9 @@ TEST(LineMessages, WarningWithoutLineFeedIsPrintedAsItStands) {
 TEST(LineMessages, EntryEndWarningsCarryTheEntryContext) {
   TestRun t;
   ASSERT_TRUE(ReadLines(t, "[5]\nFRICTION=0;\n[6]\n"));
-  EXPECT_NE(t.sink.out.find("WARNING: Found problem near line 4 of lines.ddf\n"
-                            "WARNING: occurred in entry: [5]\n"
-                            "WARNING: Friction value too low (0.00), it would prevent all movement.\n"),
-            std::string::npos)
-      << t.sink.out;
+  kiln_test::ExpectWarnings(
+      t.sink.out, EntryWarnings("lines.ddf", "[5]", "", {"Friction value too low (0.00), it would prevent all movement.\n"},
+                                true));
 }
 
 struct FatalCase {
@@ -513,11 +515,11 @@ TEST(LineCorpus, ReadsWithoutFatalErrors) {
   EXPECT_EQ(t.run.lines->registry.LiveCount(), 300);
   EXPECT_EQ(t.sink.out.find("ERROR"), std::string::npos);
   // The only warnings are for words of a later format.
-  for (const std::string& w : WarningMessages(t.sink.out)) {
-    if (w.rfind("Unknown Movement type: TOGGLE\n", 0) == 0) continue;
-    if (w.rfind("DDF_LineGetTeleportSpecial: Unknown Special: LINE", 0) == 0) continue;
-    if (w.rfind("DDF_LineGetTeleportSpecial: Unknown Special: REVERSING", 0) == 0) continue;
-    ADD_FAILURE() << "unexpected warning: " << w;
+  for (const kiln_test::Warning& w : kiln_test::WarningsIn(t.sink.out)) {
+    if (w.message.rfind("Unknown Movement type: TOGGLE\n", 0) == 0) continue;
+    if (w.message.rfind("DDF_LineGetTeleportSpecial: Unknown Special: LINE", 0) == 0) continue;
+    if (w.message.rfind("DDF_LineGetTeleportSpecial: Unknown Special: REVERSING", 0) == 0) continue;
+    ADD_FAILURE() << "unexpected warning: " << testing::PrintToString(w);
   }
   const LineType* door = DDF_LineLookup(t.run, 1);
   ASSERT_NE(door, nullptr);

@@ -75,7 +75,7 @@ TEST(Playlist, EntriesByNumber) {
   // underscores turned into spaces.
   EXPECT_EQ(order, (std::vector<std::string>{"2=D RUNNIN", "3=3", "1=intro.mp3"}));
   EXPECT_EQ(t.run.playlists->registry.FindNumber(1)->type, MUS_MP3);
-  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {});
 }
 
 class PlaylistBadNumber : public ::testing::TestWithParam<const char*> {};
@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaylistBadNumber, ::testing::Values("0", "00", 
 TEST(Playlist, UnknownCommandAndClearAll) {
   TestRun t;
   ASSERT_TRUE(t.Read("playlist.ddf", "<PLAYLISTS>\n[5] MUSICINFO=MUS:LUMP:X; LOOP=TRUE;\n"));
-  EXPECT_NE(t.sink.out.find("WARNING: Unknown playlist.ddf command: LOOP\n"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {{"playlist.ddf", 2, "[5]", "[5] MUSICINFO=MUS:LUMP:X; LOOP=TRUE;",
+                                         "Unknown playlist.ddf command: LOOP\n"}});
   ASSERT_TRUE(t.Read("playlist.ddf", "<PLAYLISTS>\n#CLEARALL\n[6] MUSICINFO=MUS:LUMP:Y;\n"));
   EXPECT_EQ(t.run.playlists->registry.Count(), 1);
   EXPECT_EQ(t.run.playlists->registry.FindNumber(5), nullptr);

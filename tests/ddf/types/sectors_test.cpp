@@ -15,7 +15,7 @@
 namespace {
 
 using kiln_test::TestRun;
-using kiln_test::WarningMessages;
+using kiln_test::EntryWarnings;
 
 bool ReadSectors(TestRun& t, const std::string& entries) {
   return t.Read("sectors.ddf", "<SECTORS>\n" + entries);
@@ -65,7 +65,7 @@ TEST_P(SectorCommandTest, StoresValueAndWarns) {
   const SectorType* sector = DDF_SectorLookup(t.run, 1);
   ASSERT_NE(sector, nullptr);
   EXPECT_FLOAT_EQ(c.field(*sector), c.expected) << c.commands;
-  EXPECT_EQ(WarningMessages(t.sink.out), c.warnings) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, EntryWarnings("sectors.ddf", "[1]", c.commands, c.warnings));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         SectorCase{"SPECIAL=SWIM, WHOLE_REGION; NO_SWIM=TRUE;", SECTOR_VALUE(special), 1, {}},
         SectorCase{"SPECIAL=PROPORTIONAL; SPECIAL=PUSH_ALL, NOT_PROPORTIONAL;", SECTOR_VALUE(special), 8, {}},
         SectorCase{"ENABLE_PUSH_CONSTANT=TRUE; DISABLE_AIRLESS=TRUE;", SECTOR_VALUE(special), 16, {}},
-        SectorCase{"SPECIAL=USER_SWIM;", SECTOR_VALUE(special), 0, {"Unknown sector special: USER SWIM"}},
-        SectorCase{"HOT_FLOOR=TRUE;", SECTOR_VALUE(special), 0, {"Unknown sector special: HOT FLOOR"}},
+        SectorCase{"SPECIAL=USER_SWIM;", SECTOR_VALUE(special), 0, {"Unknown sector special: USER SWIM\n"}},
+        SectorCase{"HOT_FLOOR=TRUE;", SECTOR_VALUE(special), 0, {"Unknown sector special: HOT FLOOR\n"}},
         SectorCase{"HOT_FLOOR=1;", SECTOR_VALUE(special), 0, {"Unknown sectors.ddf command: HOT FLOOR\n"}},
         // CRUSH stays out of the plane movers.
         SectorCase{"CRUSH=TRUE;", SECTOR_VALUE(crush), 1, {}},
@@ -185,7 +185,7 @@ TEST(SectorCorpus, ReadsWithoutFatalErrors) {
     FAIL() << t.sink.out;
   }
   EXPECT_EQ(t.sink.out.find("ERROR"), std::string::npos);
-  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {});
   EXPECT_EQ(t.run.sectors->registry.LiveCount(), 68);
   const SectorType* secret = DDF_SectorLookup(t.run, 9);
   ASSERT_NE(secret, nullptr);

@@ -74,11 +74,14 @@ TEST_F(SoundsTest, FieldsDefaultsAndTheTemplate) {
 }
 
 TEST_F(SoundsTest, WarningsForUnknownAndObsoleteCommandsAndBareVolumes) {
-  ASSERT_TRUE(Read("[A] LUMP_NAME=DSA; PITCH=3; BITS=8; STEREO=1; VOLUME=0.5;\n")) << t.sink.out;
+  const std::string line = "[A] LUMP_NAME=DSA; PITCH=3; BITS=8; STEREO=1; VOLUME=0.5;";
+  ASSERT_TRUE(Read(line + "\n")) << t.sink.out;
+  std::vector<kiln_test::Warning> warnings;
   for (const char* message : {"Unknown sounds.ddf command: PITCH\n", "The ddf BITS command is obsolete !\n",
                               "The ddf STEREO command is obsolete !\n",
                               "Bad percent value '0.5': Should be a number followed by %\n"})
-    EXPECT_NE(t.sink.out.find(std::string("WARNING: ") + message), std::string::npos) << message;
+    warnings.push_back({"sounds.ddf", 2, "[A]", line, message});
+  kiln_test::ExpectWarnings(t.sink.out, warnings);
   EXPECT_EQ(Sound("A")->volume, 0.5f);
 }
 

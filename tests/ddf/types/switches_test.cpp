@@ -16,7 +16,7 @@ struct SwitchCase {
   const char* body;
   bool ok;
   int32_t time;
-  const char* message;  // expected in the output, or nullptr for no warning at all
+  const char* message;  // see ExpectEntryMessage
 };
 
 class SwitchEntry : public ::testing::TestWithParam<SwitchCase> {};
@@ -24,9 +24,10 @@ class SwitchEntry : public ::testing::TestWithParam<SwitchCase> {};
 TEST_P(SwitchEntry, Checks) {
   const SwitchCase& c = GetParam();
   TestRun t;
-  bool ok = t.Read("switch.ddf", std::string("<SWITCHES>\n[SW1] ") + c.body + "\n");
+  const std::string line = std::string("[SW1] ") + c.body;
+  bool ok = t.Read("switch.ddf", "<SWITCHES>\n" + line + "\n");
   ASSERT_EQ(ok, c.ok) << t.sink.out;
-  kiln_test::ExpectMessageOrNoWarning(t.sink.out, c.message);
+  kiln_test::ExpectEntryMessage(t.sink.out, "switch.ddf", "[SW1]", line, c.message);
   if (!ok) return;
   const SwitchDef* s = t.run.switches->registry.Find("SW1");
   ASSERT_NE(s, nullptr);
@@ -85,7 +86,8 @@ TEST_F(SwitchSounds, ObsoleteSoundSetsTheOnSound) {
   ASSERT_NE(s, nullptr) << t.sink.out;
   EXPECT_STREQ(SfxRefName(s->on_sound), "SWTCHX");
   EXPECT_EQ(s->off_sound, nullptr);
-  EXPECT_NE(t.sink.out.find("WARNING: The ddf SOUND command is obsolete !\n"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {{"switch.ddf", 2, "[SW1]", "[SW1] ON_TEXTURE=SW1BRN1; OFF_TEXTURE=SW2BRN1; SOUND=SWTCHX;",
+                                         "The ddf SOUND command is obsolete !\n"}});
 }
 
 TEST_F(SwitchSounds, UnknownSoundIsFatal) {

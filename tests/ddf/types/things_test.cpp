@@ -101,21 +101,21 @@ struct SpecialCase {
   uint32_t flags;
   uint32_t ext;
   const char* warning;  // a warning the commands must give, or nullptr for none
+  int times = 1;
 };
 
 class ThingSpecials : public ThingsTest, public ::testing::WithParamInterface<SpecialCase> {};
 
 TEST_P(ThingSpecials, SetFlagsAndExtendedFlags) {
   const SpecialCase& c = GetParam();
-  ASSERT_TRUE(Read(std::string("[T] ") + c.commands + "\n"));
+  const std::string line = std::string("[T] ") + c.commands;
+  ASSERT_TRUE(Read(line + "\n"));
   const ThingDef* d = Thing("T");
   EXPECT_EQ(d->flags, c.flags) << c.commands;
   EXPECT_EQ(d->extended_flags, c.ext) << c.commands;
-  if (c.warning) {
-    EXPECT_NE(t.sink.out.find(c.warning), std::string::npos) << t.sink.out;
-  } else {
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
-  }
+  std::vector<std::string> warnings;
+  if (c.warning) warnings.assign(static_cast<std::size_t>(c.times), c.warning);
+  kiln_test::ExpectWarnings(t.sink.out, kiln_test::WarningsAt("things.ddf", 2, "[T]", line, warnings));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,10 +133,23 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"COUNT_AS_KILL = TRUE;", 0x400000, 0x40000, nullptr},
         SpecialCase{"SPECIAL = COUNT_AS_KILL;", 0x400000, 0x40000, nullptr},
         SpecialCase{"COUNT_AS_KILL = FALSE;", 0, 0, "Unknown thing/attack command: COUNT AS KILL\n"},
-        SpecialCase{"SOLID = SHOOTABLE, TRUE;", 0, 0, "Unknown thing/attack command: SOLID\n"},
-        SpecialCase{"SPECIAL = SOLID, WOBBLY;", 0x2, 0, "DDF_MobjGetSpecial: Unknown special 'WOBBLY'"},
+        SpecialCase{"SOLID = SHOOTABLE, TRUE;", 0, 0, "Unknown thing/attack command: SOLID\n", 2},
+        SpecialCase{"SPECIAL = SOLID, WOBBLY;", 0x2, 0, "DDF_MobjGetSpecial: Unknown special 'WOBBLY'\n"},
         SpecialCase{"EXTRA = 1;", 0, 0x200000, nullptr},
         SpecialCase{"EXTRA = 1; EXTRA = NULL;", 0, 0, nullptr}));
+
+// A define stands for a whole value wherever the value is in its list.
+TEST_F(ThingsTest, DefinesInEveryValueOfAList) {
+  ASSERT_TRUE(Read("#DEFINE FL SHOOTABLE\n"
+                   "[FIRST] SPECIAL = FL, SOLID;\n"
+                   "[LAST] SPECIAL = SOLID, FL;\n"
+                   "[MIDDLE] SPECIAL = SOLID, FL, DROPOFF;\n"
+                   "[ONLY] SPECIAL = FL;\n"))
+      << t.sink.out;
+  for (const char* name : {"FIRST", "LAST", "ONLY"}) EXPECT_TRUE(Thing(name)->flags & MF_SHOOTABLE) << name;
+  EXPECT_EQ(Thing("MIDDLE")->flags, static_cast<uint32_t>(MF_SOLID | MF_SHOOTABLE | MF_DROPOFF));
+  kiln_test::ExpectWarnings(t.sink.out, {});
+}
 
 TEST_F(ThingsTest, InvisibleAndNoShadowSetTranslucencies) {
   ASSERT_TRUE(Read("[GHOST] SPECIAL = INVISIBLE, NOSHADOW;\n[NORMAL] SPECIAL = SOLID;\n"));
@@ -150,8 +163,9 @@ TEST_F(ThingsTest, MassBelowOneIsCorrected) {
   ASSERT_TRUE(Read("[LIGHT] MASS = 0.5;\n[HEAVY] MASS = 1;\n"));
   EXPECT_EQ(Thing("LIGHT")->mass, 1.0f);
   EXPECT_EQ(Thing("HEAVY")->mass, 1.0f);
-  EXPECT_NE(t.sink.out.find("WARNING: Bad MASS value 0.500000 in DDF.\n"), std::string::npos) << t.sink.out;
-  EXPECT_EQ(t.sink.out.find("Bad MASS value 1.0"), std::string::npos) << t.sink.out;
+  // Checked when the entry ends, as the next one starts: a later entry's
+  // line carries no line contents.
+  kiln_test::ExpectWarnings(t.sink.out, {{"things.ddf", 3, "[LIGHT]", std::nullopt, "Bad MASS value 0.500000 in DDF.\n"}});
 }
 
 TEST_F(ThingsTest, HaloSizesFollowTheSizeOnlyWithAHeight) {
@@ -187,7 +201,7 @@ TEST_F(ThingsTest, SubCommandsWriteTheirRecords) {
   EXPECT_EQ(d->choke_damage.maximum, 20.0f);
   EXPECT_EQ(d->choke_damage.value, 6.0f);
   EXPECT_EQ(Thing("U")->dlight.type, DLITE_LINEAR);
-  EXPECT_NE(t.sink.out.find("WARNING: Unknown dlight type 'SPARKLY'"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {{"things.ddf", 4, "[U]", std::nullopt, "Unknown dlight type 'SPARKLY'\n"}});
 }
 
 TEST_F(ThingsTest, CommandsSharingAFieldTakeTheLastOne) {
@@ -219,9 +233,13 @@ TEST_F(ThingsTest, ObsoleteCommandsWarnAndStillApply) {
   EXPECT_EQ(Thing("T")->explode_damage.value, 20.0f);
   EXPECT_EQ(Thing("U")->explode_damage.value, 30.0f);
   EXPECT_EQ(Thing("U")->explode_damage.maximum, -1.0f);
-  for (const char* w : {"The ddf EXPLOD DAMAGE command is obsolete !\n", "The ddf GIB command is obsolete !\n",
-                        "The ddf EXPLOD DAMAGEMULTI command is obsolete !\n"})
-    EXPECT_NE(t.sink.out.find(w), std::string::npos) << w;
+  const char kLine[] = "[T] EXPLOD_DAMAGE = 20; GIB = 1;";
+  kiln_test::ExpectWarnings(t.sink.out, {{"things.ddf", 2, "[T]", kLine, "The ddf EXPLOD DAMAGE command is obsolete !\n"},
+                                         {"things.ddf", 2, "[T]", kLine, "The ddf GIB command is obsolete !\n"},
+                                         {"things.ddf", 3, "[U]", std::nullopt,
+                                          "The ddf EXPLOD DAMAGERANGE command is obsolete !\n"},
+                                         {"things.ddf", 3, "[U]", std::nullopt,
+                                          "The ddf EXPLOD DAMAGEMULTI command is obsolete !\n"}});
 }
 
 TEST_F(ThingsTest, PlayerNumberIsLimited) {
@@ -264,8 +282,9 @@ TEST_F(ThingsTest, StatesCommandNeedsAShortLabel) {
   ASSERT_TRUE(Read("[T] STATES(" + label + ") = POSS:A:1:NORMAL:NOTHING;\n[U] STATES() = POSS:A:1:NORMAL:NOTHING;\n"));
   EXPECT_EQ(Thing("T")->first_state, 0);
   EXPECT_EQ(Thing("U")->first_state, 0);
-  EXPECT_NE(t.sink.out.find("Unknown thing/attack command: STATES(" + label + ")\n"), std::string::npos);
-  EXPECT_NE(t.sink.out.find("Unknown thing/attack command: STATES()\n"), std::string::npos);
+  kiln_test::ExpectWarnings(t.sink.out, {{"things.ddf", 2, "[T]", "[T] STATES(" + label + ") = POSS:A:1:NORMAL:NOTHING;",
+                                          "Unknown thing/attack command: STATES(" + label + ")\n"},
+                                         {"things.ddf", 3, "[U]", std::nullopt, "Unknown thing/attack command: STATES()\n"}});
   ASSERT_TRUE(Read("[V] STATES(" + label.substr(1) + ") = POSS:A:1:NORMAL:NOTHING, #REMOVE;\n"));
   EXPECT_EQ(Thing("V")->first_state, 1);
 }
@@ -325,9 +344,14 @@ TEST_F(ThingsTest, ObsoleteAndForeignActions) {
   EXPECT_EQ(Frame(3).emitter.form, EmitForm::None);
   EXPECT_EQ(Frame(4).emitter.form, EmitForm::Translucency);
   EXPECT_EQ(Frame(4).action_param.value, 0.25f);
-  for (const char* w : {"WARNING: The ddf VARIEDEXPDAMAGE action is obsolete !\n",
-                        "WARNING: The ddf RANDOMJUMP action is obsolete !\n", "WARNING: Unknown code pointer: SHOOT\n"})
-    EXPECT_NE(t.sink.out.find(w), std::string::npos) << w << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out,
+                            kiln_test::WarningsAt("things.ddf", 2, "[T]",
+                                                  "[T] STATES(SPAWN) = BOOM:A:1:NORMAL:VARIED_EXP_DAMAGE, "
+                                                  "BOOM:B:1:NORMAL:RANDOMJUMP, BOOM:C:1:NORMAL:SHOOT, "
+                                                  "BOOM:D:1:BRIGHT:TRANS_SET(25%);",
+                                                              {"The ddf VARIEDEXPDAMAGE action is obsolete !\n",
+                                                               "The ddf RANDOMJUMP action is obsolete !\n",
+                                                               "Unknown code pointer: SHOOT\n"}));
 }
 
 TEST_F(ThingsTest, DropItemNamesAThingDefinedBefore) {

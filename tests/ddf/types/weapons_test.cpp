@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,11 @@ class WeaponsRead : public ::testing::Test {
   }
   const StateFrame& Frame(int32_t n) { return t.run.states->frames.at(static_cast<std::size_t>(n)); }
   bool Printed(const std::string& text) { return t.sink.out.find(text) != std::string::npos; }
-  bool Warned(const std::string& text) { return Printed("WARNING: " + text); }
+  // Exactly these warnings, each raised on line `line` of the file in `entry`.
+  void ExpectWarned(int line, const char* entry, const std::optional<std::string>& contents,
+                    const std::vector<std::string>& messages) {
+    kiln_test::ExpectWarnings(t.sink.out, kiln_test::WarningsAt("weapons.ddf", line, entry, contents, messages));
+  }
 
   kiln_test::TestRun t;
 };
@@ -80,7 +85,7 @@ TEST_F(WeaponsRead, TemplateDefaultsAndCommands) {
   EXPECT_EQ(full.show_clip, 1);
   EXPECT_FLOAT_EQ(full.bobbing, 0.5f);
   EXPECT_FLOAT_EQ(full.swaying, 0.25f);
-  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {});
 }
 
 TEST_F(WeaponsRead, AttackReferencesResolveWhileReading) {
@@ -99,7 +104,14 @@ TEST_F(WeaponsRead, AttackReferencesResolveWhileReading) {
   EXPECT_EQ(fist.eject_attack, DDF_AttackLookup(t.run, "CASING"));
   EXPECT_EQ(Frame(fist.first_state).action_param.ref, punch);
   EXPECT_FALSE(Frame(fist.last_state).action_param.present());
-  EXPECT_TRUE(Warned("Unknown Attack: PLAYER KICK\n")) << t.sink.out;
+  // Once for the command, once for the frame's argument.
+  kiln_test::ExpectWarnings(
+      t.sink.out,
+      {{"weapons.ddf", 3, "[FIST]", "ATTACK = PLAYER_PUNCH; SECOND_ATTACK = PLAYER_KICK; EJECT_ATTACK = CASING;",
+        "Unknown Attack: PLAYER KICK\n"},
+       {"weapons.ddf", 4, "[FIST]",
+        "STATES(READY) = FSTG:A:1:NORMAL:SHOOT(PLAYER_PUNCH), FSTG:A:1:NORMAL:EJECT(PLAYER_KICK);",
+        "Unknown Attack: PLAYER KICK\n"}});
 }
 
 TEST_F(WeaponsRead, SoundReferences) {
@@ -117,7 +129,8 @@ TEST_F(WeaponsRead, SoundReferences) {
   EXPECT_EQ(saw.sound1, saw.start_sound);  // obsolete, still stored
   EXPECT_EQ(saw.hit_sound, nullptr);
   EXPECT_EQ(Frame(saw.ready_state).action_param.ref, idle);
-  EXPECT_TRUE(Warned("The ddf SOUND1 command is obsolete !\n")) << t.sink.out;
+  ExpectWarned(3, "[SAW]", "IDLE_SOUND = SAWIDL; START_SOUND = TINK; SOUND1 = TINK;",
+               {"The ddf SOUND1 command is obsolete !\n"});
 
   EXPECT_FALSE(Read("[LOUD]\nHIT_SOUND = BANG;\n" + kReady));
   EXPECT_TRUE(Printed("ERROR: Unknown SFX: 'BANG'")) << t.sink.out;
@@ -132,10 +145,9 @@ TEST_F(WeaponsRead, EntryEndCorrections) {
   EXPECT_EQ(old_style.dangerous, 1);
   EXPECT_EQ(old_style.ammo_per_shot, 1);
   EXPECT_EQ(old_style.second_ammo_per_shot, -3);  // not checked
-  EXPECT_TRUE(Warned("Using PRIORITY=-1 in weapons.ddf is obsolete !\n")) << t.sink.out;
-  EXPECT_TRUE(Warned("Bad AMMOPERSHOT value for weapon: -3\n")) << t.sink.out;
-  EXPECT_TRUE(Printed("occurred in entry: [OLD STYLE]")) << t.sink.out;
-  EXPECT_FALSE(Printed("[NEW STYLE]")) << t.sink.out;
+  // Both come when the entry ends, on the line where the next one starts.
+  ExpectWarned(5, "[OLD STYLE]", std::nullopt,
+               {"Bad AMMOPERSHOT value for weapon: -3\n", "Using PRIORITY=-1 in weapons.ddf is obsolete !\n"});
 
   const WeaponDef& new_style = Weapon("NEW STYLE");
   EXPECT_EQ(new_style.priority, 4);
@@ -150,14 +162,18 @@ TEST_F(WeaponsRead, AmmoTypesTakeNoPrefixes) {
   EXPECT_EQ(Weapon("W").ammo_type, -1);
   EXPECT_EQ(Weapon("W").second_ammo_type, 1);  // the unknown type keeps the value
   EXPECT_EQ(Weapon("V").ammo_type, 7);
-  EXPECT_TRUE(Warned("Unknown Ammo type 'NO BULLETS'\n")) << t.sink.out;
-  EXPECT_TRUE(Warned("Unknown Ammo type 'PLASMA'\n")) << t.sink.out;
+  kiln_test::ExpectWarnings(
+      t.sink.out,
+      {{"weapons.ddf", 3, "[W]", "AMMOTYPE = NOAMMO; SEC AMMOTYPE = SHELLS; SEC AMMOTYPE = NO_BULLETS;",
+        "Unknown Ammo type 'NO BULLETS'\n"},
+       {"weapons.ddf", 6, "[V]", "AMMOTYPE = GAS; AMMOTYPE = PLASMA;", "Unknown Ammo type 'PLASMA'\n"}});
 }
 
 struct SpecialCase {
   const char* lines;
   uint32_t specials;
   const char* warning;  // nullptr: none
+  int times = 1;
 };
 
 class WeaponSpecials : public WeaponsRead, public ::testing::WithParamInterface<SpecialCase> {};
@@ -166,10 +182,9 @@ TEST_P(WeaponSpecials, KeywordForms) {
   const SpecialCase& c = GetParam();
   ASSERT_TRUE(Read(std::string("[W]\n") + c.lines + "\n" + kReady)) << t.sink.out;
   EXPECT_EQ(Weapon("W").specials, c.specials);
-  if (c.warning)
-    EXPECT_TRUE(Warned(c.warning)) << t.sink.out;
-  else
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  std::vector<std::string> warnings;
+  if (c.warning) warnings.assign(static_cast<std::size_t>(c.times), c.warning);
+  ExpectWarned(3, "[W]", c.lines, warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,10 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialCase{"SILENT_TO_MONSTERS = TRUE;", 0x1, nullptr},
                       SpecialCase{"SILENT TO MONSTERS = TRUE; NOT_SILENT_TO_MONSTERS = TRUE;", 0x0, nullptr},
                       SpecialCase{"SPECIAL = USER_SILENT_TO_MONSTERS;", 0x0,
-                                  "DDF_WGetSpecialFlags: Unknown Special: USER SILENT TO MONSTERS"},
-                      SpecialCase{"LOUD = TRUE;", 0x0, "DDF_WGetSpecialFlags: Unknown Special: LOUD"},
+                                  "DDF_WGetSpecialFlags: Unknown Special: USER SILENT TO MONSTERS\n"},
+                      SpecialCase{"LOUD = TRUE;", 0x0, "DDF_WGetSpecialFlags: Unknown Special: LOUD\n"},
                       SpecialCase{"SILENT_TO_MONSTERS = 1;", 0x0, "Unknown weapons.ddf command: SILENT TO MONSTERS\n"},
-                      SpecialCase{"LOUD = FALSE, TRUE;", 0x0, "Unknown weapons.ddf command: LOUD\n"}));
+                      SpecialCase{"LOUD = FALSE, TRUE;", 0x0, "Unknown weapons.ddf command: LOUD\n", 2}));
 
 TEST_F(WeaponsRead, UpgradesNameEarlierWeaponsOnly) {
   ASSERT_TRUE(Read("[FIST]\n" + kReady + "[CHAINSAW]\nUPGRADES = FIST;\n" + kReady +
@@ -191,7 +206,7 @@ TEST_F(WeaponsRead, UpgradesNameEarlierWeaponsOnly) {
       << t.sink.out;
   EXPECT_EQ(Weapon("CHAINSAW").upgraded_weapon, 0);
   EXPECT_EQ(Weapon("PISTOL").upgraded_weapon, -1);
-  EXPECT_TRUE(Warned("Unknown weapon to upgrade: CHAIN GUN\n")) << t.sink.out;
+  ExpectWarned(8, "[PISTOL]", "UPGRADES = CHAIN_GUN;", {"Unknown weapon to upgrade: CHAIN GUN\n"});
   EXPECT_EQ(Weapon("CHAIN GUN").upgraded_weapon, 2);
 }
 
@@ -314,9 +329,12 @@ TEST_F(WeaponsRead, StatesCommandForms) {
       << t.sink.out;
   const WeaponDef& w = Weapon("W");
   EXPECT_EQ(w.last_state, w.first_state + 1);
-  EXPECT_TRUE(Warned("Unknown weapons.ddf command: STATES(" + label64 + "X)\n")) << t.sink.out;
-  EXPECT_TRUE(Warned("Unknown weapons.ddf command: STATES()\n")) << t.sink.out;
-  EXPECT_TRUE(Warned("Unknown weapons.ddf command: STATES(READY\n")) << t.sink.out;
+  kiln_test::ExpectWarnings(
+      t.sink.out,
+      {{"weapons.ddf", 5, "[W]", "STATES(" + label64 + "X) = PISG:D:1:NORMAL:NOTHING;",
+        "Unknown weapons.ddf command: STATES(" + label64 + "X)\n"},
+       {"weapons.ddf", 6, "[W]", "STATES() = PISG:E:1:NORMAL:NOTHING;", "Unknown weapons.ddf command: STATES()\n"},
+       {"weapons.ddf", 7, "[W]", "STATES(READY = PISG:F:1:NORMAL:NOTHING;", "Unknown weapons.ddf command: STATES(READY\n"}});
 }
 
 // The weapon table's calls, also for keywords that things know as well.
@@ -337,10 +355,9 @@ TEST_P(WeaponActions, FrameGetsTheWeaponEmitter) {
   EXPECT_EQ(f.emitter.form, c.form);
   EXPECT_STREQ(f.emitter.call ? f.emitter.call : "", c.call ? c.call : "");
   EXPECT_EQ(f.action_param.present(), c.param);
-  if (c.warning)
-    EXPECT_TRUE(Warned(c.warning)) << t.sink.out;
-  else
-    EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  std::vector<std::string> warnings;
+  if (c.warning) warnings.push_back(c.warning);
+  ExpectWarned(3, "[W]", std::string("STATES(READY) = PISG:A:1:NORMAL:") + c.action + ";", warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -376,7 +393,7 @@ TEST(WeaponsCorpus, RealWeaponsReadCleanly) {
     t.sink.out.clear();
     kiln_test::ReadType(t.run, "weapons.ddf");
   }) << t.sink.out;
-  EXPECT_EQ(t.sink.out.find("WARNING"), std::string::npos) << t.sink.out;
+  kiln_test::ExpectWarnings(t.sink.out, {});
 
   ASSERT_EQ(DDF_WeaponCount(t.run), 9);
   EXPECT_EQ(DDF_WeaponLookup(t.run, "FIST"), 1);
