@@ -119,12 +119,17 @@ void PrintTable(const std::vector<Row>& rows, const std::vector<double>& wc) {
   }
 }
 
+double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// The ratios of the medians and of the best runs; on a loaded machine the
+// best runs often vary less than the medians.
 void PrintRatios(const std::vector<Row>& reference, const std::vector<Row>& other) {
-  std::printf("%8s %9s %8s %8s %8s\n", "units", "input MB", "wall", "cpu", "peak");
+  std::printf("%8s %9s %8s %8s %9s %9s %8s\n", "units", "input MB", "wall", "cpu", "best wall", "best cpu", "peak");
   for (std::size_t i = 0; i < reference.size(); ++i) {
     const Row &a = reference[i], &b = other[i];
-    std::printf("%8d %9.1f %8.3f %8.3f %8.3f\n", a.units, a.mb, Median(b.wall) / Median(a.wall),
-                Median(b.cpu) / Median(a.cpu), static_cast<double>(b.peak_kb) / static_cast<double>(a.peak_kb));
+    std::printf("%8d %9.1f %8.3f %8.3f %9.3f %9.3f %8.3f\n", a.units, a.mb, Median(b.wall) / Median(a.wall),
+                Median(b.cpu) / Median(a.cpu), Best(b.wall) / Best(a.wall), Best(b.cpu) / Best(a.cpu),
+                static_cast<double>(b.peak_kb) / static_cast<double>(a.peak_kb));
   }
 }
 
@@ -248,7 +253,7 @@ void RunProfile(const Options& o, const std::string& profile) {
     PrintTable(rows[b], wc_medians);
   }
   for (std::size_t b = 1; b < o.kilns.size(); ++b) {
-    std::printf("kiln %c / kiln A, medians (below 1: %c is quicker or smaller)\n", static_cast<char>('A' + b),
+    std::printf("kiln %c / kiln A (below 1: %c is quicker or smaller)\n", static_cast<char>('A' + b),
                 static_cast<char>('A' + b));
     PrintRatios(rows[0], rows[b]);
   }

@@ -473,9 +473,10 @@ void NoisyThings(std::FILE* f, Range r, const MixCounts& c) {
   }
 }
 
+// Lump names have at most nine characters, so the numbers in them wrap.
 void NoisySounds(std::FILE* f, Range r) {
   for (int i = r.first; i < r.end(); ++i)
-    std::fprintf(f, "[NOISY%d]\nLUMP_NAME=\"DSN%d\";\nBITS=8;\nSTEREO=1;\nVOLUME=0.5;\nECHO=2;\n\n", i, i);
+    std::fprintf(f, "[NOISY%d]\nLUMP_NAME=\"DSN%d\";\nBITS=8;\nSTEREO=1;\nVOLUME=0.5;\nECHO=2;\n\n", i, i % 1000000);
 }
 
 void NoisyAttacks(std::FILE* f, Range r) {
@@ -517,8 +518,8 @@ std::string SoundRef(int n, unsigned how) {
 
 void ManySounds(std::FILE* f, Range r) {
   for (int i = r.first; i < r.end(); ++i)
-    std::fprintf(f, "[S%d]\nLUMP_NAME=\"DSS%d\";\nPRIORITY=%d;\nVOLUME=%d%%;\nSINGULAR=%d;\n\n", i, i, 10 + i % 90,
-                 40 + i % 60, i % 7);
+    std::fprintf(f, "[S%d]\nLUMP_NAME=\"DSS%d\";\nPRIORITY=%d;\nVOLUME=%d%%;\nSINGULAR=%d;\n\n", i, i % 1000000,
+                 10 + i % 90, 40 + i % 60, i % 7);
 }
 
 // Things that name sounds with every sound command and in their frames. The
