@@ -46,7 +46,11 @@ ResponseFile ReadWords(Kiln& run, const std::string& path) {
     while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
     const char* word = p;
     while (p < end && !std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (p > word) file.words.emplace_back(word, p);
+    if (p == word) continue;
+    // One file of more words than an expansion may take would end it: it
+    // ends here, before millions of short words take gigabytes.
+    if (file.words.size() == kMaxResponseWords) TooLarge(run, path);
+    file.words.emplace_back(word, p);
   }
   return file;
 }
