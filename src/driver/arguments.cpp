@@ -1,11 +1,13 @@
 #include "driver/arguments.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unordered_map>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "support/console.h"
@@ -44,7 +46,11 @@ ResponseFile ReadWords(Kiln& run, const std::string& path) {
     while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
     const char* word = p;
     while (p < end && !std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (p > word) file.words.emplace_back(word, p);
+    if (p == word) continue;
+    // One file of more words than an expansion may take would end it: it
+    // ends here, before millions of short words take gigabytes.
+    if (file.words.size() == kMaxResponseWords) TooLarge(run, path);
+    file.words.emplace_back(word, p);
   }
   return file;
 }
@@ -67,18 +73,29 @@ int ReadResponseFile(Kiln& run, const std::string& path, int position) {
   // to insert; words go in reading order at one moving position. A file is
   // known by its device and inode, so a file that names itself by another
   // spelling (./x, a symlink) is still found in the chain; and it is read
-  // once, later references by the same spelling use the words read then.
+  // once, however many spellings name it: a file named a million times by
+  // as many spellings costs one read, not a million.
+  struct Known {
+    ResponseFile file;
+    bool in_chain = false;
+  };
   struct Level {
-    const ResponseFile* file;
+    Known* known;
     std::size_t next = 0;
   };
-  std::unordered_map<std::string, ResponseFile> read;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Known> read;
   std::vector<Level> chain;
   auto open = [&](const std::string& p) {
-    auto it = read.find(p);
-    if (it == read.end()) it = read.emplace(p, ReadWords(run, p)).first;
-    for (const Level& level : chain)
-      if (level.file->identity == it->second.identity) return;  // names itself through the chain: skipped
+    // Looked up by the identity stat() sees, before anything is read; the
+    // file read is filed under the identity it had when it was read.
+    struct stat st;
+    auto it = stat(p.c_str(), &st) == 0 ? read.find({st.st_dev, st.st_ino}) : read.end();
+    if (it == read.end()) {
+      ResponseFile file = ReadWords(run, p);
+      it = read.try_emplace({file.identity.device, file.identity.inode}, Known{std::move(file)}).first;
+    }
+    if (it->second.in_chain) return;  // names itself through the chain: skipped
+    it->second.in_chain = true;
     chain.push_back({&it->second});
   };
   std::size_t words = 0, bytes = 0;
@@ -86,11 +103,12 @@ int ReadResponseFile(Kiln& run, const std::string& path, int position) {
   open(path);
   while (!chain.empty()) {
     Level& level = chain.back();
-    if (level.next == level.file->words.size()) {
+    if (level.next == level.known->file.words.size()) {
+      level.known->in_chain = false;
       chain.pop_back();
       continue;
     }
-    const std::string& word = level.file->words[level.next++];
+    const std::string& word = level.known->file.words[level.next++];
     bytes += word.size();
     if (++words > kMaxResponseWords || bytes > kMaxResponseBytes) TooLarge(run, path);
     if (word[0] == '@') {

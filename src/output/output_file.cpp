@@ -420,6 +420,13 @@ void LockDirectories(Kiln& run, OutputSet& set) {
         LogPrintf(run, "Waiting for another kiln run to finish writing to '%s'\n", dir->path.c_str());
         run.sink->Flush();
         said = true;
+        // Standard output is where problems are reported: a run that
+        // cannot say it waits replaces no file, as any other console
+        // failure before the commit.
+        if (run.sink->Failed()) {
+          RemoveTemporaries(set);
+          throw FatalError();
+        }
       }
       while (flock(dir->fd, LOCK_EX) != 0 && errno == EINTR) {
       }

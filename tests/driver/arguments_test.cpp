@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -174,6 +175,25 @@ TEST_F(InScratchDirectory, ExpansionHasALimit) {
   Words words;
   ASSERT_TRUE(Build({"@many.rsp", "@many.rsp"}, &words)) << sink.out;
   EXPECT_EQ(words.size(), 200000u);
+}
+
+// A file is read once however many spellings name it: a file of 16 MB of
+// white space named 400 times, and a file naming itself 400 times, each by
+// another spelling, expand at once (read anew for every spelling, they
+// took most of a minute).
+TEST_F(InScratchDirectory, ManySpellingsOfOneFileReadItOnce) {
+  dir.Write("blank.rsp", std::string(std::size_t{16} << 20, ' '));
+  std::string names = "first ";
+  for (int i = 1; i <= 400; ++i) {
+    const std::string slashes(static_cast<std::size_t>(i), '/');
+    names.append("@.").append(slashes).append("blank.rsp @.").append(slashes).append("names.rsp ");
+  }
+  dir.Write("names.rsp", names.append("last"));
+  const auto start = std::chrono::steady_clock::now();
+  Words words;
+  ASSERT_TRUE(Build({"@names.rsp"}, &words)) << sink.out;
+  EXPECT_EQ(words, (Words{"first", "last"}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(InScratchDirectory, FindArgumentAndValue) {

@@ -38,6 +38,8 @@ struct Child {
 struct SpawnOptions {
   bool no_reader = false;  // standard output a pipe whose reader has gone
   rlim_t file_size = RLIM_INFINITY;
+  rlim_t address_space = RLIM_INFINITY;
+  const char* cwd = nullptr;  // the working directory, when another one
 };
 
 Child Spawn(const std::vector<std::string>& args, const SpawnOptions& options = {}) {
@@ -60,6 +62,9 @@ Child Spawn(const std::vector<std::string>& args, const SpawnOptions& options = 
     sigprocmask(SIG_SETMASK, &none, nullptr);
     struct rlimit limit = {options.file_size, options.file_size};
     if (options.file_size != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &limit);
+    struct rlimit space = {options.address_space, options.address_space};
+    if (options.address_space != RLIM_INFINITY) setrlimit(RLIMIT_AS, &space);
+    if (options.cwd && chdir(options.cwd) != 0) _exit(126);
     dup2(out[1], 1);
     dup2(err[1], 2);
     execv(argv[0], argv.data());
@@ -253,6 +258,30 @@ TEST(Processes, ClosedStandardOutputAndFileSizeLimit) {
     EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
     EXPECT_EQ(Entries(game.path()), kOutputNames);
   }
+}
+
+// A kiln.cmd of 64 MB of one-letter words, as a downloaded modification
+// could carry, ends with the limit's message in little memory (split into
+// words first, it took more than a gigabyte). Not under a sanitizer, which
+// reserves far more address space.
+TEST(Processes, HugeResponseFileEndsInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address space limits do not suit a sanitizer build";
+#endif
+  kiln_test::TempDir dir;
+  std::string words;
+  words.reserve(std::size_t{64} << 20);
+  while (words.size() < (std::size_t{64} << 20)) words += "a ";
+  dir.Write("kiln.cmd", words);
+  SpawnOptions options;
+  options.address_space = rlim_t{512} << 20;
+  options.cwd = dir.path().c_str();
+  Child child = Spawn({}, options);
+  ASSERT_GT(child.pid, 0);
+  Ending end = Wait(child);
+  EXPECT_EQ(ExitCode(end), 1) << end.status;
+  EXPECT_EQ(end.out, "ERROR: Response file \"kiln.cmd\" expands to too much: at most 1000000 words and 67108864 "
+                     "bytes may come from response files\n");
 }
 
 // Two runs with different modifications started together, again and again,
