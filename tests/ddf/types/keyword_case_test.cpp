@@ -49,6 +49,7 @@ const KeywordCase kCases[] = {
     {"weapon specials", DDF_WeaponsRead, "weapons.ddf", "WEAPONS",
      "[W]\nSTATES(READY)=PISG:A:1:NORMAL:READY; SPECIAL=%s;", "silent to monsters"},
     {"weapon actions", DDF_WeaponsRead, "weapons.ddf", "WEAPONS", "[W]\nSTATES(READY)=PISG:A:1:NORMAL:%s;", "ready"},
+    {"times", DDF_ThingsRead, "things.ddf", "THINGS", "[T]\nRESPAWN_TIME=%s;", "maxt"},
     {"booleans", DDF_WeaponsRead, "weapons.ddf", "WEAPONS", "[W]\nSTATES(READY)=PISG:A:1:NORMAL:READY; FREE=%s;",
      "true"},
     {"animation types", DDF_AnimsRead, "anims.ddf", "ANIMATIONS", "[A]\nFIRST=NUKAGE1; LAST=NUKAGE3; TYPE=%s;", "flat"},
