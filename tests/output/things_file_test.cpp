@@ -455,5 +455,25 @@ TEST(ThingsFile, FlagsPlayersPickupsAndPinnedValues) {
   }
 }
 
+// Things redefined many times after a #CLEARALL, the first live one among
+// them: the holes the moves leave are squeezed out on the way, and every
+// live thing keeps its class, numbered by its place counting the hidden ones.
+TEST(ThingsFile, ManyRedefinitionsAfterClearAll) {
+  std::string base = "<THINGS>\n[BLOOD]\n[RESPAWN_FLASH]\n", mod = "<THINGS>\n#CLEARALL\n", declarations;
+  for (int i = 0; i < 100; ++i) base += StringPrintf("[T%d]\n", i);
+  for (int i = 0; i < 100; ++i) mod += StringPrintf("[T%d] RADIUS=1;\n", i);
+  mod += "[BLOOD]\n[RESPAWN_FLASH]\n";
+  for (int round = 2; round <= 5; ++round)
+    for (int i = 0; i < 100; ++i) mod += StringPrintf("[T%d] RADIUS=%d;\n", i, round);
+  // 102 hidden things, then BLOOD, RESPAWN FLASH and the hundred moved ones.
+  for (int i = 0; i < 100; ++i) declarations += StringPrintf("class Thing%d;\n", 104 + i);
+  RunFiles r = ConvertCase({{"base/things.ddf", base}, {"things.ddf", mod}});
+  ASSERT_EQ(r.result.exit_code, 0) << r.result.out;
+  const std::string expected_head = "// Forward declarations.\nclass Blood;\nclass ItemRespawnFog;\n" + declarations + "\n";
+  EXPECT_EQ(r.things.substr(0, expected_head.size()), expected_head);
+  EXPECT_EQ(r.things.find("Radius = 4.0"), std::string::npos);
+  EXPECT_NE(r.things.find("class Thing203:Actor\n{\n\ndefaultproperties\n{\n\tRadius = 5.0;\n}"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kiln_test

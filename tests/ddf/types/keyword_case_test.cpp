@@ -39,6 +39,7 @@ const KeywordCase kCases[] = {
     {"weapon specials", "weapons.ddf", "WEAPONS",
      "[W]\nSTATES(READY)=PISG:A:1:NORMAL:READY; SPECIAL=%s;", "silent to monsters"},
     {"weapon actions", "weapons.ddf", "WEAPONS", "[W]\nSTATES(READY)=PISG:A:1:NORMAL:%s;", "ready"},
+    {"times", "things.ddf", "THINGS", "[T]\nRESPAWN_TIME=%s;", "maxt"},
     {"booleans", "weapons.ddf", "WEAPONS", "[W]\nSTATES(READY)=PISG:A:1:NORMAL:READY; FREE=%s;",
      "true"},
     {"animation types", "anims.ddf", "ANIMATIONS", "[A]\nFIRST=NUKAGE1; LAST=NUKAGE3; TYPE=%s;", "flat"},
