@@ -526,7 +526,8 @@ TEST(StarterTables, FindTheFirstRowNamingTheLabel) {
       {"PAIN_", "IDLE", &kiln_test::TestObject::death_state},  // equals no label at all
   };
   const StarterTable<kiln_test::TestObject>* tables[] = {&kiln_test::kTestStarters, &other};
-  const char* labels[] = {"SPAWN", "spawn", "PAIN", "pa_in", "PAIN_", "IDLE", "DEATH", "D E A T H", "MISSILE", "", "SPAWN "};
+  const char* labels[] = {"SPAWN", "spawn",   "PAIN", "pa_in", "PAIN_", "IDLE",
+                          "DEATH", "D E A T H", "MISSILE", "", "SPAWN "};
   for (int table = 0; table < 2; ++table) {
     for (const char* label : labels) {
       int expected = -1;
