@@ -583,7 +583,7 @@ TEST(StateLeadingDecimal, ReadsAsStrtollAndHoldsTo32Bits) {
   for (const Case& c : cases) EXPECT_EQ(LeadingDecimal(c.text), c.value) << c.text;
 }
 
-TEST(StateCommandLabel, RecognisesStatesCommands) {
+TEST(CommandLabel, RecognisesStatesCommands) {
   struct Case {
     const char* command;
     const char* label;  // nullptr: not a STATES command
