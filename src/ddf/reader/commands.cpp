@@ -159,11 +159,17 @@ int CommandLookup::Find(const char* command, std::string_view* label) const {
         if (&special == &states || Takes(special.kind, special.keyword, command, label)) return special.row;
     }
   }
-  // A command spelt as a keyword (or as a key) holds no '.' and no bracket
-  // when no keyword does, so no special row can take it.
+  // When no Field keyword holds a '.' or a bracket, a command spelt as a
+  // keyword (or as a key) holds none either, so no special row can take it;
+  // and a command that holds one can be taken by a special row only.
   if (plain_) {
     const int row = fields_.Find(command);
     if (row >= 0) return row;
+    if (std::strpbrk(command, ".()")) {
+      for (const Special& special : specials_)
+        if (Takes(special.kind, special.keyword, command, label)) return special.row;
+      return -1;
+    }
   }
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(command);
