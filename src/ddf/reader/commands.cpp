@@ -160,11 +160,17 @@ int CommandLookup::Find(const char* command, std::string_view* label) const {
         if (&special == &states || Takes(special.kind, special.keyword, command, label)) return special.row;
     }
   }
-  // A command spelt as a keyword (or as a key) holds no '.' and no bracket
-  // when no keyword does, so no special row can take it.
+  // When no Field keyword holds a '.' or a bracket, a command spelt as a
+  // keyword (or as a key) holds none either, so no special row can take it;
+  // and a command that holds one can be taken by a special row only.
   if (plain_) {
     const int row = fields_.Find(command);
     if (row >= 0) return row;
+    if (std::strpbrk(command, ".()")) {
+      for (const Special& special : specials_)
+        if (Takes(special.kind, special.keyword, command, label)) return special.row;
+      return -1;
+    }
   }
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(command);
@@ -187,10 +193,8 @@ int32_t DDF_SaturateToInt(double value) {
 }
 
 bool ScanFloat(const char* text, float* out) {
-  // Plain decimal text: an optional minus, digits, an optional point and
-  // digits, at least one digit in all. from_chars reads exactly that and
-  // rounds as sscanf does; everything else (white space, '+', exponents,
-  // hex, inf and nan, values out of range) is left to sscanf.
+  // Plain decimal text (a minus, digits, a point and digits) is read by
+  // from_chars, which rounds as sscanf does; all other text goes to sscanf.
   const char* p = text;
   if (*p == '-') ++p;
   const char* digits = p;
@@ -223,9 +227,8 @@ float ReadFloat(Kiln& run, const char* value) {
 uint32_t DegreesToAngle(float degrees) {
   double turns = static_cast<double>(degrees) * (1.0 / 360.0) * 4294967296.0;
   if (!std::isfinite(turns)) return 0;
-  // The low 32 bits of the product truncated toward zero. fmod is exact, so
-  // this also holds for products beyond the 64-bit range, which wrap like any
-  // other binary angle instead of depending on an out-of-range conversion.
+  // The low 32 bits of the product truncated toward zero; fmod is exact, so
+  // products beyond the 64-bit range wrap like any other angle.
   double low = std::fmod(std::trunc(turns), 4294967296.0);
   if (low < 0) low += 4294967296.0;
   return static_cast<uint32_t>(low);
@@ -320,9 +323,8 @@ void DDF_ParseSlope(Kiln& run, const char* value, float& destination) {
 }
 
 void DDF_ParsePercent(Kiln& run, const char* value, float& destination) {
-  // The whole value is looked at, however long it is. Before a '%' the
-  // number is the digits and points; the '%' cannot carry a number on, so the
-  // value is read in place, and only a bad number's message cuts it there.
+  // Before a '%' the number is the digits and points, read in place (the '%'
+  // ends it); only a bad number's message shows the number alone.
   const char* end = value;
   while ((*end >= '0' && *end <= '9') || *end == '.') ++end;
   if (*end == '%') {
@@ -355,7 +357,7 @@ void DDF_ParseTime(Kiln& run, const char* value, int32_t& destination) {
   }
   float seconds;
   if (!ScanFloat(value, &seconds)) DDF_ReportError(run, "Bad time value: %s\n", value);
-  float tics = seconds * 35.0f;  // single precision, as the format has always computed it
+  float tics = seconds * 35.0f;  // in single precision
   destination = DDF_SaturateToInt(static_cast<double>(tics));
 }
 
@@ -429,7 +431,8 @@ int MatchFlagKey(Kiln& run, const char* prefix, const FlagKeyword& keyword, cons
   const FlagEntry& row = table[static_cast<std::size_t>(found)];
   const char* name = WithoutObsoleteMark(row.keyword);
   if (!*name && !prefix_matchable) return -1;
-  if (name != row.keyword) DDF_ReportWarning(run, "The ddf flag `%s' is obsolete !\n", (std::string(prefix) + name).c_str());
+  if (name != row.keyword)
+    DDF_ReportWarning(run, "The ddf flag `%s' is obsolete !\n", (std::string(prefix) + name).c_str());
   return found;
 }
 

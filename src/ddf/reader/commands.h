@@ -109,7 +109,8 @@ class StaticTable {
   const Row* end() const { return rows_.data() + rows_.size(); }
   std::size_t size() const { return rows_.size(); }
   const Row& operator[](std::size_t i) const { return rows_[i]; }
-  // The position of the first row named `name`, or -1.
+  // The position of the first row named `name`, or -1; a view must be
+  // followed by a '\0'.
   int Find(const char* name) const { return index_.FindName(name); }
   int Find(std::string_view name) const { return index_.FindName(name.data(), name.size()); }
   const NameKeyIndex& index() const { return index_; }

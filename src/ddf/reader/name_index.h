@@ -1,45 +1,6 @@
-// NameIndex<V>: a flat hash index from name keys (any byte strings, usually
-// the MakeNameKey form of a name) to values of type V.
-//
-// Layout: one array of slots, a power of two in size, probed linearly. A slot
-// holds the key's 64-bit hash, where its bytes lie in one shared key arena
-// (offset, length) and the value. A lookup compares hashes in the slots of
-// the probe run and the key bytes only where the hash is equal, so almost
-// every lookup reads one slot cache line and compares one key. The table
-// grows (doubles) before more than 3/4 of the slots are used. There is no
-// removal of single keys, only Clear.
-//
-// API (`hash` is always NameKeyHash{}(key); every call has a form that
-// computes it and one that takes it, for callers that hashed while building
-// the key):
-//   void Insert(std::string_view key, V value);
-//   void Insert(std::string_view key, std::size_t hash, V value);
-//       Adds the pair even when equal keys are present (a multi-index).
-//   V* Find(std::string_view key);                      (and const forms)
-//   V* Find(std::string_view key, std::size_t hash);
-//       The value of the first-inserted key equal to `key`, or nullptr.
-//       The pointer stays valid until the next Insert, InsertOrAssign or Clear.
-//   template <class F> void ForEach(std::string_view key, F&& visit);
-//   template <class F> void ForEach(std::string_view key, std::size_t hash, F&& visit);
-//       Calls visit(V&) (visit(const V&) on a const index) for every value
-//       whose key equals `key`, in insertion order. `visit` must not change
-//       the index.
-//   bool InsertOrAssign(std::string_view key, V value);
-//   bool InsertOrAssign(std::string_view key, std::size_t hash, V value);
-//       A unique-key insert: replaces the value of the first equal key, or
-//       inserts the pair. True when it inserted.
-//   void Clear();           Removes everything and frees the memory.
-//   std::size_t size() const;        Pairs inserted since the last Clear.
-//   std::size_t MemoryBytes() const; Bytes held by slots and key arena.
-//   static std::size_t Hash(std::string_view key);  NameKeyHash{}(key).
-//
-// NameKeyHash (the hash of the name-key maps) and NameBytes live here too.
-// NameKeyBuffer::Scan (commands.h) builds a name's key and its hash in one
-// call, so a lookup by name is: Scan, then Find(k.key, k.hash).
-//
-// V must be default-constructible and copyable; small trivially copyable
-// values (pointers, integers) suit it best. The key bytes are copied into
-// the arena, so the key passed in need not outlive the call.
+// NameIndex<V>: a flat hash index from name keys (usually the MakeNameKey
+// form of a name) to values, probed linearly in one array of slots, with the
+// key bytes in one arena. Equal keys may be inserted; Find gives the first.
 #pragma once
 
 #include <cstddef>
@@ -79,10 +40,8 @@ struct NameBytes {
   }
 };
 
-// Hashing of name keys, for std::string keys with std::string_view lookups
-// too. Name keys are short, so they are mixed eight bytes at a time inline
-// rather than through the library's general byte hash. The final step
-// spreads every bit over the low ones, which pick NameIndex's slots.
+// The hash of name keys, mixed eight bytes at a time inline (name keys are
+// short); the last step spreads every bit over the low ones, which pick slots.
 struct NameKeyHash {
   using is_transparent = void;
 
@@ -103,11 +62,14 @@ struct NameKeyHash {
   }
 };
 
+// Every call that takes a key has a form that also takes its Hash, for
+// callers that hashed it while making the key.
 template <class V>
 class NameIndex {
  public:
   static std::size_t Hash(std::string_view key) { return NameKeyHash{}(key); }
 
+  // Adds the pair, even when an equal key is present.
   void Insert(std::string_view key, V value) { Insert(key, Hash(key), std::move(value)); }
   void Insert(std::string_view key, std::size_t hash, V value) {
     Reserve(count_ + 1);
@@ -122,6 +84,8 @@ class NameIndex {
     Fill(slots_[i], hash, offset, key.size(), std::move(value));
   }
 
+  // The value of the first pair of that key, or nullptr; valid until the next
+  // insert or Clear.
   V* Find(std::string_view key) { return Find(key, Hash(key)); }
   V* Find(std::string_view key, std::size_t hash) {
     Slot* slot = FindSlot(key, hash);
@@ -132,6 +96,8 @@ class NameIndex {
     return const_cast<NameIndex*>(this)->Find(key, hash);
   }
 
+  // Visits the value of every pair of that key in insertion order; `visit`
+  // must not change the index.
   template <class F>
   void ForEach(std::string_view key, F&& visit) {
     ForEach(key, Hash(key), std::forward<F>(visit));
@@ -151,6 +117,8 @@ class NameIndex {
     const_cast<NameIndex*>(this)->ForEach(key, hash, [&](V& value) { visit(static_cast<const V&>(value)); });
   }
 
+  // Replaces the value of the first pair of that key, or inserts the pair
+  // (then true).
   bool InsertOrAssign(std::string_view key, V value) { return InsertOrAssign(key, Hash(key), std::move(value)); }
   bool InsertOrAssign(std::string_view key, std::size_t hash, V value) {
     if (Slot* slot = FindSlot(key, hash)) {
@@ -161,6 +129,7 @@ class NameIndex {
     return true;
   }
 
+  // Removes every pair and frees the memory.
   void Clear() {
     std::vector<Slot>().swap(slots_);
     std::vector<char>().swap(keys_);
@@ -168,7 +137,7 @@ class NameIndex {
     count_ = 0;
   }
 
-  std::size_t size() const { return count_; }
+  std::size_t size() const { return count_; }  // pairs since the last Clear
   std::size_t MemoryBytes() const { return slots_.capacity() * sizeof(Slot) + keys_.capacity(); }
 
  private:

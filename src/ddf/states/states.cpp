@@ -18,9 +18,8 @@ bool IsRemove(const char* label) {
 // frame by frame; larger ones get an index.
 constexpr int32_t kScannedRange = 64;
 
-// The first state of every label in a range, by name key. Built once per
-// large range and kept: the frames of a range never change their labels, and
-// so every lookup within an object costs the same whatever its frame count.
+// The first state of every label in a range, by name key; built once per
+// large range, whose labels never change.
 const NameKeyIndex& RangeLabels(StateTable& table, int32_t first, int32_t last) {
   uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(last);
   auto [it, inserted] = table.range_labels.try_emplace(key);

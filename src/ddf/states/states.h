@@ -28,11 +28,8 @@ struct Emitter {
   const char* call = nullptr;  // e.g. "A_Look"; nullptr for actions without a call
 };
 
-// The parsed argument of a frame's action. Which member holds the value
-// depends on the argument parser (the kind says which); kind None means no
-// argument was stored. The members share their room: every reader looks only
-// at the member its kind names, and a frame without an argument reads 0, 0.0
-// and nullptr from all of them.
+// The parsed argument of a frame's action: `kind` names the member that holds
+// it (None: no argument, and every member reads as 0 or nullptr).
 struct ActionParam {
   enum class Kind : uint8_t { None, Int, IntPair, Float, Attack, Sound, Thing };
   Kind kind = Kind::None;
@@ -67,9 +64,8 @@ inline char NameFirstChar(const char* name) {
   return UpperCase(*name);
 }
 
-// The label of the first frame of a STATES label. Frames with the same label
-// text share one copy of it, counted by the frames that hold it (one pointer
-// per frame: the table has a frame for every item of every object).
+// The label of the first frame of a STATES label: one counted copy of each
+// label text, shared by the frames that carry it.
 class FrameLabel {
  public:
   FrameLabel() = default;
@@ -150,10 +146,9 @@ const char* RowName(const StateStarter<Body>& row) {
 template <class Body>
 using StarterTable = StaticTable<StateStarter<Body>>;
 
-// One frame item cut at the ':' characters outside round brackets. A
-// redirector (#LABEL or #LABEL:N) gives fields {LABEL} or {LABEL, N}. The
-// fields are NUL-terminated texts in one buffer that a reused StateFields
-// keeps from item to item, so cutting an item allocates nothing.
+// One frame item cut at the ':' characters outside round brackets, as
+// NUL-terminated fields in one buffer; a redirector (#LABEL or #LABEL:N)
+// gives {LABEL} or {LABEL, N}.
 struct StateFields {
   static constexpr std::size_t kMaxFields = 10;  // the rest of a longer item is ignored
 
@@ -168,10 +163,8 @@ struct StateFields {
   bool redirector = false;
 };
 
-// The frames of the state table by state number, kept in blocks of a fixed
-// number of frames. A frame never moves once made: the list grows a block at
-// a time without copying, so it never holds two copies of itself, and a
-// block is large enough that growing costs next to nothing per frame.
+// The frames of the state table by state number, in blocks of a fixed size:
+// a frame never moves once made, and growing copies nothing.
 class FrameList {
  public:
   std::size_t size() const { return size_; }
@@ -223,9 +216,7 @@ void DDF_StateInitTable(Kiln& run);
 // N is missing, not a number or below 1.
 int32_t FrameOffset(const char* number);
 // Splits LABEL or LABEL:N into the label (the text before the first colon)
-// and the returned FrameOffset of N. `text` is a whole C string, or
-// the front of one cut just before a character that is no digit: N is read
-// to its last digit.
+// and the returned FrameOffset of N; `text` may end just before a non-digit.
 int32_t LabelOffset(std::string_view text, std::string* label);
 int DDF_StateRedirectIndex(Kiln& run, const char* name);
 // The pending reference to frame `offset` (from 0) of the label; the offset

@@ -46,13 +46,13 @@ void DDF_AnimsInit(Kiln& run) { run.anims = std::make_unique<AnimsModule>(run); 
 const EntryCallbacks kAnimsCallbacks{AnimStartEntry, AnimParseField, AnimFinishEntry, AnimClearAll};
 
 void ParseAnimType(Kiln& run, const char* value, int32_t& destination) {
-  int32_t* type = &destination;
+  int32_t& type = destination;
   if (DDF_NameCompare(value, "FLAT") == 0) {
-    *type = ANIM_FLAT;
+    type = ANIM_FLAT;
   } else if (DDF_NameCompare(value, "TEXTURE") == 0) {
-    *type = ANIM_TEXTURE;
+    type = ANIM_TEXTURE;
   } else {
     DDF_ReportWarning(run, "Unknown animation type: %s\n", value);
-    *type = ANIM_FLAT;
+    type = ANIM_FLAT;
   }
 }

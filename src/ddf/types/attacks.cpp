@@ -138,15 +138,15 @@ void DDF_ParseAttackRef(Kiln& run, const char* value, AttackDef*& destination) {
 }
 
 void DDF_AtkGetType(Kiln& run, const char* value, int32_t& destination) {
-  int32_t* type = &destination;
+  int32_t& type = destination;
   for (int32_t i = 0; i < NUM_ATK_TYPES; ++i) {
     if (DDF_NameCompare(value, AttackTypeNames[i]) == 0) {
-      *type = i;
+      type = i;
       return;
     }
   }
   DDF_ReportWarning(run, "DDF_AtkGetType: No such attack type '%s'\n", value);
-  *type = ATK_SHOT;
+  type = ATK_SHOT;
 }
 
 void DDF_AtkGetSpecials(Kiln& run, const char* value, uint32_t& destination) {
@@ -155,10 +155,10 @@ void DDF_AtkGetSpecials(Kiln& run, const char* value, uint32_t& destination) {
 }
 
 void DDF_ParseStateRef(Kiln& run, const char* value, StateRef& destination) {
-  StateRef* ref = &destination;
+  StateRef& ref = destination;
   std::string label;
   int32_t offset = LabelOffset(value, &label);
   if (label.empty()) DDF_ReportError(run, "Bad State `%s'.\n", value);
-  ref->label = std::move(label);
-  ref->offset = offset;
+  ref.label = std::move(label);
+  ref.offset = offset;
 }

@@ -121,20 +121,20 @@ void DDF_LevelsCleanUp(Kiln& run) {
 }
 
 void DDF_LevelGetSpecials(Kiln& run, const char* value, LevelSpecialSets& destination) {
-  LevelSpecialSets* sets = &destination;
+  LevelSpecialSets& sets = destination;
   uint32_t bits = 0;
   switch (DDF_ParseFlagKeyword(run, value, kLevelSpecials, &bits, true, true)) {
     case FLAG_SET:
-      sets->enabled |= bits;
-      sets->disabled &= ~bits;
+      sets.enabled |= bits;
+      sets.disabled &= ~bits;
       break;
     case FLAG_CLEAR:
-      sets->enabled &= ~bits;
-      sets->disabled |= bits;
+      sets.enabled &= ~bits;
+      sets.disabled |= bits;
       break;
     case FLAG_USER:
-      sets->enabled &= ~bits;
-      sets->disabled &= ~bits;
+      sets.enabled &= ~bits;
+      sets.disabled &= ~bits;
       break;
     case FLAG_UNKNOWN:
       DDF_ReportWarning(run, "DDF_LevelGetSpecials: Unknown level special: %s", value);

@@ -116,19 +116,19 @@ void ParseActivators(Kiln& run, const char* value, uint32_t& destination) {
 // also requires every listed key; once that is asked for, key words without
 // "+" are ignored.
 void ParseKeys(Kiln& run, const char* value, uint32_t& destination) {
-  uint32_t* keys = &destination;
+  uint32_t& keys = destination;
   bool require_all = value[0] == '+';
   if (require_all)
     ++value;
-  else if (*keys & kKeysRequireAll)
+  else if (keys & kKeysRequireAll)
     return;
   const FlagEntry* row = PlainKeyword(value, kLineKeyWords);
   if (!row) {
     DDF_ReportWarning(run, "Unknown key type %s\n", value);
     return;
   }
-  *keys |= row->bits;
-  if (require_all) *keys |= kKeysRequireAll;
+  keys |= row->bits;
+  if (require_all) keys |= kKeysRequireAll;
 }
 
 void ParseScrollDirection(Kiln& run, const char* value, int32_t& destination) {
@@ -137,9 +137,9 @@ void ParseScrollDirection(Kiln& run, const char* value, int32_t& destination) {
     DDF_ReportWarning(run, "Unknown scroll direction %s\n", value);
     return;
   }
-  int32_t* dir = &destination;
+  int32_t& dir = destination;
   int32_t keep = static_cast<int32_t>(row->bits) >> 16;
-  *dir = (*dir & keep) | static_cast<int32_t>(row->bits & 0xFFFF);
+  dir = (dir & keep) | static_cast<int32_t>(row->bits & 0xFFFF);
 }
 
 void ParseExtraFloorType(Kiln& run, const char* value, uint32_t& destination) {
@@ -360,11 +360,11 @@ void DDF_LineGetScrollPart(Kiln& run, const char* value, uint32_t& destination) 
 }
 
 void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination) {
-  int32_t* trigger = &destination;
+  int32_t& trigger = destination;
   if (DDF_NameCompare(value, "ENABLE_TAGGED") == 0)
-    *trigger = 1;
+    trigger = 1;
   else if (DDF_NameCompare(value, "DISABLE_TAGGED") == 0)
-    *trigger = -1;
+    trigger = -1;
   else
     DDF_ReportWarning(run, "DDF_LineGetRadTrig: Unknown effect: %s\n", value);
 }

@@ -66,18 +66,18 @@ void DDF_PlaylistInit(Kiln& run) { run.playlists = std::make_unique<PlaylistModu
 const EntryCallbacks kPlaylistCallbacks{PlaylistStartEntry, PlaylistParseField, PlaylistFinishEntry, PlaylistClearAll};
 
 void DDF_MusicParseInfo(Kiln& run, const char* value, MusicInfo& destination) {
-  MusicInfo* music = &destination;
+  MusicInfo& music = destination;
   const char* p = value;
 
   std::string word = TakeMusicWord(run, p);
   int32_t type = MatchMusicWord(word, kMusicTypes);
   if (type < 0) DDF_ReportError(run, "DDF_MusicParseInfo: Unknown music type: '%s'\n", word.c_str());
-  music->type = type;
+  music.type = type;
 
   word = TakeMusicWord(run, p);
   int32_t info = MatchMusicWord(word, kMusicInfoTypes);
   if (info < 0) DDF_ReportError(run, "DDF_MusicParseInfo: Unknown music info: '%s'\n", word.c_str());
-  music->info_type = info;
+  music.info_type = info;
 
-  music->music_name = p;
+  music.music_name = p;
 }

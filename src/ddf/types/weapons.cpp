@@ -211,7 +211,8 @@ void DDF_WGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination) {
                   "DDF_WGetSpecialFlags: Unknown Special: %s", false);
 }
 
-void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, WeaponBody& weapon) {
+void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last,
+                           WeaponBody& weapon) {
   // A label of the weapon's own ends in READY.
   LoadStatesItem(run, label, item, index, last, WeaponStarterTable, "READY", WeaponActionTable, weapon);
 }

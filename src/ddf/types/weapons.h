@@ -115,4 +115,5 @@ void ParseUpgrade(Kiln& run, const char* value, int32_t& destination);
 void DDF_WGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination);
 
 // One item of a STATES(label) command of a weapon.
-void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, WeaponBody& weapon);
+void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last,
+                           WeaponBody& weapon);

@@ -520,7 +520,8 @@ TEST(StarterTables, FindTheFirstRowNamingTheLabel) {
       {"PAIN_", "IDLE", &kiln_test::TestObject::death_state},  // equals no label at all
   };
   const StarterTable<kiln_test::TestObject>* tables[] = {&kiln_test::kTestStarters, &other};
-  const char* labels[] = {"SPAWN", "spawn", "PAIN", "pa_in", "PAIN_", "IDLE", "DEATH", "D E A T H", "MISSILE", "", "SPAWN "};
+  const char* labels[] = {"SPAWN", "spawn",   "PAIN", "pa_in", "PAIN_", "IDLE",
+                          "DEATH", "D E A T H", "MISSILE", "", "SPAWN "};
   for (int table = 0; table < 2; ++table) {
     for (const char* label : labels) {
       int expected = -1;
@@ -576,7 +577,7 @@ TEST(StateLeadingDecimal, ReadsAsStrtollAndHoldsTo32Bits) {
   for (const Case& c : cases) EXPECT_EQ(LeadingDecimal(c.text), c.value) << c.text;
 }
 
-TEST(StateCommandLabel, RecognisesStatesCommands) {
+TEST(CommandLabel, RecognisesStatesCommands) {
   struct Case {
     const char* command;
     const char* label;  // nullptr: not a STATES command
