@@ -7,8 +7,6 @@
 #include <string_view>
 
 #include "ddf/states/states.h"
-#include "ddf/types/attacks.h"
-#include "ddf/types/sounds.h"
 #include "support/kiln.h"
 #include "support/report.h"
 
@@ -23,14 +21,6 @@ void StoreFloat(StateFrame& frame, float value) {
   frame.action_param = ActionParam{};
   frame.action_param.kind = ActionParam::Kind::Float;
   frame.action_param.value = value;
-}
-
-// A reference found by name; none when the lookup found nothing.
-void StoreRef(StateFrame& frame, ActionParam::Kind kind, const void* ref) {
-  frame.action_param = ActionParam{};
-  if (!ref) return;
-  frame.action_param.kind = kind;
-  frame.action_param.ref = ref;
 }
 
 // A label part of a JUMP argument longer than this is refused.
@@ -101,12 +91,4 @@ void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
   const int32_t offset = LabelOffset(part, &label);
   frame.jumpstate = PendingLabel(run, label.c_str(), offset);
   StoreFloat(frame, chance);
-}
-
-void DDF_StateParamAttack(Kiln& run, const char* argument, StateFrame& frame) {
-  if (*argument) StoreRef(frame, ActionParam::Kind::Attack, DDF_AttackLookup(run, argument));
-}
-
-void DDF_StateParamSound(Kiln& run, const char* argument, StateFrame& frame) {
-  if (*argument) StoreRef(frame, ActionParam::Kind::Sound, DDF_SfxResolve(run, argument));
 }

@@ -264,5 +264,12 @@ void DDF_StateGetFloat(Kiln& run, const char* argument, StateFrame& frame);
 void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame);
 void DDF_StateGetSlope(Kiln& run, const char* argument, StateFrame& frame);
 void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateParamAttack(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateParamSound(Kiln& run, const char* argument, StateFrame& frame);
+
+// Stores a reference an argument named (an attack, a sound); none when the
+// lookup found nothing. The types that own the names parse such arguments.
+inline void StoreActionRef(StateFrame& frame, ActionParam::Kind kind, const void* ref) {
+  frame.action_param = ActionParam{};
+  if (!ref) return;
+  frame.action_param.kind = kind;
+  frame.action_param.ref = ref;
+}

@@ -1,5 +1,6 @@
 // The static tables of things.ddf: commands, special flags, dynamic-light
 // types, state labels and actions.
+#include "ddf/types/action_args.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/benefits.h"
 #include "ddf/types/colmap.h"

@@ -1,3 +1,4 @@
+#include "ddf/types/action_args.h"
 #include "ddf/types/weapons.h"
 
 #include <memory>

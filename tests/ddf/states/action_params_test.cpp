@@ -5,6 +5,7 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/states/states.h"
+#include "ddf/types/action_args.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ddf/states/states.h"
+#include "ddf/types/action_args.h"
 #include "kiln_test_util.h"
 #include "support/console.h"
 
