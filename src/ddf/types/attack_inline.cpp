@@ -1,5 +1,7 @@
 #include "ddf/types/attack_inline.h"
 
+#include <utility>
+
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/entry_module.h"
@@ -7,22 +9,24 @@
 #include "support/kiln.h"
 
 void AttackInlineBegin(Kiln& run) {
-  run.things->inline_has_object = false;
-  run.things->buffer = ThingDefaults();
+  AttacksModule& attacks = *run.attacks;
+  attacks.inline_has_object = false;
+  *attacks.inline_object = ThingDefaults();
 }
 
 bool AttackInlineField(Kiln& run, const char* command, const char* value, int index, bool last) {
-  run.things->inline_has_object = true;
-  return ThingParseInlineField(run, command, value, index, last);
+  AttacksModule& attacks = *run.attacks;
+  attacks.inline_has_object = true;
+  return ThingParseInlineField(run, *attacks.inline_object, command, value, index, last);
 }
 
 ThingDef* AttackInlineFinish(Kiln& run, const char* attack_name) {
-  ThingsModule& things = *run.things;
-  if (!things.inline_has_object) return nullptr;
-  things.inline_has_object = false;
-  if (things.buffer.first_state != 0)
-    DDF_StateResolveRange(run, things.buffer.first_state, things.buffer.last_state);
-  return DDF_ThingMakeInlineObject(run, attack_name);
+  AttacksModule& attacks = *run.attacks;
+  if (!attacks.inline_has_object) return nullptr;
+  attacks.inline_has_object = false;
+  ThingBody& object = *attacks.inline_object;
+  if (object.first_state != 0) DDF_StateResolveRange(run, object.first_state, object.last_state);
+  return DDF_ThingMakeInlineObject(run, attack_name, std::move(object));
 }
 
 void DDF_AttackCleanUp(Kiln& run) {

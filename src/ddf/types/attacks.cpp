@@ -10,6 +10,7 @@
 #include "ddf/states/states.h"
 #include "ddf/types/attack_inline.h"
 #include "ddf/types/sounds.h"
+#include "ddf/types/things.h"
 #include "support/kiln.h"
 #include "support/report.h"
 
@@ -120,7 +121,10 @@ void AttackClearAll(Kiln& run) { run.attacks->registry.ClearAll(); }
 }  // namespace
 
 AttacksModule::AttacksModule(Kiln& run)
-    : registry(run, RegistryPolicy{"UNNAMED_ATTACK", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
+    : registry(run, RegistryPolicy{"UNNAMED_ATTACK", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}),
+      inline_object(std::make_unique<ThingBody>()) {}
+
+AttacksModule::~AttacksModule() = default;
 
 void DDF_AttacksInit(Kiln& run) { run.attacks = std::make_unique<AttacksModule>(run); }
 

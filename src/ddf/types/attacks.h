@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ddf/reader/commands.h"
@@ -12,6 +13,7 @@
 struct EntryCallbacks;
 struct Kiln;
 struct SfxRef;
+struct ThingBody;
 struct ThingDef;
 
 // A reference to a state by label, e.g. DEATH:3 (label DEATH, offset 2).
@@ -98,6 +100,7 @@ struct AttackDef : DefHeader, AttackBody {};
 
 struct AttacksModule {
   explicit AttacksModule(Kiln& run);
+  ~AttacksModule();
 
   Registry<AttackDef> registry;
   AttackBody working;
@@ -105,6 +108,10 @@ struct AttacksModule {
   // The two obsolete damage commands; -1 at the start of every entry.
   float damage_range = -1.0f;
   float damage_multi = -1.0f;
+  // The inline object of the entry being read: things commands in an attack
+  // entry build a thing of its own (attack_inline.h).
+  std::unique_ptr<ThingBody> inline_object;
+  bool inline_has_object = false;
 };
 
 // The damage sub-table (VAL, MAX, ERROR, DELAY and the three state

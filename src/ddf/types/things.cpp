@@ -92,8 +92,7 @@ void ThingClearAll(Kiln& run) { run.things->registry.ClearAll(); }
 // The things commands without the unknown-command warning: true when the
 // command was a things command (STATES commands included) or the KEYWORD =
 // TRUE form.
-bool ThingParseKnownField(Kiln& run, const char* command, const char* value, int index, bool last) {
-  ThingBody& t = run.things->buffer;
+bool ThingParseKnownField(Kiln& run, ThingBody& t, const char* command, const char* value, int index, bool last) {
   if (DDF_MainParseCommand(run, ThingCommandTable, command, value, t, index, last)) return true;
   if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
     DDF_MobjGetSpecial(run, command, t);
@@ -104,12 +103,13 @@ bool ThingParseKnownField(Kiln& run, const char* command, const char* value, int
 
 }  // namespace
 
-bool ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last) {
-  return ThingParseKnownField(run, command, value, index, last);
+bool ThingParseInlineField(Kiln& run, ThingBody& object, const char* command, const char* value, int index,
+                           bool last) {
+  return ThingParseKnownField(run, object, command, value, index, last);
 }
 
 void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
-  if (!ThingParseKnownField(run, command, value, index, last))
+  if (!ThingParseKnownField(run, run.things->buffer, command, value, index, last))
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }
 
@@ -175,12 +175,12 @@ ThingDef* DDF_ThingByName(Kiln& run, const char* name) {
   DDF_ReportError(run, "Unknown thing type: %s\n", name ? name : "");
 }
 
-ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name) {
+ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name, ThingBody&& object) {
   ThingsModule& things = *run.things;
   std::string& name = things.name_buffer;
   name.assign("__ATKMOBJ_").append(attack_name ? attack_name : "");
   ThingDef* entry = things.registry.Append(name.c_str(), 0);
-  static_cast<ThingBody&>(*entry) = std::move(things.buffer);  // the attack's next entry starts afresh
+  static_cast<ThingBody&>(*entry) = std::move(object);
   NoteNewest(things, entry);
   return entry;
 }

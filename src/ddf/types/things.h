@@ -219,9 +219,8 @@ struct ThingsModule {
   explicit ThingsModule(Kiln& run);
 
   Registry<ThingDef> registry;
-  ThingBody buffer;              // the working record, shared with attack entries
+  ThingBody buffer;              // the working record of the thing entry being read
   ThingDef* current = nullptr;   // the entry being read
-  bool inline_has_object = false;  // the attack entry being read has thing commands
 
   // Newest entry (hidden ones included) per MakeNameKey: the things lookup
   // finds inline objects also behind a #CLEARALL, and duplicates of an
@@ -252,16 +251,17 @@ void DDF_ThingsForEachLive(const ThingsModule& things, F&& visit) {
 // also found among the hidden entries. Fatal when none.
 ThingDef* DDF_ThingByName(Kiln& run, const char* name);
 
-// The commands of one thing entry (also the thing commands of an attack
-// entry), written into the working record.
+// The commands of one thing entry, written into the working record.
 void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int index, bool last);
-// The same without the unknown-command warning (attack entries warn
+// A thing command of an attack entry, written into that attack's inline
+// object, without the unknown-command warning (attack entries warn
 // themselves): true when the things commands knew the command.
-bool ThingParseInlineField(Kiln& run, const char* command, const char* value, int index, bool last);
+bool ThingParseInlineField(Kiln& run, ThingBody& object, const char* command, const char* value, int index,
+                           bool last);
 // One item of a STATES(label) command of a thing (or an attack's inline object).
 void DDF_ThingParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing);
-// Appends "__ATKMOBJ_<attack name>" and moves the working record into it.
-ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name);
+// Appends "__ATKMOBJ_<attack name>" and moves `object` into it.
+ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name, ThingBody&& object);
 
 // Value parsers of the things command table.
 void DDF_MobjGetSpecial(Kiln& run, const char* keyword, ThingBody& destination);
