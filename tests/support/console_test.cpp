@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <string>
 #include <unistd.h>
 
@@ -58,6 +60,29 @@ TEST(StdioSink, RemembersAFailedStandardOutput) {
   EXPECT_TRUE(sink.Failed());
   EXPECT_EQ(log.Text(), "note\n");
   close(full);
+}
+
+// On a terminal the text goes out at the end of every line, as someone
+// watching the progress lines expects.
+TEST(StdioSink, WritesLinesAtOnceToATerminal) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) GTEST_SKIP() << "no terminals here";
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  // The terminal hands written text to its other end a moment later.
+  auto arrives_within = [&](int milliseconds) {
+    pollfd p = {master, POLLIN, 0};
+    return poll(&p, 1, milliseconds) == 1 && (p.revents & POLLIN);
+  };
+  {
+    StdioSink sink(terminal, terminal);
+    sink.Write(Stream::Out, "  DDF_InitSounds..", 18);
+    EXPECT_FALSE(arrives_within(50));
+    sink.Write(Stream::Out, ".\n", 2);
+    EXPECT_TRUE(arrives_within(10000));
+  }
+  close(terminal);
+  close(master);
 }
 
 TEST(MessageText, BuildsFromPieces) {
