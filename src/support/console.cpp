@@ -1,49 +1,111 @@
 #include "support/console.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
+#include <cstring>
+#include <unistd.h>
 
+namespace {
+
+// Writes all of `text` to `fd`; false when a write fails.
+bool WriteAll(int fd, const char* text, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd, text, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+StdioSink::StdioSink(int out_fd, int err_fd)
+    : out_fd_(out_fd),
+      err_fd_(err_fd),
+      line_buffered_(isatty(out_fd) == 1),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+
+StdioSink::~StdioSink() { Flush(); }
+
+void StdioSink::WriteOut(const char* text, std::size_t length) {
+  if (!failed_ && !WriteAll(out_fd_, text, length)) failed_ = true;
+}
 
 void StdioSink::Write(Stream stream, const char* text, std::size_t length) {
-  // What was printed to standard output so far comes first when both
-  // streams go to one place.
-  if (stream == Stream::Err && std::fflush(stdout) != 0) failed_ = true;
-  std::FILE* to = stream == Stream::Out ? stdout : stderr;
-  if (std::fwrite(text, 1, length, to) != length && to == stdout) failed_ = true;
+  if (stream == Stream::Err) {
+    // What was printed to standard output so far comes first when both
+    // streams go to one place.
+    Flush();
+    WriteAll(err_fd_, text, length);
+    return;
+  }
+  if (length > kBufferSize - used_) {
+    Flush();
+    if (length >= kBufferSize) {
+      WriteOut(text, length);
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + used_, text, length);
+  used_ += length;
+  if (line_buffered_ && std::memchr(text, '\n', length)) Flush();
 }
 
 void StdioSink::Flush() {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) failed_ = true;
-  std::fflush(stderr);
+  WriteOut(buffer_.get(), used_);
+  used_ = 0;
 }
 
 void CaptureSink::Write(Stream stream, const char* text, std::size_t length) {
   (stream == Stream::Out ? out : err).append(text, length);
 }
 
-std::string VStringPrintf(const char* format, va_list args) {
-  char small[512];
+void MessageText::Grow(std::size_t length) { text_.resize(std::max(2 * text_.size(), used_ + length)); }
+
+bool MessageText::CutAtZero(std::size_t from) {
+  if (from >= used_) return false;
+  const void* zero = std::memchr(text_.data() + from, '\0', used_ - from);
+  if (!zero) return false;
+  used_ = static_cast<std::size_t>(static_cast<const char*>(zero) - text_.data());
+  return true;
+}
+
+void MessageText::AppendDecimal(int value) {
+  char digits[16];
+  std::to_chars_result made = std::to_chars(digits, digits + sizeof digits, value);
+  Append(digits, static_cast<std::size_t>(made.ptr - digits));
+}
+
+void MessageText::AppendVPrintf(const char* format, va_list args) {
+  constexpr std::size_t kLeastRoom = 256;
+  std::size_t room = std::max(text_.size() - used_, kLeastRoom);
   va_list copy;
   va_copy(copy, args);
-  int n = std::vsnprintf(small, sizeof small, format, copy);
+  int n = std::vsnprintf(Room(room), room, format, copy);
   va_end(copy);
-  if (n < 0) return std::string();
-  if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, n);
-  std::string big(static_cast<std::size_t>(n), '\0');
-  std::vsnprintf(big.data(), big.size() + 1, format, args);
-  return big;
+  if (n < 0) return;
+  const std::size_t length = static_cast<std::size_t>(n);
+  if (length >= room) std::vsnprintf(Room(length + 1), length + 1, format, args);
+  used_ += length;
 }
 
-namespace {
-
-void Emit(Console& console, Stream stream, const char* prefix, const char* format, va_list args) {
-  std::string text = VStringPrintf(format, args);
-  if (prefix) console.sink->Write(stream, prefix, std::char_traits<char>::length(prefix));
-  console.sink->Write(stream, text.data(), text.size());
+void MessageText::AppendPrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  AppendVPrintf(format, args);
+  va_end(args);
 }
 
-}  // namespace
+std::string VStringPrintf(const char* format, va_list args) {
+  MessageText text;
+  text.AppendVPrintf(format, args);
+  return std::string(text.view());
+}
 
 std::string StringPrintf(const char* format, ...) {
   va_list args;
@@ -53,34 +115,50 @@ std::string StringPrintf(const char* format, ...) {
   return text;
 }
 
+void LogMessage(Console& console) { console.sink->Write(Stream::Out, console.message.data(), console.message.size()); }
+
 void LogPrintf(Console& console, const char* format, ...) {
+  console.message.Clear();
   va_list args;
   va_start(args, format);
-  Emit(console, Stream::Out, nullptr, format, args);
+  console.message.AppendVPrintf(format, args);
   va_end(args);
+  LogMessage(console);
 }
 
 void LogText(Console& console, const char* text) { console.sink->Write(Stream::Out, text, std::char_traits<char>::length(text)); }
 
-void LogFatal(Console& console, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  Emit(console, Stream::Out, "ERROR: ", format, args);
-  va_end(args);
+void LogFatalMessage(Console& console) {
+  LogMessage(console);
   console.sink->Flush();
   throw FatalError();
 }
 
-void LogWarning(Console& console, const char* format, ...) {
+void LogFatal(Console& console, const char* format, ...) {
+  console.message.Clear();
+  console.message.Append(kErrorPrefix);
   va_list args;
   va_start(args, format);
-  Emit(console, Stream::Out, "WARNING: ", format, args);
+  console.message.AppendVPrintf(format, args);
   va_end(args);
+  LogFatalMessage(console);
+}
+
+void LogWarning(Console& console, const char* format, ...) {
+  console.message.Clear();
+  console.message.Append(kWarningPrefix);
+  va_list args;
+  va_start(args, format);
+  console.message.AppendVPrintf(format, args);
+  va_end(args);
+  LogMessage(console);
 }
 
 void LogErrorStream(Console& console, const char* format, ...) {
+  console.message.Clear();
   va_list args;
   va_start(args, format);
-  Emit(console, Stream::Err, nullptr, format, args);
+  console.message.AppendVPrintf(format, args);
   va_end(args);
+  console.sink->Write(Stream::Err, console.message.data(), console.message.size());
 }

@@ -3,8 +3,11 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
+#include <string_view>
 
 
 enum class Stream { Out, Err };
@@ -20,19 +23,40 @@ class ConsoleSink {
   virtual bool Failed() const { return false; }
 };
 
-// Writes to the process's standard output and standard error. A failed
-// write to standard output (a reader that went away, a full disk, a file
-// size limit) is remembered; the run then ends without replacing a file.
-// Failures on standard error are not looked at: it is where the note about
-// a failed standard output goes.
+// Writes to the process's standard output and standard error (or to the
+// descriptors given). Standard output is gathered in a buffer and written
+// with write(2) in large pieces; when it is a terminal, at the end of every
+// text that holds a line feed. Standard error is written at once, after
+// everything of standard output before it, so that the order is kept when
+// both streams go to one place.
+//
+// A failed write to standard output (a reader that went away, a full disk, a
+// file size limit) is remembered, and later text for it is dropped; the run
+// then ends without replacing a file. Failures on standard error are not
+// looked at: it is where the note about a failed standard output goes.
 class StdioSink : public ConsoleSink {
  public:
+  explicit StdioSink(int out_fd = 1, int err_fd = 2);
+  ~StdioSink() override;
+  StdioSink(const StdioSink&) = delete;
+  StdioSink& operator=(const StdioSink&) = delete;
+
   void Write(Stream stream, const char* text, std::size_t length) override;
   void Flush() override;
   bool Failed() const override { return failed_; }
 
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
  private:
+  // Writes all of `text` to standard output; a failure is remembered.
+  void WriteOut(const char* text, std::size_t length);
+
+  int out_fd_;
+  int err_fd_;
+  bool line_buffered_;
   bool failed_ = false;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 class CaptureSink : public ConsoleSink {
@@ -48,18 +72,68 @@ class FatalError : public std::exception {
   const char* what() const noexcept override { return "kiln: fatal error"; }
 };
 
-// The console of a run: the sink everything it prints goes to.
+#define KILN_PRINTF(a, b) __attribute__((format(printf, a, b)))
+
+// What LogWarning and LogFatal put in front of their text.
+constexpr std::string_view kWarningPrefix = "WARNING: ";
+constexpr std::string_view kErrorPrefix = "ERROR: ";
+
+// The text of one message, built in place from its pieces and handed to the
+// sink whole. Its memory is kept from one message to the next.
+class MessageText {
+ public:
+  void Clear() { used_ = 0; }
+  void Append(const char* text, std::size_t length) {
+    if (length > text_.size() - used_) Grow(length);
+    if (length > 0) std::memcpy(text_.data() + used_, text, length);
+    used_ += length;
+  }
+  void Append(std::string_view text) { Append(text.data(), text.size()); }
+  // Up to the first zero byte, as "%s" prints it.
+  void AppendString(const char* text) { Append(std::string_view(text)); }
+  // As "%d" prints it.
+  void AppendDecimal(int value);
+  // printf's formatting, of any length.
+  void AppendPrintf(const char* format, ...) KILN_PRINTF(2, 3);
+  void AppendVPrintf(const char* format, va_list args) KILN_PRINTF(2, 0);
+
+  // Drops everything from the first zero byte at or after `from`, as a text
+  // printed with "%s" ends there; true when there was one.
+  bool CutAtZero(std::size_t from);
+
+  const char* data() const { return text_.data(); }
+  std::size_t size() const { return used_; }
+  std::string_view view() const { return std::string_view(text_.data(), used_); }
+
+ private:
+  // Makes room for `length` more bytes after the used ones.
+  char* Room(std::size_t length) {
+    if (length > text_.size() - used_) Grow(length);
+    return text_.data() + used_;
+  }
+  void Grow(std::size_t length);
+
+  std::string text_;  // the used bytes, then room; its size is the capacity
+  std::size_t used_ = 0;
+};
+
+// The console of a run: the sink everything it prints goes to, and the
+// message that is being built for it.
 struct Console {
   explicit Console(ConsoleSink& console_sink) : sink(&console_sink) {}
   ConsoleSink* sink;
+  MessageText message;
 };
 
-#define KILN_PRINTF(a, b) __attribute__((format(printf, a, b)))
+// Hands the console's message to its sink, on standard output.
+void LogMessage(Console& console);
 
 void LogPrintf(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
 // Prints a text as it is, without formatting (the reader's progress dots).
 void LogText(Console& console, const char* text);
 [[noreturn]] void LogFatal(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
+// Prints the console's message and ends the run as LogFatal does.
+[[noreturn]] void LogFatalMessage(Console& console);
 void LogWarning(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
 // The one message that goes to the standard error stream.
 void LogErrorStream(Console& console, const char* format, ...) KILN_PRINTF(2, 3);

@@ -1,37 +1,74 @@
 #include "support/report.h"
 
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
+#include <string_view>
 
 
-void DDF_ReportError(Reporter& reporter, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = VStringPrintf(format, args);
-  va_end(args);
-  DDF_KeepLineContext(reporter);
-  const MessageContext& ctx = reporter.context;
-  if (ctx.file)
-    text += StringPrintf("Error occurred near line %d of %s\n", ctx.line_number, ctx.file->c_str());
-  if (ctx.entry) text += StringPrintf("Error occurred in entry: %s\n", ctx.entry->c_str());
-  if (ctx.line) text += StringPrintf("Line contents: %s\n", ctx.line->c_str());
-  LogPrintf(reporter, "\n\n");
-  LogFatal(reporter, "%s", text.c_str());
+namespace {
+
+// One context line: `prefix`, then `label`, then `value` up to its first
+// zero byte and a line feed.
+void AppendContextLine(MessageText& text, std::string_view prefix, std::string_view label, const std::string& value) {
+  text.Append(prefix);
+  text.Append(label);
+  text.AppendString(value.c_str());
+  text.Append("\n", 1);
 }
 
-void DDF_ReportWarning(Reporter& reporter, const char* format, ...) {
+// "<prefix><near> <line number> of <file>\n".
+void AppendNearLine(MessageText& text, std::string_view prefix, std::string_view near, const MessageContext& ctx) {
+  text.Append(prefix);
+  text.Append(near);
+  text.AppendDecimal(ctx.line_number);
+  text.Append(" of ", 4);
+  text.AppendString(ctx.file->c_str());
+  text.Append("\n", 1);
+}
+
+}  // namespace
+
+// The whole report is built in the console's message and printed in one
+// piece: two line feeds, the prefixed message, the context lines.
+void DDF_ReportError(Reporter& reporter, const char* format, ...) {
+  MessageText& text = reporter.message;
+  text.Clear();
+  text.Append("\n\n", 2);
+  text.Append(kErrorPrefix);
+  const std::size_t message_start = text.size();
   va_list args;
   va_start(args, format);
-  std::string text = VStringPrintf(format, args);
+  text.AppendVPrintf(format, args);
   va_end(args);
+  // A message with a zero byte ends there, and so does the whole report.
+  if (text.CutAtZero(message_start)) LogFatalMessage(reporter);
   DDF_KeepLineContext(reporter);
   const MessageContext& ctx = reporter.context;
-  LogWarning(reporter, "\n");
-  if (ctx.file) LogWarning(reporter, "Found problem near line %d of %s\n", ctx.line_number, ctx.file->c_str());
-  if (ctx.entry) LogWarning(reporter, "occurred in entry: %s\n", ctx.entry->c_str());
-  if (ctx.line) LogWarning(reporter, "with line contents: %s\n", ctx.line->c_str());
-  LogWarning(reporter, "%s", text.c_str());
+  if (ctx.file) AppendNearLine(text, {}, "Error occurred near line ", ctx);
+  if (ctx.entry) AppendContextLine(text, {}, "Error occurred in entry: ", *ctx.entry);
+  if (ctx.line) AppendContextLine(text, {}, "Line contents: ", *ctx.line);
+  LogFatalMessage(reporter);
+}
+
+// Every line of a warning starts with the warning prefix; the message comes
+// last, after the context lines, and the whole is printed in one piece.
+void DDF_ReportWarning(Reporter& reporter, const char* format, ...) {
+  DDF_KeepLineContext(reporter);
+  const MessageContext& ctx = reporter.context;
+  MessageText& text = reporter.message;
+  text.Clear();
+  text.Append(kWarningPrefix);
+  text.Append("\n", 1);
+  if (ctx.file) AppendNearLine(text, kWarningPrefix, "Found problem near line ", ctx);
+  if (ctx.entry) AppendContextLine(text, kWarningPrefix, "occurred in entry: ", *ctx.entry);
+  if (ctx.line) AppendContextLine(text, kWarningPrefix, "with line contents: ", *ctx.line);
+  text.Append(kWarningPrefix);
+  const std::size_t message_start = text.size();
+  va_list args;
+  va_start(args, format);
+  text.AppendVPrintf(format, args);
+  va_end(args);
+  text.CutAtZero(message_start);  // printed as a text, up to a zero byte
+  LogMessage(reporter);
 }
 
 void DDF_SetFileContext(Reporter& reporter, const char* name) {

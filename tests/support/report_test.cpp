@@ -132,6 +132,21 @@ TEST(Report, WarningsReadBackWithTheirContext) {
       << sink.out;
 }
 
+// A message is printed as a text: a zero byte in it ends it, and an error's
+// context lines, which come after the message, go with it.
+TEST(Report, AMessageEndsAtAZeroByte) {
+  CaptureSink sink;
+  Kiln run(sink);
+  Apply(run, {"things.ddf", 7, "[IMP]", "SPECIAL=WOBBLY;"});
+  DDF_ReportWarning(run, "odd %c here\n", 0);
+  EXPECT_EQ(sink.out,
+            "WARNING: \nWARNING: Found problem near line 7 of things.ddf\nWARNING: occurred in entry: [IMP]\n"
+            "WARNING: with line contents: SPECIAL=WOBBLY;\nWARNING: odd ");
+  sink.out.clear();
+  EXPECT_THROW(DDF_ReportError(run, "bad %c here\n", 0), FatalError);
+  EXPECT_EQ(sink.out, "\n\nERROR: bad ");
+}
+
 TEST(Console, FunctionsPrefixAndRoute) {
   CaptureSink sink;
   Kiln run(sink);

@@ -1,6 +1,7 @@
 // NameIndex<V>: a flat hash index from name keys (usually the MakeNameKey
 // form of a name) to values, probed linearly in one array of slots, with the
 // key bytes in one arena. Equal keys may be inserted; Find gives the first.
+// A slot keeps the low 32 bits of the hash, the key's place and the value.
 #pragma once
 
 #include <cstddef>
@@ -81,7 +82,7 @@ class NameIndex {
     for (; slots_[i].offset != kNoKey; i = (i + 1) & mask_)
       if (offset == kNoKey && Matches(slots_[i], key, hash)) offset = slots_[i].offset;
     if (offset == kNoKey) offset = StoreKey(key);
-    Fill(slots_[i], hash, offset, key.size(), std::move(value));
+    Fill(slots_[i], Low(hash), offset, std::move(value));
   }
 
   // The value of the first pair of that key, or nullptr; valid until the next
@@ -145,15 +146,19 @@ class NameIndex {
   static constexpr std::size_t kMinSlots = 16;
 
   struct Slot {
-    uint64_t hash = 0;
-    uint32_t offset = kNoKey;  // of the key bytes in keys_
-    uint32_t length = 0;
+    uint32_t hash = 0;         // the low 32 bits
+    uint32_t offset = kNoKey;  // of the key's length in keys_; its bytes follow
     V value{};
   };
+  static constexpr std::size_t kLengthBytes = sizeof(uint32_t);
+
+  static uint32_t Low(std::size_t hash) { return static_cast<uint32_t>(hash); }
 
   bool Matches(const Slot& slot, std::string_view key, std::size_t hash) const {
-    return slot.hash == static_cast<uint64_t>(hash) && slot.length == key.size() &&
-           NameBytes::Equal(keys_.data() + slot.offset, key.data(), key.size());
+    if (slot.hash != Low(hash)) return false;
+    uint32_t length;
+    std::memcpy(&length, keys_.data() + slot.offset, kLengthBytes);
+    return length == key.size() && NameBytes::Equal(keys_.data() + slot.offset + kLengthBytes, key.data(), key.size());
   }
 
   Slot* FindSlot(std::string_view key, std::size_t hash) {
@@ -164,16 +169,19 @@ class NameIndex {
   }
 
   uint32_t StoreKey(std::string_view key) {
-    if (keys_.size() + key.size() >= kNoKey) throw std::length_error("NameIndex: key arena full");
+    if (keys_.size() + kLengthBytes + key.size() >= kNoKey) throw std::length_error("NameIndex: key arena full");
     uint32_t offset = static_cast<uint32_t>(keys_.size());
+    const uint32_t length = static_cast<uint32_t>(key.size());
+    char length_bytes[kLengthBytes];
+    std::memcpy(length_bytes, &length, kLengthBytes);
+    keys_.insert(keys_.end(), length_bytes, length_bytes + kLengthBytes);
     keys_.insert(keys_.end(), key.begin(), key.end());
     return offset;
   }
 
-  void Fill(Slot& slot, std::size_t hash, uint32_t offset, std::size_t length, V value) {
-    slot.hash = static_cast<uint64_t>(hash);
+  void Fill(Slot& slot, uint32_t hash, uint32_t offset, V value) {
+    slot.hash = hash;
     slot.offset = offset;
-    slot.length = static_cast<uint32_t>(length);
     slot.value = std::move(value);
     count_++;
   }
@@ -184,6 +192,8 @@ class NameIndex {
     if (wanted * 4 <= capacity * 3) return;
     std::size_t grown = capacity ? capacity * 2 : kMinSlots;
     while (wanted * 4 > grown * 3) grown *= 2;
+    // A slot is found again from the 32 bits of the hash it keeps.
+    if (grown - 1 > UINT32_MAX) throw std::length_error("NameIndex: too many keys");
     std::vector<Slot> old(grown);
     old.swap(slots_);
     mask_ = grown - 1;
@@ -198,7 +208,7 @@ class NameIndex {
       if (from.offset == kNoKey) continue;
       std::size_t i = from.hash & mask_;
       while (slots_[i].offset != kNoKey) i = (i + 1) & mask_;
-      Fill(slots_[i], from.hash, from.offset, from.length, std::move(from.value));
+      Fill(slots_[i], from.hash, from.offset, std::move(from.value));
     }
   }
 

@@ -79,6 +79,9 @@ TEST(NameIndex, AgreesWithAMultimapThroughGrowthAndCollisions) {
       {"the name hash", [](const std::string& key) { return NameIndex<int>::Hash(key); }},
       {"all in the last slots", [](const std::string& key) { return ~std::size_t{0} - key.size() % 2; }},
       {"one hash for all", [](const std::string&) { return std::size_t{7}; }},
+      // The slots keep the low 32 bits of a hash: hashes that differ above
+      // them alone are told apart by the keys.
+      {"equal low halves", [](const std::string& key) { return std::size_t{key.size()} << 40 | 7; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
