@@ -199,12 +199,22 @@ bool MakePrivateDirectory(OutputDir& dir) {
     std::memcpy(name, kPrivatePrefix, sizeof kPrivatePrefix - 1);
     RandomLetters(name + sizeof kPrivatePrefix - 1, kRandomLength);
     name[sizeof name - 1] = '\0';
-    if (mkdirat(dir.fd, name, 0700) != 0) {
-      if (errno == EEXIST) continue;
+    // Made 0700 whatever the umask is: a umask that takes the owner's read
+    // permission would leave a directory the run cannot open.
+    const mode_t mask = umask(077);
+    const int made = mkdirat(dir.fd, name, 0700);
+    const int error = errno;
+    umask(mask);
+    if (made != 0) {
+      if (error == EEXIST) continue;
       return false;
     }
     int fd = openat(dir.fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;  // removed meanwhile by a run that found it unlocked
+    if (fd < 0 && errno == ENOENT) continue;  // removed meanwhile by a run that found it unlocked
+    if (fd < 0) {
+      unlinkat(dir.fd, name, AT_REMOVEDIR);
+      return false;
+    }
     struct stat opened, named;
     // Between mkdirat and flock another run can have locked and removed it:
     // then the name no longer leads to what is open. (Where the file system
@@ -214,7 +224,6 @@ bool MakePrivateDirectory(OutputDir& dir) {
       close(fd);
       continue;
     }
-    fchmod(fd, 0700);  // whatever the umask made of it
     dir.private_name = name;
     dir.private_fd = fd;
     RecordDir(dir);

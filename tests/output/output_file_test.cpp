@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -117,6 +118,43 @@ TEST(OutputFiles, ShortPiecesOfEveryLengthArriveWhole) {
     }
   }
   EXPECT_EQ(OutputText(*t.run.output->current), expected);
+}
+
+// Under a umask that takes even the owner's read permission (0777) the new
+// file has no permissions, but the run's private directory must still be
+// its own to use: the commit completes and leaves nothing else behind.
+// The run goes in a child process, which under root drops to another user
+// first (root passes every permission check).
+TEST(OutputFiles, AUmaskWithoutOwnerPermissionsStillCommits) {
+  kiln_test::TempDir dir;
+  dir.Write("progs/things.tgs", "earlier\n");
+  const std::string progs = dir.path() + "/progs";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (chown(dir.path().c_str(), 65534, 65534) != 0 || chown(progs.c_str(), 65534, 65534) != 0 ||
+                           setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(3);
+    umask(0777);
+    CaptureSink sink;
+    try {
+      Kiln run(sink);
+      OutputOpen(run, progs + "/things.tgs");
+      OutWrite(run, "new\n");
+      OutputCommitAll(run);
+    } catch (const FatalError&) {
+      _exit(1);
+    }
+    _exit(FilesIn(progs) == std::vector<std::string>{"things.tgs"} ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the commit failed, 2: something was left, 3: no other user";
+  EXPECT_EQ(FilesIn(progs), std::vector<std::string>{"things.tgs"});
+  struct stat st;
+  ASSERT_EQ(stat((progs + "/things.tgs").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0u);
 }
 
 // Text goes to a temporary file as it is written; a run that ends before the
