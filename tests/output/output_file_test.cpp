@@ -150,7 +150,8 @@ TEST(OutputFiles, AUmaskWithoutOwnerPermissionsStillCommits) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the commit failed, 2: something was left, 3: no other user";
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "root cannot become another user here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the commit failed, 2: something was left";
   EXPECT_EQ(FilesIn(progs), std::vector<std::string>{"things.tgs"});
   struct stat st;
   ASSERT_EQ(stat((progs + "/things.tgs").c_str(), &st), 0);
