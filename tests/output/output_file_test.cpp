@@ -443,17 +443,26 @@ TEST(OutputCommit, ASwappedTemporaryIsNeverInstalled) {
 
 // A commit removes the private directories that ended runs left (only names
 // of that exact form, and only those no live run holds locked); those of
-// live runs and anything else stay.
+// live runs and anything else stay. A directory of that name that no run
+// of ours can have made (not mode 0700: someone renamed a directory of
+// theirs, or one they may rename but not change, to such a name) is left
+// as it is, and in one of ours only the names a run makes are removed.
 TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
   kiln_test::TestRun t;
   WriteEarlierSet(t.dir);
   t.dir.Write("progs/.kiln-Ab3xY9/new-things.tgs", "killed run\n");
   t.dir.Write("progs/.kiln-Ab3xY9/old-wpninfo.tgs", "killed run\n");
   t.dir.Write("scripts/.kiln-zzzzzz/new-sndinfo.txt", "killed run\n");
+  t.dir.Write("scripts/.kiln-mixed0/new-sndinfo.txt", "killed run\n");
+  t.dir.Write("scripts/.kiln-mixed0/notes.txt", "not ours\n");
+  t.dir.Write("progs/.kiln-wide00/new-things.tgs", "not ours\n");
   t.dir.Write("progs/.kiln-live00/new-things.tgs", "live run\n");
   t.dir.Write("progs/.kiln-toolong7/x", "not ours\n");
   t.dir.Write("progs/.kiln-abc/x", "not ours\n");
   t.dir.Write("progs/things.tgs.Ab3xY9", "not ours\n");
+  for (const char* made : {"progs/.kiln-Ab3xY9", "scripts/.kiln-zzzzzz", "scripts/.kiln-mixed0", "progs/.kiln-live00"})
+    ASSERT_EQ(chmod((t.dir.path() + "/" + made).c_str(), 0700), 0) << made;
+  ASSERT_EQ(chmod((t.dir.path() + "/progs/.kiln-wide00").c_str(), 0755), 0);
   const int live = open((t.dir.path() + "/progs/.kiln-live00").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(live, 0);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
@@ -461,9 +470,12 @@ TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
   close(live);
   EXPECT_EQ(OutputEntries(t.dir),
             (std::vector<std::string>{"progs/.kiln-abc", "progs/.kiln-live00", "progs/.kiln-toolong7",
-                                      "progs/things.tgs", "progs/things.tgs.Ab3xY9", "progs/weapons.tgs",
-                                      "progs/wpninfo.tgs", "scripts/sndinfo.txt"}));
+                                      "progs/.kiln-wide00", "progs/things.tgs", "progs/things.tgs.Ab3xY9",
+                                      "progs/weapons.tgs", "progs/wpninfo.tgs", "scripts/.kiln-mixed0",
+                                      "scripts/sndinfo.txt"}));
   EXPECT_EQ(t.dir.Read("progs/.kiln-live00/new-things.tgs"), "live run\n");
+  EXPECT_EQ(t.dir.Read("progs/.kiln-wide00/new-things.tgs"), "not ours\n");
+  EXPECT_EQ(FilesIn(t.dir.path() + "/scripts/.kiln-mixed0"), std::vector<std::string>{"notes.txt"});
 }
 
 }  // namespace
