@@ -48,6 +48,10 @@ constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX
 std::string NewName(const std::string& name) { return "new-" + name; }
 std::string OldName(const std::string& name) { return "old-" + name; }
 constexpr char kProbe[] = "probe";
+// Whether `name` is one of those.
+bool IsRunFileName(const char* name) {
+  return std::strcmp(name, kProbe) == 0 || std::strncmp(name, "new-", 4) == 0 || std::strncmp(name, "old-", 4) == 0;
+}
 
 // ---------------------------------------------------------------------------
 // The signal record: the one process-wide mutable state of the program, and
@@ -199,12 +203,22 @@ bool MakePrivateDirectory(OutputDir& dir) {
     std::memcpy(name, kPrivatePrefix, sizeof kPrivatePrefix - 1);
     RandomLetters(name + sizeof kPrivatePrefix - 1, kRandomLength);
     name[sizeof name - 1] = '\0';
-    if (mkdirat(dir.fd, name, 0700) != 0) {
-      if (errno == EEXIST) continue;
+    // Made 0700 whatever the umask is: a umask that takes the owner's read
+    // permission would leave a directory the run cannot open.
+    const mode_t mask = umask(077);
+    const int made = mkdirat(dir.fd, name, 0700);
+    const int error = errno;
+    umask(mask);
+    if (made != 0) {
+      if (error == EEXIST) continue;
       return false;
     }
     int fd = openat(dir.fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;  // removed meanwhile by a run that found it unlocked
+    if (fd < 0 && errno == ENOENT) continue;  // removed meanwhile by a run that found it unlocked
+    if (fd < 0) {
+      unlinkat(dir.fd, name, AT_REMOVEDIR);
+      return false;
+    }
     struct stat opened, named;
     // Between mkdirat and flock another run can have locked and removed it:
     // then the name no longer leads to what is open. (Where the file system
@@ -214,7 +228,6 @@ bool MakePrivateDirectory(OutputDir& dir) {
       close(fd);
       continue;
     }
-    fchmod(fd, 0700);  // whatever the umask made of it
     dir.private_name = name;
     dir.private_fd = fd;
     RecordDir(dir);
@@ -361,13 +374,17 @@ void RemoveTemporaries(OutputSet& set, const std::vector<std::pair<std::size_t, 
 }
 
 // Removes the private directory `name` of `dir_fd` if it was left by a run
-// that has ended (no live run holds its lock).
+// that has ended (no live run holds its lock). Only a directory that a run
+// of this user can have made (its own, mode 0700) is touched, and in it
+// only the names a run makes: anyone who may write to the output directory
+// can rename another directory to such a name.
 void RemoveIfStale(int dir_fd, const char* name) {
   int fd = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   struct stat opened, named;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &opened) != 0 ||
-      fstatat(dir_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, named)) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &opened) != 0 || opened.st_uid != geteuid() ||
+      (opened.st_mode & 07777) != 0700 || fstatat(dir_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !SameFile(opened, named)) {
     close(fd);
     return;
   }
@@ -375,7 +392,7 @@ void RemoveIfStale(int dir_fd, const char* name) {
   if (DIR* list = list_fd >= 0 ? fdopendir(list_fd) : nullptr) {
     std::vector<std::string> names;
     while (const dirent* entry = readdir(list))
-      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+      if (IsRunFileName(entry->d_name)) names.push_back(entry->d_name);
     closedir(list);
     for (const std::string& entry : names) unlinkat(fd, entry.c_str(), 0);
   } else if (list_fd >= 0) {

@@ -32,15 +32,15 @@ InputStatus InputFile::Open(const std::string& path) {
   if (stat(path.c_str(), &st) != 0) return StatusOfErrno(errno);
   if (!S_ISREG(st.st_mode)) return InputStatus::kNotRegular;
   // O_NONBLOCK: should a FIFO have taken the file's place meanwhile, the
-  // open returns at once instead of waiting for a writer.
+  // open returns at once instead of waiting for a writer. It stays on: the
+  // few regular files whose reads wait for data (/proc/kmsg) then fail at
+  // once, and on every other file it changes nothing.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return StatusOfErrno(errno);
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return InputStatus::kNotRegular;
   }
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   fd_ = fd;
   size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};

@@ -180,7 +180,7 @@ TEST_F(InScratchDirectory, ExpansionHasALimit) {
 // A file is read once however many spellings name it: a file of 16 MB of
 // white space named 400 times, and a file naming itself 400 times, each by
 // another spelling, expand at once (read anew for every spelling, they
-// took most of a minute).
+// took twenty seconds).
 TEST_F(InScratchDirectory, ManySpellingsOfOneFileReadItOnce) {
   dir.Write("blank.rsp", std::string(std::size_t{16} << 20, ' '));
   std::string names = "first ";

@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,6 +116,43 @@ TEST(OutputFiles, ShortPiecesOfEveryLengthArriveWhole) {
     }
   }
   EXPECT_EQ(OutputText(file), expected);
+}
+
+// Under a umask that takes even the owner's read permission (0777) the new
+// file has no permissions, but the run's private directory must still be
+// its own to use: the commit completes and leaves nothing else behind.
+// The run goes in a child process, which under root drops to another user
+// first (root passes every permission check).
+TEST(OutputFiles, AUmaskWithoutOwnerPermissionsStillCommits) {
+  kiln_test::TempDir dir;
+  dir.Write("progs/things.tgs", "earlier\n");
+  const std::string progs = dir.path() + "/progs";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (chown(dir.path().c_str(), 65534, 65534) != 0 || chown(progs.c_str(), 65534, 65534) != 0 ||
+                           setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(3);
+    umask(0777);
+    CaptureSink sink;
+    try {
+      Kiln run(sink);
+      OutWrite(OutputOpen(run, progs + "/things.tgs"), "new\n");
+      OutputCommitAll(run);
+    } catch (const FatalError&) {
+      _exit(1);
+    }
+    _exit(FilesIn(progs) == std::vector<std::string>{"things.tgs"} ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "root cannot become another user here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the commit failed, 2: something was left";
+  EXPECT_EQ(FilesIn(progs), std::vector<std::string>{"things.tgs"});
+  struct stat st;
+  ASSERT_EQ(stat((progs + "/things.tgs").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0u);
 }
 
 // Text goes to a temporary file as it is written; a run that ends before the
@@ -401,17 +439,26 @@ TEST(OutputCommit, ASwappedTemporaryIsNeverInstalled) {
 
 // A commit removes the private directories that ended runs left (only names
 // of that exact form, and only those no live run holds locked); those of
-// live runs and anything else stay.
+// live runs and anything else stay. A directory of that name that no run
+// of ours can have made (not mode 0700: someone renamed a directory of
+// theirs, or one they may rename but not change, to such a name) is left
+// as it is, and in one of ours only the names a run makes are removed.
 TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
   kiln_test::TestRun t;
   WriteEarlierSet(t.dir);
   t.dir.Write("progs/.kiln-Ab3xY9/new-things.tgs", "killed run\n");
   t.dir.Write("progs/.kiln-Ab3xY9/old-wpninfo.tgs", "killed run\n");
   t.dir.Write("scripts/.kiln-zzzzzz/new-sndinfo.txt", "killed run\n");
+  t.dir.Write("scripts/.kiln-mixed0/new-sndinfo.txt", "killed run\n");
+  t.dir.Write("scripts/.kiln-mixed0/notes.txt", "not ours\n");
+  t.dir.Write("progs/.kiln-wide00/new-things.tgs", "not ours\n");
   t.dir.Write("progs/.kiln-live00/new-things.tgs", "live run\n");
   t.dir.Write("progs/.kiln-toolong7/x", "not ours\n");
   t.dir.Write("progs/.kiln-abc/x", "not ours\n");
   t.dir.Write("progs/things.tgs.Ab3xY9", "not ours\n");
+  for (const char* made : {"progs/.kiln-Ab3xY9", "scripts/.kiln-zzzzzz", "scripts/.kiln-mixed0", "progs/.kiln-live00"})
+    ASSERT_EQ(chmod((t.dir.path() + "/" + made).c_str(), 0700), 0) << made;
+  ASSERT_EQ(chmod((t.dir.path() + "/progs/.kiln-wide00").c_str(), 0755), 0);
   const int live = open((t.dir.path() + "/progs/.kiln-live00").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(live, 0);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
@@ -419,9 +466,12 @@ TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
   close(live);
   EXPECT_EQ(OutputEntries(t.dir),
             (std::vector<std::string>{"progs/.kiln-abc", "progs/.kiln-live00", "progs/.kiln-toolong7",
-                                      "progs/things.tgs", "progs/things.tgs.Ab3xY9", "progs/weapons.tgs",
-                                      "progs/wpninfo.tgs", "scripts/sndinfo.txt"}));
+                                      "progs/.kiln-wide00", "progs/things.tgs", "progs/things.tgs.Ab3xY9",
+                                      "progs/weapons.tgs", "progs/wpninfo.tgs", "scripts/.kiln-mixed0",
+                                      "scripts/sndinfo.txt"}));
   EXPECT_EQ(t.dir.Read("progs/.kiln-live00/new-things.tgs"), "live run\n");
+  EXPECT_EQ(t.dir.Read("progs/.kiln-wide00/new-things.tgs"), "not ours\n");
+  EXPECT_EQ(FilesIn(t.dir.path() + "/scripts/.kiln-mixed0"), std::vector<std::string>{"notes.txt"});
 }
 
 }  // namespace

@@ -267,6 +267,10 @@ TEST(Processes, ClosedStandardOutputAndFileSizeLimit) {
 TEST(Processes, HugeResponseFileEndsInLittleMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "address space limits do not suit a sanitizer build";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "address space limits do not suit a sanitizer build";
+#endif
 #endif
   kiln_test::TempDir dir;
   std::string words;

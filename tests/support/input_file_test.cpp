@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "kiln_test_util.h"
@@ -89,6 +92,29 @@ TEST(InputFile, AFileWithoutReadPermissionIsUnreadable) {
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
   InputText text;
   EXPECT_EQ(ReadInputFile(path, 100, &text), InputStatus::kUnreadable);
+}
+
+// A regular file whose reads wait for data (the kernel's /proc/kmsg, which a
+// symlink in a modification can name) gives nothing rather than blocking.
+// Only where it can be opened and has nothing to read (reading would take
+// messages from it); in a child process that an alarm ends should it block.
+TEST(InputFile, AFileWhoseReadsWaitIsUnreadable) {
+  const int probe = open("/proc/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (probe < 0) GTEST_SKIP() << "/proc/kmsg cannot be opened here";
+  pollfd ready = {probe, POLLIN, 0};
+  const int pending = poll(&ready, 1, 0);
+  close(probe);
+  if (pending != 0) GTEST_SKIP() << "/proc/kmsg holds messages";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(5);
+    InputText text;
+    _exit(ReadInputFile("/proc/kmsg", 100, &text) == InputStatus::kUnreadable ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "blocked or read: status " << status;
 }
 
 }  // namespace
