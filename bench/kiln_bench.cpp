@@ -34,6 +34,32 @@ struct Sample {
   long peak_kb;        // peak resident set, in KiB
 };
 
+// The idle time of every core so far, in clock ticks (from /proc/stat).
+std::vector<long long> IdleTicks() {
+  std::vector<long long> idle;
+  std::ifstream in("/proc/stat");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 3, "cpu") != 0 || line.size() < 4 || line[3] == ' ') continue;
+    long long v[5] = {};
+    std::sscanf(line.c_str() + 3, "%*d %lld %lld %lld %lld %lld", &v[0], &v[1], &v[2], &v[3], &v[4]);
+    idle.push_back(v[3] + v[4]);  // idle and waiting for input or output
+  }
+  return idle;
+}
+
+// The core that was idle longest during the last tenth of a second, so
+// that on a shared machine a run does not queue behind another process.
+int IdlestCore() {
+  std::vector<long long> before = IdleTicks();
+  usleep(100000);
+  std::vector<long long> after = IdleTicks();
+  int best = 0;
+  for (std::size_t c = 1; c < before.size() && c < after.size(); ++c)
+    if (after[c] - before[c] > after[best] - before[best]) best = static_cast<int>(c);
+  return best;
+}
+
 // Runs argv on `core` with stdout and stderr sent to /dev/null; exits on
 // failure.
 Sample RunChild(const std::vector<std::string>& args, bool c_locale, int core) {
@@ -137,7 +163,7 @@ struct Options {
   std::vector<std::string> kilns;
   std::string work = "/tmp/kiln-bench", corpus;
   std::vector<std::string> profiles;
-  int units = 4000, size = 0, runs = 5, core = 0;
+  int units = 4000, size = 0, runs = 5, core = -1;  // -1: the idlest core, chosen per run
   bool keep = false;
 };
 
@@ -148,6 +174,7 @@ struct Options {
                "  --kiln     a kiln binary; two or more run side by side, compared with the first\n"
                "  --units    the smallest of four doubling sizes (default 4000, about 8 MB)\n"
                "  --size     one size of N units instead (for memory: 256000 is about 512 MB)\n"
+               "  --core     pin every run to core N (default: to the idlest core at the time)\n"
                "  --profiles a comma-separated list of:");
   for (const kiln_bench::ModProfile& p : kiln_bench::ModProfiles()) std::fprintf(stderr, " %s", p.name);
   std::fprintf(stderr, " (default: all)\n");
@@ -233,13 +260,13 @@ void RunProfile(const Options& o, const std::string& profile) {
       // runs first after wc.
       for (std::size_t k = 0; k < o.kilns.size(); ++k) {
         std::size_t b = run % 2 ? o.kilns.size() - 1 - k : k;
-        Sample s = RunChild({o.kilns[b], "-game", game}, false, o.core);
+        Sample s = RunChild({o.kilns[b], "-game", game}, false, o.core >= 0 ? o.core : IdlestCore());
         Row& row = rows[b].back();
         row.wall.push_back(s.seconds);
         row.cpu.push_back(s.cpu_seconds);
         row.peak_kb = std::max(row.peak_kb, s.peak_kb);
       }
-      wc_times.push_back(RunChild(wc, true, o.core).seconds);
+      wc_times.push_back(RunChild(wc, true, o.core >= 0 ? o.core : IdlestCore()).seconds);
     }
     wc_medians.push_back(Median(wc_times));
     if (!o.keep) std::filesystem::remove_all(game);
@@ -267,8 +294,9 @@ int main(int argc, char** argv) {
   Options o = Parse(argc, argv);
   for (const std::string& p : o.profiles) SummaryOf(p);
   std::filesystem::create_directories(o.work);
-  std::printf("cores online: %ld; every run pinned to core %d; median of %d runs; binaries alternate per run\n\n",
-              sysconf(_SC_NPROCESSORS_ONLN), o.core, o.runs);
+  std::string pinning = o.core >= 0 ? "core " + std::to_string(o.core) : std::string("the idlest core at its start");
+  std::printf("cores online: %ld; every run pinned to %s; median of %d runs; binaries alternate per run\n\n",
+              sysconf(_SC_NPROCESSORS_ONLN), pinning.c_str(), o.runs);
   for (const std::string& p : o.profiles) RunProfile(o, p);
   return 0;
 }
