@@ -182,9 +182,9 @@ struct ByteRange {
 };
 
 struct BlockForm {
-  bool append;        // the block set is appended, else skipped
-  bool outside;       // `test` holds the ranges outside the block set
-  std::size_t tests;  // ranges in test[]
+  bool append;         // the block set is appended, else skipped
+  bool outside;        // `test` holds the ranges outside the block set
+  std::size_t tests;   // ranges in test[]
   std::size_t shifts;  // ranges in shift[]: appended bytes that change
   ByteRange test[16];
   ByteRange shift[8];
