@@ -146,9 +146,11 @@ constexpr bool LoopLooksAt(ScanState state, unsigned char c) {
 
 // The fast path's form of the rules, one uint16_t per state and character:
 // the character to append in the low eight bits, kTakeAppend to append it,
-// neither flag to skip it, kTakeStop to leave it to the reading loop, and
-// kTakeLineFeed for a line feed the fast path may count itself.
-constexpr unsigned kTakeAppend = 0x100, kTakeStop = 0x200, kTakeLineFeed = kTakeStop | 0x400;
+// neither flag to skip it, kTakeStop to end the run there; with kTakeStop,
+// kTakeLineFeed for a line feed the fast path may count itself and
+// kTakeEvent for a character that only gives the event in the low bits.
+constexpr unsigned kTakeAppend = 0x100, kTakeStop = 0x200, kTakeLineFeed = kTakeStop | 0x400,
+                   kTakeEvent = kTakeStop | 0x800;
 
 struct TakeTable {
   uint16_t rows[kScanStates][256];
@@ -159,6 +161,7 @@ constexpr unsigned TakeFor(ScanState state, unsigned char c) {
   if (LoopLooksAt(state, c)) return c == '\n' && rule.does == CharDoes::Drop ? kTakeLineFeed : kTakeStop;
   if (rule.does == CharDoes::Drop) return 0;
   if (rule.does == CharDoes::Append && rule.event == EV_OK) return kTakeAppend | static_cast<unsigned char>(rule.out);
+  if (rule.does == CharDoes::Give) return kTakeEvent | rule.event;
   return kTakeStop;
 }
 
@@ -182,9 +185,9 @@ struct ByteRange {
 };
 
 struct BlockForm {
-  bool append;        // the block set is appended, else skipped
-  bool outside;       // `test` holds the ranges outside the block set
-  std::size_t tests;  // ranges in test[]
+  bool append;         // the block set is appended, else skipped
+  bool outside;        // `test` holds the ranges outside the block set
+  std::size_t tests;   // ranges in test[]
   std::size_t shifts;  // ranges in shift[]: appended bytes that change
   ByteRange test[16];
   ByteRange shift[8];
@@ -341,10 +344,12 @@ ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, Sc
 }
 
 ScanTake DDF_ScanTake(ScanState state, unsigned char character) {
-  if (static_cast<unsigned>(state) >= static_cast<unsigned>(kScanStates)) return ScanTake{ScanTake::Stop, 0};
+  if (static_cast<unsigned>(state) >= static_cast<unsigned>(kScanStates)) return ScanTake{ScanTake::Stop, 0, EV_NONE};
   const unsigned take = kTakeTable.rows[state][character];
-  if (take & kTakeStop) return ScanTake{take == kTakeLineFeed ? ScanTake::LineFeed : ScanTake::Stop, 0};
-  return ScanTake{take & kTakeAppend ? ScanTake::Append : ScanTake::Skip, static_cast<char>(take)};
+  if (take == kTakeLineFeed) return ScanTake{ScanTake::LineFeed, 0, EV_NONE};
+  if ((take & kTakeEvent) == kTakeEvent) return ScanTake{ScanTake::Event, 0, static_cast<ScanEvent>(take & 0xFF)};
+  if (take & kTakeStop) return ScanTake{ScanTake::Stop, 0, EV_NONE};
+  return ScanTake{take & kTakeAppend ? ScanTake::Append : ScanTake::Skip, static_cast<char>(take), EV_NONE};
 }
 
 namespace {
@@ -418,10 +423,25 @@ class FileReader {
 
 // The fast path: takes the run of characters from pos_ that
 // DDF_MainProcessChar would only skip or append, and the line feeds among
-// them that no '#' follows, stopping before the token is full.
+// them that no '#' follows, stopping before the token is full. It goes on
+// past the characters that only end a command or a value, doing what Handle
+// does for their events.
 void FileReader::TakePlainRun() {
-  if (state_ == IN_STRING && run_.escape_pending) return;
-  WithState(state_, [this](auto s) { TakePlainRunIn<s.value>(); });
+  for (;;) {
+    if (state_ == IN_STRING && run_.escape_pending) return;
+    WithState(state_, [this](auto s) { TakePlainRunIn<s.value>(); });
+    if (pos_ >= end_ || buffer_.length >= TokenBuffer::kSize) return;
+    const unsigned take = kTakeTable.rows[state_][static_cast<unsigned char>(*pos_)];
+    if (take == (kTakeEvent | EV_COMMAND_END)) {
+      ++pos_;
+      EndCommand();
+    } else if (take == (kTakeEvent | EV_TERMINATOR) || take == (kTakeEvent | EV_SEPARATOR)) {
+      ++pos_;
+      EndValue(take == (kTakeEvent | EV_TERMINATOR));
+    } else {
+      return;
+    }
+  }
 }
 
 template <ScanState S>

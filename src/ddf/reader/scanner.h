@@ -67,13 +67,15 @@ struct TokenBuffer {
 
 ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, ScanState state);
 
-// How the reader's fast path takes a character in a state, derived from the
+// How the reader's fast path sees a character in a state, derived from the
 // rules of DDF_MainProcessChar: Skip it or Append `out` (where that gives
-// EV_NONE or EV_OK and nothing else), count a LineFeed itself, or Stop and
-// leave the character to the reading loop.
+// EV_NONE or EV_OK and nothing else), count a LineFeed itself, an Event that
+// is all the character gives, or Stop and leave the character to the
+// reading loop.
 struct ScanTake {
-  enum Kind : unsigned char { Stop, Skip, Append, LineFeed } kind;
+  enum Kind : unsigned char { Stop, Skip, Append, LineFeed, Event } kind;
   char out;
+  ScanEvent event;
 };
 ScanTake DDF_ScanTake(ScanState state, unsigned char character);
 

@@ -317,9 +317,10 @@ TEST(ProcessChar, BadStateIsFatalWithoutContext) {
   EXPECT_EQ(sink.out, "ERROR: DDF_MainProcessChar: INTERNAL ERROR: Bad status value 42 !\n");
 }
 
-// The fast path skips and appends exactly what DDF_MainProcessChar would, and
-// leaves to the reading loop every character that makes an event or a
-// message and those the loop looks at itself ('\n', '#', "//").
+// The fast path skips and appends exactly what DDF_MainProcessChar would,
+// sees the events of characters that give nothing else, and leaves to the
+// reading loop every other character and those the loop looks at itself
+// ('\n', '#', "//").
 TEST(ScanTake, AgreesWithProcessChar) {
   for (int state = BEFORE_TAG; state <= IN_STRING; ++state) {
     for (int c = 0; c < 256; ++c) {
@@ -339,7 +340,7 @@ TEST(ScanTake, AgreesWithProcessChar) {
         ASSERT_EQ(buffer.length, 1u) << "state " << state << " character " << c;
         EXPECT_EQ(buffer.text[0], take.out) << "state " << state << " character " << c;
       } else {
-        EXPECT_EQ(event, EV_NONE) << "state " << state << " character " << c;
+        EXPECT_EQ(event, take.kind == ScanTake::Event ? take.event : EV_NONE) << "state " << state << " character " << c;
         EXPECT_EQ(buffer.length, 0u) << "state " << state << " character " << c;
       }
       EXPECT_EQ(sink.out, "") << "state " << state << " character " << c;
