@@ -375,15 +375,17 @@ void RemoveTemporaries(OutputSet& set, const std::vector<std::pair<std::size_t, 
 
 // Removes the private directory `name` of `dir_fd` if it was left by a run
 // that has ended (no live run holds its lock). Only a directory that a run
-// of this user can have made (its own, mode 0700) is touched, and in it
-// only the names a run makes: anyone who may write to the output directory
-// can rename another directory to such a name.
-void RemoveIfStale(int dir_fd, const char* name) {
+// of this user can have made is touched, one with the owner and mode of
+// `own`, the private directory of this run (0700, or whatever a file
+// system without permissions shows), and in it only the names a run makes:
+// anyone who may write to the output directory can rename another
+// directory to such a name.
+void RemoveIfStale(int dir_fd, const char* name, const struct stat& own) {
   int fd = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   struct stat opened, named;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &opened) != 0 || opened.st_uid != geteuid() ||
-      (opened.st_mode & 07777) != 0700 || fstatat(dir_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &opened) != 0 || opened.st_uid != own.st_uid ||
+      (opened.st_mode & 07777) != (own.st_mode & 07777) || fstatat(dir_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       !SameFile(opened, named)) {
     close(fd);
     return;
@@ -405,6 +407,8 @@ void RemoveIfStale(int dir_fd, const char* name) {
 // Removes the private directories of ended runs from an output directory.
 // Called only while the commit lock on it is held.
 void RemoveStaleDirectories(const OutputDir& dir) {
+  struct stat own;
+  if (fstat(dir.private_fd, &own) != 0) return;
   int list_fd = openat(dir.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (list_fd < 0) return;
   DIR* list = fdopendir(list_fd);
@@ -416,7 +420,7 @@ void RemoveStaleDirectories(const OutputDir& dir) {
   while (const dirent* entry = readdir(list))
     if (IsPrivateName(entry->d_name) && dir.private_name != entry->d_name) stale.push_back(entry->d_name);
   closedir(list);
-  for (const std::string& name : stale) RemoveIfStale(dir.fd, name.c_str());
+  for (const std::string& name : stale) RemoveIfStale(dir.fd, name.c_str(), own);
 }
 
 // Takes the commit lock on every output directory, in the order of device
