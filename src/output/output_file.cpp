@@ -25,6 +25,8 @@ int FileOps::Rename(int from_dir, const char* from, int to_dir, const char* to, 
   return renameat2(from_dir, from, to_dir, to, flags);
 }
 
+int FileOps::MakeDirectory(int dir, const char* name, mode_t mode) { return mkdirat(dir, name, mode); }
+
 FileOps& SystemFileOps() {
   static FileOps ops;  // no state: the system's calls
   return ops;
@@ -193,10 +195,26 @@ bool IsPrivateName(const char* name) {
   return true;
 }
 
+// The names in the directory open on `fd`, without "." and ".."; false
+// when it cannot be read.
+bool ListEntries(int fd, std::vector<std::string>* names) {
+  int list_fd = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return false;
+  DIR* list = fdopendir(list_fd);
+  if (!list) {
+    close(list_fd);
+    return false;
+  }
+  while (const dirent* entry = readdir(list))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names->push_back(entry->d_name);
+  closedir(list);
+  return true;
+}
+
 // Makes the run's private directory in `dir`, locked at once so that no
 // other run takes it for one left by a killed run. False when the output
 // directory does not let us.
-bool MakePrivateDirectory(OutputDir& dir) {
+bool MakePrivateDirectory(OutputDir& dir, FileOps& ops) {
   HeldSignals held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[sizeof kPrivatePrefix + kRandomLength];
@@ -206,7 +224,7 @@ bool MakePrivateDirectory(OutputDir& dir) {
     // Made 0700 whatever the umask is: a umask that takes the owner's read
     // permission would leave a directory the run cannot open.
     const mode_t mask = umask(077);
-    const int made = mkdirat(dir.fd, name, 0700);
+    const int made = ops.MakeDirectory(dir.fd, name, 0700);
     const int error = errno;
     umask(mask);
     if (made != 0) {
@@ -225,6 +243,14 @@ bool MakePrivateDirectory(OutputDir& dir) {
     // has no locks at all, the run goes on without.)
     if ((flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || fstat(fd, &opened) != 0 ||
         fstatat(dir.fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, named)) {
+      close(fd);
+      continue;
+    }
+    // Between mkdirat and openat someone who may write to the output
+    // directory can have put another directory of theirs under the name:
+    // one that is not empty is not the one made here, and is left alone.
+    std::vector<std::string> inside;
+    if (!ListEntries(fd, &inside) || !inside.empty()) {
       close(fd);
       continue;
     }
@@ -260,7 +286,7 @@ std::size_t OpenDirectory(OutputSet& set, const std::string& path) {
   dir.dev = st.st_dev;
   dir.ino = st.st_ino;
   set.dirs.push_back(std::move(dir));
-  if (!MakePrivateDirectory(set.dirs.back())) {
+  if (!MakePrivateDirectory(set.dirs.back(), *set.ops)) {
     close(fd);
     set.dirs.pop_back();
     return std::string::npos;
@@ -390,16 +416,10 @@ void RemoveIfStale(int dir_fd, const char* name, const struct stat& own) {
     close(fd);
     return;
   }
-  int list_fd = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (DIR* list = list_fd >= 0 ? fdopendir(list_fd) : nullptr) {
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(list))
-      if (IsRunFileName(entry->d_name)) names.push_back(entry->d_name);
-    closedir(list);
-    for (const std::string& entry : names) unlinkat(fd, entry.c_str(), 0);
-  } else if (list_fd >= 0) {
-    close(list_fd);
-  }
+  std::vector<std::string> names;
+  ListEntries(fd, &names);
+  for (const std::string& entry : names)
+    if (IsRunFileName(entry.c_str())) unlinkat(fd, entry.c_str(), 0);
   unlinkat(dir_fd, name, AT_REMOVEDIR);
   close(fd);
 }
@@ -408,19 +428,10 @@ void RemoveIfStale(int dir_fd, const char* name, const struct stat& own) {
 // Called only while the commit lock on it is held.
 void RemoveStaleDirectories(const OutputDir& dir) {
   struct stat own;
-  if (fstat(dir.private_fd, &own) != 0) return;
-  int list_fd = openat(dir.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (list_fd < 0) return;
-  DIR* list = fdopendir(list_fd);
-  if (!list) {
-    close(list_fd);
-    return;
-  }
-  std::vector<std::string> stale;
-  while (const dirent* entry = readdir(list))
-    if (IsPrivateName(entry->d_name) && dir.private_name != entry->d_name) stale.push_back(entry->d_name);
-  closedir(list);
-  for (const std::string& name : stale) RemoveIfStale(dir.fd, name.c_str(), own);
+  std::vector<std::string> names;
+  if (fstat(dir.private_fd, &own) != 0 || !ListEntries(dir.fd, &names)) return;
+  for (const std::string& name : names)
+    if (IsPrivateName(name.c_str()) && dir.private_name != name) RemoveIfStale(dir.fd, name.c_str(), own);
 }
 
 // Takes the commit lock on every output directory, in the order of device

@@ -31,6 +31,8 @@ class FileOps {
   virtual ssize_t Write(int fd, const void* data, std::size_t length);
   // renameat2(2): `flags` 0 or RENAME_EXCHANGE.
   virtual int Rename(int from_dir, const char* from, int to_dir, const char* to, unsigned flags);
+  // mkdirat(2).
+  virtual int MakeDirectory(int dir, const char* name, mode_t mode);
 };
 FileOps& SystemFileOps();
 

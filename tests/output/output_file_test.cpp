@@ -254,6 +254,17 @@ class FaultyOps : public FileOps {
   int exchanged = 0;         // exchanges done
   std::vector<std::string> placed;  // new files renamed or swapped onto a target, in order
   std::size_t placed_at_failure = 0;
+  std::string swap_in;       // put in place of the first directory made (a path)
+
+  int MakeDirectory(int dir, const char* name, mode_t mode) override {
+    const int made = FileOps::MakeDirectory(dir, name, mode);
+    if (made == 0 && !swap_in.empty()) {
+      unlinkat(dir, name, AT_REMOVEDIR);
+      renameat(AT_FDCWD, swap_in.c_str(), dir, name);
+      swap_in.clear();
+    }
+    return made;
+  }
 
   ssize_t Write(int fd, const void* data, std::size_t length) override {
     if (++writes_ == fail_write) {
@@ -439,6 +450,25 @@ TEST(OutputCommit, ASwappedTemporaryIsNeverInstalled) {
   ASSERT_EQ(stat(victim.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(t.dir.path())), std::vector<std::string>{});
+}
+
+// Someone who may write to the output directory puts a directory of theirs
+// under the name of the run's new private directory before the run opens
+// it: the run makes another one, and nothing in theirs changes.
+TEST(OutputCommit, ADirectorySwappedForThePrivateOneIsLeftAlone) {
+  kiln_test::TestRun t;
+  WriteEarlierSet(t.dir);
+  t.dir.Write("progs/theirs/probe", "theirs\n");
+  t.dir.Write("progs/theirs/old-things.tgs", "theirs\n");
+  FaultyOps ops;
+  ops.swap_in = t.dir.path() + "/progs/theirs";
+  OutputUseFileOps(t.run, ops);
+  ASSERT_TRUE(Commit(t, kNewSet)) << t.sink.out;
+  for (const auto& [path, text] : kNewSet) EXPECT_EQ(t.dir.Read(path), text) << path;
+  std::map<std::string, std::string> theirs;
+  for (const auto& [name, text] : kiln_test::FilesBelow(t.dir.path() + "/progs"))
+    if (name.rfind(".kiln-", 0) == 0) theirs[name.substr(name.find('/') + 1)] = text;
+  EXPECT_EQ(theirs, (std::map<std::string, std::string>{{"old-things.tgs", "theirs\n"}, {"probe", "theirs\n"}}));
 }
 
 // A commit removes the private directories that ended runs left (only names
