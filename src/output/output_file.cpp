@@ -493,12 +493,14 @@ class Commit {
     std::vector<bool> exchange(set_.dirs.size(), false);
     for (std::size_t d = 0; d < set_.dirs.size(); ++d) exchange[d] = CanExchange(d);
     existed_.assign(set_.files.size(), false);
+    earlier_.assign(set_.files.size(), {});
     for (std::size_t i = 0; i < set_.files.size(); ++i) {
       const OutputFile& file = set_.files[i];
       struct stat st;
       if (fstatat(Dir(i).fd, Target(i).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode)) return Fail(i, failed);
         existed_[i] = true;
+        earlier_[i] = st;
       } else if (errno != ENOENT) {
         return Fail(i, failed);
       }
@@ -554,6 +556,16 @@ class Commit {
     return can;
   }
 
+  // Whether `name` in directory `dir_fd` is still the earlier file of
+  // target `i`, not something put in its place while the commit ran. (Its
+  // type and mode count too: a file made in place of one just removed can
+  // get the same inode number.)
+  bool IsEarlier(std::size_t i, int dir_fd, const std::string& name) const {
+    struct stat st;
+    return fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, earlier_[i]) &&
+           st.st_mode == earlier_[i].st_mode;
+  }
+
   bool Fail(std::size_t i, std::size_t* failed) {
     *failed = i;
     for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) Undo(*step);
@@ -566,12 +578,16 @@ class Commit {
     const OutputDir& dir = Dir(step.file);
     const std::string target = Target(step.file);
     const std::string temp = NewName(file.temp), old = OldName(file.temp);
+    // Only the earlier file itself goes back: whatever took its place in the
+    // private directory stays there and goes with it.
     switch (step.kind) {
       case Step::kExchanged:
+        if (!IsEarlier(step.file, dir.private_fd, temp)) return;
         if (ops_.Rename(dir.private_fd, temp.c_str(), dir.fd, target.c_str(), RENAME_EXCHANGE) != 0)
           kept_.emplace_back(file.dir, temp);
         return;
       case Step::kMovedAside:
+        if (!IsEarlier(step.file, dir.private_fd, old)) return;
         if (ops_.Rename(dir.private_fd, old.c_str(), dir.fd, target.c_str(), 0) != 0) kept_.emplace_back(file.dir, old);
         return;
       case Step::kPlaced:
@@ -585,6 +601,7 @@ class Commit {
   OutputSet& set_;
   FileOps& ops_;
   std::vector<bool> existed_;
+  std::vector<struct stat> earlier_;  // what each existing target was
   std::vector<Step> steps_;
   std::vector<std::pair<std::size_t, std::string>> kept_;
 };
