@@ -22,8 +22,10 @@
 #include "support/console.h"
 #include "support/kiln.h"
 
-// The file-system calls whose failure the commit must survive. The system's
-// calls by default; tests replace them to make a chosen write or rename fail.
+// The file-system calls whose failure, or a change made by someone else
+// right after them, the output must survive. The system's calls by
+// default; tests replace them to make a chosen write or rename fail, or to
+// put something in place of what a call made.
 class FileOps {
  public:
   virtual ~FileOps() = default;
