@@ -25,6 +25,8 @@ int FileOps::Rename(int from_dir, const char* from, int to_dir, const char* to, 
   return renameat2(from_dir, from, to_dir, to, flags);
 }
 
+int FileOps::MakeDirectory(int dir, const char* name, mode_t mode) { return mkdirat(dir, name, mode); }
+
 FileOps& SystemFileOps() {
   static FileOps ops;  // no state: the system's calls
   return ops;
@@ -193,10 +195,26 @@ bool IsPrivateName(const char* name) {
   return true;
 }
 
+// The names in the directory open on `fd`, without "." and ".."; false
+// when it cannot be read.
+bool ListEntries(int fd, std::vector<std::string>* names) {
+  int list_fd = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return false;
+  DIR* list = fdopendir(list_fd);
+  if (!list) {
+    close(list_fd);
+    return false;
+  }
+  while (const dirent* entry = readdir(list))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names->push_back(entry->d_name);
+  closedir(list);
+  return true;
+}
+
 // Makes the run's private directory in `dir`, locked at once so that no
 // other run takes it for one left by a killed run. False when the output
 // directory does not let us.
-bool MakePrivateDirectory(OutputDir& dir) {
+bool MakePrivateDirectory(OutputDir& dir, FileOps& ops) {
   HeldSignals held;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[sizeof kPrivatePrefix + kRandomLength];
@@ -206,7 +224,7 @@ bool MakePrivateDirectory(OutputDir& dir) {
     // Made 0700 whatever the umask is: a umask that takes the owner's read
     // permission would leave a directory the run cannot open.
     const mode_t mask = umask(077);
-    const int made = mkdirat(dir.fd, name, 0700);
+    const int made = ops.MakeDirectory(dir.fd, name, 0700);
     const int error = errno;
     umask(mask);
     if (made != 0) {
@@ -225,6 +243,14 @@ bool MakePrivateDirectory(OutputDir& dir) {
     // has no locks at all, the run goes on without.)
     if ((flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || fstat(fd, &opened) != 0 ||
         fstatat(dir.fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, named)) {
+      close(fd);
+      continue;
+    }
+    // Between mkdirat and openat someone who may write to the output
+    // directory can have put another directory of theirs under the name:
+    // one that is not empty is not the one made here, and is left alone.
+    std::vector<std::string> inside;
+    if (!ListEntries(fd, &inside) || !inside.empty()) {
       close(fd);
       continue;
     }
@@ -260,7 +286,7 @@ std::size_t OpenDirectory(OutputSet& set, const std::string& path) {
   dir.dev = st.st_dev;
   dir.ino = st.st_ino;
   set.dirs.push_back(std::move(dir));
-  if (!MakePrivateDirectory(set.dirs.back())) {
+  if (!MakePrivateDirectory(set.dirs.back(), *set.ops)) {
     close(fd);
     set.dirs.pop_back();
     return std::string::npos;
@@ -375,29 +401,25 @@ void RemoveTemporaries(OutputSet& set, const std::vector<std::pair<std::size_t, 
 
 // Removes the private directory `name` of `dir_fd` if it was left by a run
 // that has ended (no live run holds its lock). Only a directory that a run
-// of this user can have made (its own, mode 0700) is touched, and in it
-// only the names a run makes: anyone who may write to the output directory
-// can rename another directory to such a name.
-void RemoveIfStale(int dir_fd, const char* name) {
+// of this user can have made is touched, one with the owner and mode of
+// `own`, the private directory of this run (0700, or whatever a file
+// system without permissions shows), and in it only the names a run makes:
+// anyone who may write to the output directory can rename another
+// directory to such a name.
+void RemoveIfStale(int dir_fd, const char* name, const struct stat& own) {
   int fd = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   struct stat opened, named;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &opened) != 0 || opened.st_uid != geteuid() ||
-      (opened.st_mode & 07777) != 0700 || fstatat(dir_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &opened) != 0 || opened.st_uid != own.st_uid ||
+      (opened.st_mode & 07777) != (own.st_mode & 07777) || fstatat(dir_fd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       !SameFile(opened, named)) {
     close(fd);
     return;
   }
-  int list_fd = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (DIR* list = list_fd >= 0 ? fdopendir(list_fd) : nullptr) {
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(list))
-      if (IsRunFileName(entry->d_name)) names.push_back(entry->d_name);
-    closedir(list);
-    for (const std::string& entry : names) unlinkat(fd, entry.c_str(), 0);
-  } else if (list_fd >= 0) {
-    close(list_fd);
-  }
+  std::vector<std::string> names;
+  ListEntries(fd, &names);
+  for (const std::string& entry : names)
+    if (IsRunFileName(entry.c_str())) unlinkat(fd, entry.c_str(), 0);
   unlinkat(dir_fd, name, AT_REMOVEDIR);
   close(fd);
 }
@@ -405,18 +427,11 @@ void RemoveIfStale(int dir_fd, const char* name) {
 // Removes the private directories of ended runs from an output directory.
 // Called only while the commit lock on it is held.
 void RemoveStaleDirectories(const OutputDir& dir) {
-  int list_fd = openat(dir.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (list_fd < 0) return;
-  DIR* list = fdopendir(list_fd);
-  if (!list) {
-    close(list_fd);
-    return;
-  }
-  std::vector<std::string> stale;
-  while (const dirent* entry = readdir(list))
-    if (IsPrivateName(entry->d_name) && dir.private_name != entry->d_name) stale.push_back(entry->d_name);
-  closedir(list);
-  for (const std::string& name : stale) RemoveIfStale(dir.fd, name.c_str());
+  struct stat own;
+  std::vector<std::string> names;
+  if (fstat(dir.private_fd, &own) != 0 || !ListEntries(dir.fd, &names)) return;
+  for (const std::string& name : names)
+    if (IsPrivateName(name.c_str()) && dir.private_name != name) RemoveIfStale(dir.fd, name.c_str(), own);
 }
 
 // Takes the commit lock on every output directory, in the order of device
@@ -478,12 +493,14 @@ class Commit {
     std::vector<bool> exchange(set_.dirs.size(), false);
     for (std::size_t d = 0; d < set_.dirs.size(); ++d) exchange[d] = CanExchange(d);
     existed_.assign(set_.files.size(), false);
+    earlier_.assign(set_.files.size(), {});
     for (std::size_t i = 0; i < set_.files.size(); ++i) {
       const OutputFile& file = set_.files[i];
       struct stat st;
       if (fstatat(Dir(i).fd, Target(i).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(st.st_mode)) return Fail(i, failed);
         existed_[i] = true;
+        earlier_[i] = st;
       } else if (errno != ENOENT) {
         return Fail(i, failed);
       }
@@ -539,6 +556,16 @@ class Commit {
     return can;
   }
 
+  // Whether `name` in directory `dir_fd` is still the earlier file of
+  // target `i`, not something put in its place while the commit ran. (Its
+  // type and mode count too: a file made in place of one just removed can
+  // get the same inode number.)
+  bool IsEarlier(std::size_t i, int dir_fd, const std::string& name) const {
+    struct stat st;
+    return fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, earlier_[i]) &&
+           st.st_mode == earlier_[i].st_mode;
+  }
+
   bool Fail(std::size_t i, std::size_t* failed) {
     *failed = i;
     for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) Undo(*step);
@@ -551,12 +578,16 @@ class Commit {
     const OutputDir& dir = Dir(step.file);
     const std::string target = Target(step.file);
     const std::string temp = NewName(file.temp), old = OldName(file.temp);
+    // Only the earlier file itself goes back: whatever took its place in the
+    // private directory stays there and goes with it.
     switch (step.kind) {
       case Step::kExchanged:
+        if (!IsEarlier(step.file, dir.private_fd, temp)) return;
         if (ops_.Rename(dir.private_fd, temp.c_str(), dir.fd, target.c_str(), RENAME_EXCHANGE) != 0)
           kept_.emplace_back(file.dir, temp);
         return;
       case Step::kMovedAside:
+        if (!IsEarlier(step.file, dir.private_fd, old)) return;
         if (ops_.Rename(dir.private_fd, old.c_str(), dir.fd, target.c_str(), 0) != 0) kept_.emplace_back(file.dir, old);
         return;
       case Step::kPlaced:
@@ -570,6 +601,7 @@ class Commit {
   OutputSet& set_;
   FileOps& ops_;
   std::vector<bool> existed_;
+  std::vector<struct stat> earlier_;  // what each existing target was
   std::vector<Step> steps_;
   std::vector<std::pair<std::size_t, std::string>> kept_;
 };

@@ -22,8 +22,10 @@
 
 #include "support/kiln.h"
 
-// The file-system calls whose failure the commit must survive. The system's
-// calls by default; tests replace them to make a chosen write or rename fail.
+// The file-system calls whose failure, or a change made by someone else
+// right after them, the output must survive. The system's calls by
+// default; tests replace them to make a chosen write or rename fail, or to
+// put something in place of what a call made.
 class FileOps {
  public:
   virtual ~FileOps() = default;
@@ -31,6 +33,8 @@ class FileOps {
   virtual ssize_t Write(int fd, const void* data, std::size_t length);
   // renameat2(2): `flags` 0 or RENAME_EXCHANGE.
   virtual int Rename(int from_dir, const char* from, int to_dir, const char* to, unsigned flags);
+  // mkdirat(2).
+  virtual int MakeDirectory(int dir, const char* name, mode_t mode);
 };
 FileOps& SystemFileOps();
 

@@ -251,6 +251,20 @@ class FaultyOps : public FileOps {
   int exchanged = 0;         // exchanges done
   std::vector<std::string> placed;  // new files renamed or swapped onto a target, in order
   std::size_t placed_at_failure = 0;
+  std::string swap_in;       // put in place of the first directory made (a path)
+  std::string impostor_at;   // after the rename to this name, what it moved
+  std::string impostor;      // away is replaced by a symlink to this path
+
+
+  int MakeDirectory(int dir, const char* name, mode_t mode) override {
+    const int made = FileOps::MakeDirectory(dir, name, mode);
+    if (made == 0 && !swap_in.empty()) {
+      unlinkat(dir, name, AT_REMOVEDIR);
+      renameat(AT_FDCWD, swap_in.c_str(), dir, name);
+      swap_in.clear();
+    }
+    return made;
+  }
 
   ssize_t Write(int fd, const void* data, std::size_t length) override {
     if (++writes_ == fail_write) {
@@ -278,6 +292,16 @@ class FaultyOps : public FileOps {
       return -1;
     }
     int done = FileOps::Rename(from_dir, from, to_dir, to, flags);
+    if (done == 0 && !impostor_at.empty() && impostor_at == to) {
+      // The earlier file is now in the private directory: under `from`
+      // after an exchange, under `to` after a move aside.
+      const bool swapped = flags & RENAME_EXCHANGE;
+      const int where = swapped ? from_dir : to_dir;
+      const char* name = swapped ? from : to;
+      unlinkat(where, name, 0);
+      if (symlinkat(impostor.c_str(), where, name) != 0) return -1;
+      impostor_at.clear();
+    }
     if (done == 0 && (flags & RENAME_EXCHANGE)) ++exchanged;
     if (done == 0 && std::string(from).rfind("new-", 0) == 0 && std::string(to) != "probe") placed.push_back(to);
     return done;
@@ -435,6 +459,56 @@ TEST(OutputCommit, ASwappedTemporaryIsNeverInstalled) {
   ASSERT_EQ(stat(victim.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(t.dir.path())), std::vector<std::string>{});
+}
+
+// Whatever took the place of an earlier file in the private directory
+// while the commit ran is not put back when it rolls back: the target is
+// never a symlink kiln did not write, in both ways of keeping the earlier
+// files.
+TEST(OutputCommit, AnImpostorOfAnEarlierFileIsNotPutBack) {
+  const struct {
+    bool exchange;
+    const char* impostor_at;  // the rename after which the earlier file is replaced
+  } kCases[] = {{true, "things.tgs"}, {false, "old-things.tgs"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.impostor_at);
+    kiln_test::TestRun t;
+    WriteEarlierSet(t.dir);
+    t.dir.Write("victim", "secret\n");
+    FaultyOps ops;
+    ops.exchange = c.exchange;
+    ops.impostor_at = c.impostor_at;
+    ops.impostor = t.dir.path() + "/victim";
+    ops.fail_rename = "sndinfo.txt";
+    OutputUseFileOps(t.run, ops);
+    EXPECT_FALSE(Commit(t, kNewSet));
+    struct stat st;
+    if (lstat((t.dir.path() + "/progs/things.tgs").c_str(), &st) == 0) {
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << "the impostor was put in place";
+    }
+    EXPECT_EQ(t.dir.Read("progs/wpninfo.tgs"), "earlier wpninfo\n");
+    EXPECT_EQ(t.dir.Read("scripts/sndinfo.txt"), "earlier sounds\n");
+    EXPECT_EQ(t.dir.Read("victim"), "secret\n");
+  }
+}
+
+// Someone who may write to the output directory puts a directory of theirs
+// under the name of the run's new private directory before the run opens
+// it: the run makes another one, and nothing in theirs changes.
+TEST(OutputCommit, ADirectorySwappedForThePrivateOneIsLeftAlone) {
+  kiln_test::TestRun t;
+  WriteEarlierSet(t.dir);
+  t.dir.Write("progs/theirs/probe", "theirs\n");
+  t.dir.Write("progs/theirs/old-things.tgs", "theirs\n");
+  FaultyOps ops;
+  ops.swap_in = t.dir.path() + "/progs/theirs";
+  OutputUseFileOps(t.run, ops);
+  ASSERT_TRUE(Commit(t, kNewSet)) << t.sink.out;
+  for (const auto& [path, text] : kNewSet) EXPECT_EQ(t.dir.Read(path), text) << path;
+  std::map<std::string, std::string> theirs;
+  for (const auto& [name, text] : kiln_test::FilesBelow(t.dir.path() + "/progs"))
+    if (name.rfind(".kiln-", 0) == 0) theirs[name.substr(name.find('/') + 1)] = text;
+  EXPECT_EQ(theirs, (std::map<std::string, std::string>{{"old-things.tgs", "theirs\n"}, {"probe", "theirs\n"}}));
 }
 
 // A commit removes the private directories that ended runs left (only names
