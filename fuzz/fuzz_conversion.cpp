@@ -125,7 +125,9 @@ class RecordingSink : public ConsoleSink {
       return;
     }
     out.append(chunk);
-    if (chunk == "ERROR: ") {
+    // A fatal message comes in one piece: "ERROR: " and its text, after the
+    // two line feeds of a definition error.
+    if (chunk.starts_with("ERROR: ") || chunk.starts_with("\n\nERROR: ")) {
       ++fatal_messages;
       fatal_at = writes;
     }
@@ -136,11 +138,10 @@ class RecordingSink : public ConsoleSink {
   std::size_t fatal_at = 0, writes = 0;
 };
 
-// A failed run ends with its one fatal message: the prefix, then the text;
-// or with the message of memory that ran out, written whole.
+// A failed run ends with its one fatal message (also the message of memory
+// that ran out).
 bool EndsWithOneFatal(const RecordingSink& sink) {
-  if (sink.fatal_messages == 0) return EndsWith(sink.out, "ERROR: Out of memory\n");
-  return sink.fatal_messages == 1 && sink.fatal_at + 2 == sink.writes;
+  return sink.fatal_messages == 1 && sink.fatal_at + 1 == sink.writes;
 }
 
 // Standard error holds nothing but the writer's one message, repeated.

@@ -318,10 +318,14 @@ TEST(Processes, SimultaneousRunsLeaveTheSetOfOneRun) {
   EXPECT_EQ(mixed, 0) << "a set made of files from both runs";
 }
 
-// A second process replaces every file it finds in the output directory and
-// in the run's private directory by a symlink to a file of its choice, as
-// anyone who can write to the output directory could. No run may change
-// that file's permissions or contents, or install the symlink.
+// A second process replaces every file it finds in the output directory by a
+// symlink to a file of its choice, as anyone who can write to the output
+// directory could. (The run's private directory is closed to such a user, so
+// the racer leaves it alone: a racer of kiln's own user inside it could swap
+// a file in the instant between the check and the rename, which no check can
+// prevent and which needs no attack: that user may write the outputs anyway.)
+// No run may change that file's permissions or contents, or install the
+// symlink.
 TEST(Processes, ASymlinkSwappedForATemporaryChangesNothing) {
   ExampleGame game;
   const std::string victim = game.path() + "/victim";
@@ -339,23 +343,17 @@ TEST(Processes, ASymlinkSwappedForATemporaryChangesNothing) {
     const std::string progs = game.path() + "/progs";
     const std::string link = progs + "/.link";
     for (;;) {
-      std::vector<std::string> dirs{progs};
-      for (std::size_t i = 0; i < dirs.size(); ++i) {
-        DIR* d = opendir(dirs[i].c_str());
-        if (!d) continue;
-        while (const dirent* e = readdir(d)) {
-          const std::string name = e->d_name;
-          if (name == "." || name == ".." || name == ".link") continue;
-          const std::string path = dirs[i] + "/" + name;
-          if (name.rfind(".kiln-", 0) == 0 && i == 0) {
-            dirs.push_back(path);
-          } else if (name != "things.tgs" && name != "wpninfo.tgs" && name != "weapons.tgs") {
-            unlink(link.c_str());
-            if (symlink(victim.c_str(), link.c_str()) == 0) rename(link.c_str(), path.c_str());
-          }
+      DIR* d = opendir(progs.c_str());
+      if (!d) continue;
+      while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == ".." || name == ".link" || name.rfind(".kiln-", 0) == 0) continue;
+        if (name != "things.tgs" && name != "wpninfo.tgs" && name != "weapons.tgs") {
+          unlink(link.c_str());
+          if (symlink(victim.c_str(), link.c_str()) == 0) rename(link.c_str(), (progs + "/" + name).c_str());
         }
-        closedir(d);
       }
+      closedir(d);
     }
   }
   ASSERT_GT(racer.pid, 0);
