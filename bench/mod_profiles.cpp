@@ -17,23 +17,20 @@
 #include <string>
 #include <vector>
 
+#include "ddf/types/definition_types.h"
+
 namespace kiln_bench {
 namespace {
 
-// The thirteen definition files, in reading order, with their start tags.
+// The thirteen definition files in reading order, as the definition-type
+// table lists them; the names here only say which file a generator writes.
 enum Ddf { kLanguage, kSounds, kColmap, kAttacks, kWeapons, kThings, kLines, kSectors, kSwitches, kAnims, kGames, kLevels, kPlaylists, kDdfCount };
 
-struct DdfFile {
-  const char* name;
-  const char* tag;
-};
-
-constexpr DdfFile kDdfFiles[kDdfCount] = {
-    {"language.ldf", "LANGUAGES"}, {"sounds.ddf", "SOUNDS"},     {"colmap.ddf", "COLOURMAPS"}, {"attacks.ddf", "ATTACKS"},
-    {"weapons.ddf", "WEAPONS"},    {"things.ddf", "THINGS"},     {"lines.ddf", "LINES"},       {"sectors.ddf", "SECTORS"},
-    {"switch.ddf", "SWITCHES"},    {"anims.ddf", "ANIMATIONS"}, {"games.ddf", "GAMES"},       {"levels.ddf", "LEVELS"},
-    {"playlist.ddf", "PLAYLISTS"},
-};
+const DefinitionType& DdfFile(Ddf kind) {
+  const auto types = DDF_DefinitionTypes();
+  if (types.size() != kDdfCount) throw std::logic_error("the generator knows another number of definition types");
+  return types[kind];
+}
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
@@ -42,10 +39,10 @@ constexpr DdfFile kDdfFiles[kDdfCount] = {
 class File {
  public:
   File(const std::string& dir, Ddf kind, bool header = true) {
-    std::string path = dir + "/" + kDdfFiles[kind].name;
+    std::string path = dir + "/" + DdfFile(kind).file_name;
     f_ = std::fopen(path.c_str(), "w");
     if (!f_) Fail(path + ": " + std::strerror(errno));
-    if (header) std::fprintf(f_, "// Generated for benchmarks.\n<%s>\n\n", kDdfFiles[kind].tag);
+    if (header) std::fprintf(f_, "// Generated for benchmarks.\n<%s>\n\n", DdfFile(kind).start_tag);
   }
   ~File() { std::fclose(f_); }
   File(const File&) = delete;
@@ -811,9 +808,9 @@ void RealProfile(const Game& game, int units, const std::string& corpus) {
   for (bool mod : {false, true}) {
     std::string set = corpus + (mod ? "/port-3-8-things/ddf/" : "/port-1-29/ddf/");
     for (int kind = 0; kind < kDdfCount; ++kind) {
-      std::string text = ReadWhole(set + kDdfFiles[kind].name);
+      std::string text = ReadWhole(set + DdfFile(static_cast<Ddf>(kind)).file_name);
       if (text.empty()) {
-        if (!mod) Fail("cannot read " + set + kDdfFiles[kind].name);
+        if (!mod) Fail("cannot read " + set + DdfFile(static_cast<Ddf>(kind)).file_name);
         continue;
       }
       SplitFile split = Split(text);
