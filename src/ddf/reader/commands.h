@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ddf/reader/name_index.h"
+#include "support/ascii.h"
 #include "support/console.h"
 #include "support/kiln.h"
 #include "support/report.h"
@@ -19,9 +20,6 @@ struct Kiln;
 
 // Equal (0) when the names match ignoring letter case, spaces and underscores.
 int DDF_NameCompare(const char* a, const char* b);
-
-// A letter in upper case; every other byte as it is.
-constexpr char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The form of a name that DDF_NameCompare equates: upper case without spaces
 // and underscores. A name that ends in a space or underscore equals no name at

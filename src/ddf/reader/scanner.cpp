@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ddf/reader/name_index.h"
+#include "support/ascii.h"
 #include "support/console.h"
 #include "support/report.h"
 #include "support/kiln.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr bool IsSpace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-constexpr bool IsAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-constexpr char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 constexpr bool IsValueChar(char c) {
   if (IsAlnum(c)) return true;
@@ -108,7 +107,7 @@ constexpr CharRule RuleFor(int row, unsigned char character) {
       if (c == ',') return Give(EV_SEPARATOR);
       if (c == '(') return Append(c, EV_OPEN_BRACKET);
       if (c == ')') return Append(c, EV_CLOSE_BRACKET);
-      if (IsValueChar(c)) return Append(Upper(c));
+      if (IsValueChar(c)) return Append(UpperCase(c));
       if (c >= ' ' && c <= '~') return {CharDoes::Warn, c, EV_NONE};
       return Drop();
     case IN_COMMENT:
@@ -295,7 +294,7 @@ constexpr bool kHasBlocks = false;
 
 bool StartsWithNoCase(const char* p, const char* end, const char* word) {
   for (; *word; ++p, ++word) {
-    if (p >= end || Upper(*p) != *word) return false;
+    if (p >= end || UpperCase(*p) != *word) return false;
   }
   return true;
 }
@@ -304,7 +303,7 @@ bool StartsWithNoCase(const char* p, const char* end, const char* word) {
 void CopyUpper(const TokenBuffer& from, TokenBuffer& to) {
   // The length in a local: the compiler may then convert many at a time.
   const std::size_t n = from.length;
-  for (std::size_t i = 0; i <= n; ++i) to.text[i] = Upper(from.text[i]);
+  for (std::size_t i = 0; i <= n; ++i) to.text[i] = UpperCase(from.text[i]);
   to.length = n;
 }
 
