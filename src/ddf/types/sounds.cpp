@@ -216,9 +216,8 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   if (m.matches.empty()) DDF_ReportError(run, "Unknown SFX: '%.8s'\n", name);
   const SfxRef* ref = &m.matches.front()->self_ref;
   if (m.matches.size() > 1) {
-    m.multi_refs.push_back(std::make_unique<SfxRef>());
-    m.multi_refs.back()->Set(m.matches);
-    ref = m.multi_refs.back().get();
+    m.multi_refs.emplace_back().Set(m.matches);
+    ref = &m.multi_refs.back();
   }
   if (key.wildcards) m.wildcard_refs.Insert(NameShape(key).view(), ref);
   return ref;

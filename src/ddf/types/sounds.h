@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -83,8 +84,8 @@ struct SoundsModule {
   // The references of the names with '?' resolved since the live list last
   // changed, by the name's shape: they designate the same sounds again.
   NameIndex<const SfxRef*> wildcard_refs;
-  // References to several sounds; kept for the whole run.
-  std::vector<std::unique_ptr<SfxRef>> multi_refs;
+  // References to several sounds; kept for the whole run, at fixed addresses.
+  std::deque<SfxRef> multi_refs;
 };
 
 void DDF_SoundsInit(Kiln& run);
