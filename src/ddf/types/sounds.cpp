@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "ddf/reader/commands.h"
@@ -84,7 +85,7 @@ ShapeKey NameShape(const SfxKey& key) {
   return ShapeKey(key.length, AllPositions(key.length) & ~key.wildcards, key.code);
 }
 
-void IndexUnder(SoundsModule& m, const ShapeKey& key, const SoundDef* sound) {
+void IndexUnder(SoundsModule& m, const ShapeKey& key, uint32_t sound) {
   SoundsModule::KeyChain* head = m.by_shape.Find(key.view());
   if (!head) {
     m.by_shape.Insert(key.view(), SoundsModule::KeyChain{sound});
@@ -94,12 +95,14 @@ void IndexUnder(SoundsModule& m, const ShapeKey& key, const SoundDef* sound) {
   *head = SoundsModule::KeyChain{sound, static_cast<uint32_t>(m.chain_links.size() - 1)};
 }
 
-// Indexes a new live sound under its whole key and the shapes with '?' of
+// Indexes a new live sound under its whole name and the shapes with '?' of
 // its length.
 void IndexSound(SoundsModule& m, const SoundDef* sound) {
   const SfxKey key(sound->name.c_str());
-  IndexUnder(m, ShapeKey(key.length, AllPositions(key.length), key.code), sound);
-  for (uint8_t fixed : m.wildcard_shapes[key.length]) IndexUnder(m, ShapeKey(key.length, fixed, key.code), sound);
+  const uint32_t number = static_cast<uint32_t>(m.indexed.size());
+  m.indexed.push_back(sound);
+  IndexUnder(m, ShapeKey(key.length, AllPositions(key.length), key.code), number);
+  for (uint8_t fixed : m.wildcard_shapes[key.length]) IndexUnder(m, ShapeKey(key.length, fixed, key.code), number);
 }
 
 // Appends the live sounds of `length` whose key equals `code` at the
@@ -109,18 +112,31 @@ void CollectShape(SoundsModule& m, std::size_t length, uint32_t fixed, uint64_t 
   std::vector<uint8_t>& shapes = m.wildcard_shapes[length];
   if (fixed != AllPositions(length) && std::find(shapes.begin(), shapes.end(), fixed) == shapes.end()) {
     shapes.push_back(static_cast<uint8_t>(fixed));
-    m.registry.ForEachLive([&](const SoundDef* s) {
-      if (std::min(s->name.size(), kSfxCompared) == length)
-        IndexUnder(m, ShapeKey(length, fixed, SfxKey(s->name.c_str()).code), s);
-    });
+    for (uint32_t i = 0; i < m.indexed.size(); ++i) {
+      const std::string& name = m.indexed[i]->name;
+      if (std::min(name.size(), kSfxCompared) == length) IndexUnder(m, ShapeKey(length, fixed, SfxKey(name.c_str()).code), i);
+    }
   }
   const SoundsModule::KeyChain* chain = m.by_shape.Find(ShapeKey(length, fixed, code).view());
   if (!chain) return;
   for (;;) {
-    out->push_back(chain->sound);
+    out->push_back(m.indexed[chain->sound]);
     if (chain->next == UINT32_MAX) return;
     chain = &m.chain_links[chain->next];
   }
+}
+
+// SfxMatches for a name's key. A name of length L matches the sounds of
+// length L that agree on its letters, and those of each shorter length K at
+// which it has a '?' that agree on its letters below K.
+void KeyMatches(SoundsModule& m, const SfxKey& key, std::vector<const SoundDef*>* found) {
+  found->clear();
+  for (std::size_t k = 0; k < key.length; ++k)
+    if (key.wildcards & (1u << k)) CollectShape(m, k, AllPositions(k) & ~key.wildcards, key.code, found);
+  CollectShape(m, key.length, AllPositions(key.length) & ~key.wildcards, key.code, found);
+  if (found->size() > 1)
+    std::sort(found->begin(), found->end(),
+              [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
 }
 
 void SoundStartEntry(Kiln& run, const char* name) {
@@ -153,6 +169,7 @@ void SoundClearAll(Kiln& run) {
   m.wildcard_refs.Clear();
   m.by_shape.Clear();
   m.chain_links.clear();
+  m.indexed.clear();
   for (std::vector<uint8_t>& shapes : m.wildcard_shapes) shapes.clear();
 }
 
@@ -186,17 +203,7 @@ bool DDF_SfxNameCompare(const char* a, const char* b) {
 }
 
 void SfxMatches(SoundsModule& m, const char* name, std::vector<const SoundDef*>* found) {
-  // A name of length L matches the sounds of length L that agree on its
-  // letters, and those of each shorter length K at which it has a '?' that
-  // agree on its letters below K.
-  const SfxKey key(name);
-  found->clear();
-  for (std::size_t k = 0; k < key.length; ++k)
-    if (key.wildcards & (1u << k)) CollectShape(m, k, AllPositions(k) & ~key.wildcards, key.code, found);
-  CollectShape(m, key.length, AllPositions(key.length) & ~key.wildcards, key.code, found);
-  if (found->size() > 1)
-    std::sort(found->begin(), found->end(),
-              [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
+  KeyMatches(m, SfxKey(name), found);
 }
 
 void SfxMatchesByWalk(const SoundsModule& m, const char* name, std::vector<const SoundDef*>* found) {
@@ -212,7 +219,7 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   const SfxKey key(name);
   if (key.wildcards)
     if (const SfxRef* const* shared = m.wildcard_refs.Find(NameShape(key).view())) return *shared;
-  SfxMatches(m, name, &m.matches);
+  KeyMatches(m, key, &m.matches);
   if (m.matches.empty()) DDF_ReportError(run, "Unknown SFX: '%.8s'\n", name);
   const SfxRef* ref = &m.matches.front()->self_ref;
   if (m.matches.size() > 1) {

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,21 +59,20 @@ struct SoundsModule {
   SoundDef* current = nullptr;  // the entry being read
   SoundBody working;
 
-  // The live sounds by the shapes of their names, for SfxMatches. A sound's
-  // key is the first eight characters of its name, upper case, packed one per
-  // byte (entry names hold only letters, digits, spaces and colons, so a
-  // sound's name is never a pattern). A shape is a key length (0..8) and the
-  // positions below it that hold a letter; a name with '?' looks its letters
-  // up under the shapes that its '?' positions give. Every live sound is
-  // indexed under its whole key; a shape with '?' positions is indexed on its
-  // first use and from then on kept up to date. The sounds of one key are a
-  // chain: the newest in the index's slot, the others in `chain_links`.
+  // The live sounds by the shapes of their names, for SfxMatches. A shape is
+  // a name length (0..8) and the positions below it that hold a letter, not a
+  // '?' (a sound's own name never holds one: entry names are letters, digits,
+  // spaces and colons). Every live sound is indexed under its whole name; the
+  // shapes that names with '?' need are indexed on first use and then kept up
+  // to date. The sounds of one key form a chain: the newest in the slot, the
+  // others in `chain_links`; a chain names sounds by their place in `indexed`.
   struct KeyChain {
-    const SoundDef* sound = nullptr;
+    uint32_t sound = 0;          // in indexed
     uint32_t next = UINT32_MAX;  // in chain_links; UINT32_MAX ends the chain
   };
   NameIndex<KeyChain> by_shape;
   std::vector<KeyChain> chain_links;
+  std::vector<const SoundDef*> indexed;  // the live sounds in the order they were made
   // Per key length, the letter positions of the shapes with '?' indexed so far.
   std::array<std::vector<uint8_t>, 9> wildcard_shapes;
 
