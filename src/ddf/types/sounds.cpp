@@ -1,8 +1,9 @@
 #include "ddf/types/sounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <functional>
+#include <memory>
 #include <string_view>
 
 #include "ddf/reader/commands.h"
@@ -38,133 +39,114 @@ const char* const BuiltinSoundNames[] = {
 // Only the first eight characters of a sound name take part in comparisons.
 constexpr std::size_t kSfxCompared = 8;
 
-// True when a '?' lies within the compared part of the name.
-bool HasWildcard(const char* name) {
-  for (std::size_t i = 0; i < kSfxCompared && name[i]; ++i)
-    if (name[i] == '?') return true;
-  return false;
-}
-
-// The hashed form of a name: its compared part in upper case.
-std::string SfxKey(const char* name) {
-  std::string key;
-  for (std::size_t i = 0; i < kSfxCompared && name[i]; ++i) key.push_back(UpperCase(name[i]));
-  return key;
-}
-
-// The first eight characters of a name, upper case, one per byte from the
-// lowest; '?' and the bytes past the end are 0.
-uint64_t PackedKey(const char* name, std::size_t length) {
-  uint64_t key = 0;
-  for (std::size_t i = 0; i < length; ++i)
-    if (name[i] != '?') key |= static_cast<uint64_t>(static_cast<unsigned char>(UpperCase(name[i]))) << (8 * i);
-  return key;
-}
-
-// The key of `by_key` for a name without wildcards: its packed compared part,
-// which is as distinct as SfxKey since names hold no NUL bytes.
-uint64_t SfxKeyCode(const char* name) {
+// A name's compared part: its length, its characters in upper case packed
+// one per byte from the lowest, with 0 for '?' and past the end, and the
+// positions of its '?'.
+struct SfxKey {
   std::size_t length = 0;
-  while (length < kSfxCompared && name[length]) ++length;
-  return PackedKey(name, length);
-}
-
-// The bytes of a packed key, as `by_key` takes it.
-std::string_view KeyBytes(const uint64_t& code) {
-  return std::string_view(reinterpret_cast<const char*>(&code), sizeof code);
-}
-
-// The bytes of a packed key that take part at the positions of `mask`.
-uint64_t ByteMask(uint32_t mask) {
-  uint64_t bytes = 0;
-  for (int i = 0; i < 8; ++i)
-    if (mask & (1u << i)) bytes |= uint64_t{0xFF} << (8 * i);
-  return bytes;
-}
-
-void RebuildWildcardIndex(SoundsModule& m) {
-  SoundsModule::WildcardIndex& w = m.wildcard;
-  w = SoundsModule::WildcardIndex{};
-  w.generation = m.generation;
-  w.by_length.resize(kSfxCompared + 1);
-  m.registry.ForEachLive([&](const SoundDef* s) {
-    std::size_t length = std::min(s->name.size(), kSfxCompared);
-    w.by_length[length].push_back(static_cast<uint32_t>(w.live.size()));
-    w.live.push_back(s);
-    w.keys.push_back(PackedKey(s->name.c_str(), length));
-  });
-}
-
-// The positions in `live` of the sounds of `length` whose letters equal
-// `key` at the positions of `fixed` (a subset of 0 .. length-1).
-void CollectMatches(SoundsModule::WildcardIndex& w, std::size_t length, uint32_t fixed, uint64_t key,
-                    std::vector<uint32_t>* out) {
-  const uint64_t bytes = ByteMask(fixed);
-  auto [it, inserted] = w.by_mask.try_emplace(static_cast<uint32_t>(length << 8 | fixed));
-  std::vector<uint32_t>& sorted = it->second;
-  auto less = [&](uint32_t a, uint32_t b) {
-    uint64_t ka = w.keys[a] & bytes, kb = w.keys[b] & bytes;
-    return ka != kb ? ka < kb : a < b;
-  };
-  if (inserted) {
-    sorted = w.by_length[length];
-    std::sort(sorted.begin(), sorted.end(), less);
+  uint64_t code = 0;
+  uint32_t wildcards = 0;
+  explicit SfxKey(const char* name) {
+    for (; length < kSfxCompared && name[length]; ++length) {
+      if (name[length] == '?')
+        wildcards |= 1u << length;
+      else
+        code |= static_cast<uint64_t>(static_cast<unsigned char>(UpperCase(name[length]))) << (8 * length);
+    }
   }
-  auto first = std::partition_point(sorted.begin(), sorted.end(), [&](uint32_t i) { return (w.keys[i] & bytes) < key; });
-  for (auto i = first; i != sorted.end() && (w.keys[*i] & bytes) == key; ++i) out->push_back(*i);
-}
+};
 
-// The live sounds that match a name with '?', later ones in the list first:
-// those of the name's own length, and those of each shorter length at which
-// the name has a '?' (DDF_SfxNameCompare).
-std::vector<const SoundDef*> WildcardMatches(SoundsModule& m, const char* name) {
-  SoundsModule::WildcardIndex& w = m.wildcard;
-  if (w.generation != m.generation) RebuildWildcardIndex(m);
-  std::size_t length = 0;
-  while (length < kSfxCompared && name[length]) ++length;
-  const uint64_t key = PackedKey(name, length);
-  std::vector<uint32_t> positions;
-  uint32_t fixed = 0;  // the positions below `k` that hold a letter
-  for (std::size_t k = 0; k <= length; ++k) {
-    if (k == length || name[k] == '?') CollectMatches(w, k, fixed, key & ByteMask(fixed), &positions);
-    if (k < length && name[k] != '?') fixed |= 1u << k;
+// The bytes of a packed key at the positions of each 8-bit set of positions.
+constexpr std::array<uint64_t, 256> kByteMasks = [] {
+  std::array<uint64_t, 256> masks{};
+  for (uint32_t fixed = 0; fixed < 256; ++fixed)
+    for (int i = 0; i < 8; ++i)
+      if (fixed & (1u << i)) masks[fixed] |= uint64_t{0xFF} << (8 * i);
+  return masks;
+}();
+
+// The key of `by_shape` for the sounds of `length` with `code` at the
+// positions of `fixed`.
+struct ShapeKey {
+  char bytes[10];
+  ShapeKey(std::size_t length, uint32_t fixed, uint64_t code) {
+    code &= kByteMasks[fixed];
+    std::memcpy(bytes, &code, 8);
+    bytes[8] = static_cast<char>(length);
+    bytes[9] = static_cast<char>(fixed);
   }
-  std::sort(positions.begin(), positions.end(), std::greater<>());
-  std::vector<const SoundDef*> found;
-  found.reserve(positions.size());
-  for (uint32_t i : positions) found.push_back(w.live[i]);
-  return found;
+  std::string_view view() const { return std::string_view(bytes, sizeof bytes); }
+};
+
+uint32_t AllPositions(std::size_t length) { return (1u << length) - 1; }
+
+// A name's own shape: its length and its letters.
+ShapeKey NameShape(const SfxKey& key) {
+  return ShapeKey(key.length, AllPositions(key.length) & ~key.wildcards, key.code);
 }
 
-// The live sounds of a key that several of them share, later ones in the
-// list first.
-std::vector<const SoundDef*> SharedKeySounds(const SoundsModule& m, const SoundsModule::KeySounds& key) {
-  const std::vector<SoundDef*>& shared = m.shared_keys[static_cast<std::size_t>(key.shared)];
-  std::vector<const SoundDef*> found(shared.begin(), shared.end());
-  std::sort(found.begin(), found.end(),
-            [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
-  return found;
+void IndexUnder(SoundsModule& m, const ShapeKey& key, uint32_t sound) {
+  SoundsModule::KeyChain* head = m.by_shape.Find(key.view());
+  if (!head) {
+    m.by_shape.Insert(key.view(), SoundsModule::KeyChain{sound});
+    return;
+  }
+  m.chain_links.push_back(*head);
+  *head = SoundsModule::KeyChain{sound, static_cast<uint32_t>(m.chain_links.size() - 1)};
+}
+
+// Indexes a new live sound under its whole name and the shapes with '?' of
+// its length.
+void IndexSound(SoundsModule& m, const SoundDef* sound) {
+  const SfxKey key(sound->name.c_str());
+  const uint32_t number = static_cast<uint32_t>(m.indexed.size());
+  m.indexed.push_back(sound);
+  IndexUnder(m, ShapeKey(key.length, AllPositions(key.length), key.code), number);
+  for (uint8_t fixed : m.wildcard_shapes[key.length]) IndexUnder(m, ShapeKey(key.length, fixed, key.code), number);
+}
+
+// Appends the live sounds of `length` whose key equals `code` at the
+// positions of `fixed`; indexes that shape first if it is new.
+void CollectShape(SoundsModule& m, std::size_t length, uint32_t fixed, uint64_t code,
+                  std::vector<const SoundDef*>* out) {
+  std::vector<uint8_t>& shapes = m.wildcard_shapes[length];
+  if (fixed != AllPositions(length) && std::find(shapes.begin(), shapes.end(), fixed) == shapes.end()) {
+    shapes.push_back(static_cast<uint8_t>(fixed));
+    for (uint32_t i = 0; i < m.indexed.size(); ++i) {
+      const std::string& name = m.indexed[i]->name;
+      if (std::min(name.size(), kSfxCompared) == length) IndexUnder(m, ShapeKey(length, fixed, SfxKey(name.c_str()).code), i);
+    }
+  }
+  const SoundsModule::KeyChain* chain = m.by_shape.Find(ShapeKey(length, fixed, code).view());
+  if (!chain) return;
+  for (;;) {
+    out->push_back(m.indexed[chain->sound]);
+    if (chain->next == UINT32_MAX) return;
+    chain = &m.chain_links[chain->next];
+  }
+}
+
+// SfxMatches for a name's key. A name of length L matches the sounds of
+// length L that agree on its letters, and those of each shorter length K at
+// which it has a '?' that agree on its letters below K.
+void KeyMatches(SoundsModule& m, const SfxKey& key, std::vector<const SoundDef*>* found) {
+  found->clear();
+  for (std::size_t k = 0; k < key.length; ++k)
+    if (key.wildcards & (1u << k)) CollectShape(m, k, AllPositions(k) & ~key.wildcards, key.code, found);
+  CollectShape(m, key.length, AllPositions(key.length) & ~key.wildcards, key.code, found);
+  if (found->size() > 1)
+    std::sort(found->begin(), found->end(),
+              [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
 }
 
 void SoundStartEntry(Kiln& run, const char* name) {
   SoundsModule& m = *run.sounds;
   bool created = false;
   SoundDef* sound = m.registry.StartEntry(name, 0, &created);
-  m.generation++;
+  m.wildcard_refs.Clear();
   if (created) {
     sound->self_ref.Set({sound});
-    const uint64_t code = SfxKeyCode(sound->name.c_str());
-    SoundsModule::KeySounds* key = m.by_key.Find(KeyBytes(code));
-    if (!key) {
-      m.by_key.Insert(KeyBytes(code), SoundsModule::KeySounds{sound, -1});
-    } else {
-      if (key->shared < 0) {
-        key->shared = static_cast<int32_t>(m.shared_keys.size());
-        m.shared_keys.push_back({key->only});
-        key->only = nullptr;
-      }
-      m.shared_keys[static_cast<std::size_t>(key->shared)].push_back(sound);
-    }
+    IndexSound(m, sound);
   }
   sound->number = 0;
   m.current = sound;
@@ -184,9 +166,11 @@ void SoundFinishEntry(Kiln& run) {
 void SoundClearAll(Kiln& run) {
   SoundsModule& m = *run.sounds;
   m.registry.ClearAll();
-  m.by_key.Clear();
-  m.shared_keys.clear();
-  m.generation++;
+  m.wildcard_refs.Clear();
+  m.by_shape.Clear();
+  m.chain_links.clear();
+  m.indexed.clear();
+  for (std::vector<uint8_t>& shapes : m.wildcard_shapes) shapes.clear();
 }
 
 }  // namespace
@@ -201,6 +185,7 @@ void DDF_SoundsInit(Kiln& run) {
   SoundDef* placeholder = run.sounds->registry.AddPlaceholder();
   static_cast<SoundBody&>(*placeholder) = kTemplate;
   placeholder->self_ref.Set({});
+  IndexSound(*run.sounds, placeholder);
 }
 
 const EntryCallbacks kSoundsCallbacks{SoundStartEntry, SoundParseField, SoundFinishEntry, SoundClearAll};
@@ -217,47 +202,32 @@ bool DDF_SfxNameCompare(const char* a, const char* b) {
   return a[i] == '?' || b[i] == '?' || (!a[i] && !b[i]);
 }
 
+void SfxMatches(SoundsModule& m, const char* name, std::vector<const SoundDef*>* found) {
+  KeyMatches(m, SfxKey(name), found);
+}
+
+void SfxMatchesByWalk(const SoundsModule& m, const char* name, std::vector<const SoundDef*>* found) {
+  found->clear();
+  m.registry.ForEachLiveReverse([&](const SoundDef* s) {
+    if (DDF_SfxNameCompare(s->name.c_str(), name)) found->push_back(s);
+  });
+}
+
 const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   if (!name || !*name) return nullptr;
   SoundsModule& m = *run.sounds;
-  const bool wildcard = HasWildcard(name);
-  std::vector<const SoundDef*> found;
-  if (!wildcard) {
-    // The usual case: a name that designates one sound.
-    const uint64_t code = SfxKeyCode(name);
-    if (m.recent_generation != m.generation) {
-      m.recent.fill({});
-      m.recent_generation = m.generation;
-    }
-    SoundsModule::RecentKey& recent = m.recent[(code * 0x9E3779B97F4A7C15ull) >> 58];
-    if (recent.code == code) return &recent.only->self_ref;
-    const SoundsModule::KeySounds* key = m.by_key.Find(KeyBytes(code));
-    if (key && key->only) {
-      recent = SoundsModule::RecentKey{code, key->only};
-      return &key->only->self_ref;
-    }
-    if (key) found = SharedKeySounds(m, *key);
-  } else {
-    if (m.wildcard.generation == m.generation) {
-      // A name with '?' that was resolved before against the same live list
-      // designates the same sounds; the reference is shared.
-      auto it = m.wildcard.resolved.find(SfxKey(name));
-      if (it != m.wildcard.resolved.end()) return it->second;
-    }
-    found = WildcardMatches(m, name);
+  const SfxKey key(name);
+  if (key.wildcards)
+    if (const SfxRef* const* shared = m.wildcard_refs.Find(NameShape(key).view())) return *shared;
+  KeyMatches(m, key, &m.matches);
+  if (m.matches.empty()) DDF_ReportError(run, "Unknown SFX: '%.8s'\n", name);
+  const SfxRef* ref = &m.matches.front()->self_ref;
+  if (m.matches.size() > 1) {
+    m.multi_refs.emplace_back().Set(m.matches);
+    ref = &m.multi_refs.back();
   }
-  if (found.empty()) DDF_ReportError(run, "Unknown SFX: '%.8s'\n", name);
-  const SfxRef* result;
-  if (found.size() == 1) {
-    result = &found.front()->self_ref;
-  } else {
-    auto ref = std::make_unique<SfxRef>();
-    ref->Set(std::move(found));
-    m.multi_refs.push_back(std::move(ref));
-    result = m.multi_refs.back().get();
-  }
-  if (wildcard) m.wildcard.resolved.emplace(SfxKey(name), result);
-  return result;
+  if (key.wildcards) m.wildcard_refs.Insert(NameShape(key).view(), ref);
+  return ref;
 }
 
 void DDF_ParseSoundRef(Kiln& run, const char* value, const SfxRef*& destination) {

@@ -4,9 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,53 +59,31 @@ struct SoundsModule {
   SoundDef* current = nullptr;  // the entry being read
   SoundBody working;
 
-  // Live sounds by the upper-cased first eight characters of their names,
-  // for the resolution of names without '?'. Entry names hold only letters,
-  // digits, spaces and colons, so a sound's own name is never a pattern.
-  // The index (a flat one: it holds every sound, and every reference looks
-  // a name up) gives the one live sound of a key, the usual case, or the
-  // list in `shared_keys` of the sounds that share the key, in the order
-  // they were made.
-  struct KeySounds {
-    SoundDef* only = nullptr;  // nullptr when several sounds share the key
-    int32_t shared = -1;       // their list in shared_keys, or -1
+  // The live sounds by the shapes of their names, for SfxMatches. A shape is
+  // a name length (0..8) and the positions below it that hold a letter, not a
+  // '?' (a sound's own name never holds one: entry names are letters, digits,
+  // spaces and colons). Every live sound is indexed under its whole name; the
+  // shapes that names with '?' need are indexed on first use and then kept up
+  // to date. The sounds of one key form a chain: the newest in the slot, the
+  // others in `chain_links`; a chain names sounds by their place in `indexed`.
+  struct KeyChain {
+    uint32_t sound = 0;          // in indexed
+    uint32_t next = UINT32_MAX;  // in chain_links; UINT32_MAX ends the chain
   };
-  NameIndex<KeySounds> by_key;  // key: the name's eight letters packed (SfxKeyCode)
-  std::vector<std::vector<SoundDef*>> shared_keys;
-  // References to several sounds; kept for the whole run.
-  std::vector<std::unique_ptr<SfxRef>> multi_refs;
+  NameIndex<KeyChain> by_shape;
+  std::vector<KeyChain> chain_links;
+  std::vector<const SoundDef*> indexed;  // the live sounds in the order they were made
+  // Per key length, the letter positions of the shapes with '?' indexed so far.
+  std::array<std::vector<uint8_t>, 9> wildcard_shapes;
 
-  // Names with '?' are resolved through indexes rather than a walk over
-  // every live sound (a walk per reference grows with sounds × references).
-  // A name of length L (at most 8 counted) matches the sounds of length L
-  // that agree on its other letters, and also those of a shorter length K
-  // where it has '?' at position K; so per (length, '?' positions) the live
-  // sounds of that length are kept sorted by their letters at the other
-  // positions. Built on first use and rebuilt after the live list changed.
-  struct WildcardIndex {
-    uint64_t generation = UINT64_MAX;            // of the live list it was built from
-    std::vector<const SoundDef*> live;           // the live sounds in list order
-    std::vector<uint64_t> keys;                  // their first eight letters, upper case, packed
-    std::vector<std::vector<uint32_t>> by_length;  // positions in `live` per name length 0..8
-    // (length << 8 | '?' positions) -> positions of that length, sorted by masked key.
-    std::unordered_map<uint32_t, std::vector<uint32_t>> by_mask;
-    // Names resolved since the build, by their upper-cased first eight characters.
-    std::unordered_map<std::string, const SfxRef*> resolved;
-  };
-  uint64_t generation = 0;  // bumped whenever an entry starts or #CLEARALL hides the list
-
-  // The one sound of names resolved lately, by their packed key: references
-  // repeat a few names at a time (the sounds of one monster and the next),
-  // and a hit here spares a look into `by_key`, which is large and mostly
-  // misses the processor's caches. Valid while `generation` stays as it was
-  // when the entries were made.
-  struct RecentKey {
-    uint64_t code = 0;  // 0: empty (a name has at least one character)
-    SoundDef* only = nullptr;
-  };
-  std::array<RecentKey, 64> recent{};
-  uint64_t recent_generation = 0;
-  WildcardIndex wildcard;
+  // The matches of the latest resolution, kept so that their memory serves
+  // the next one.
+  std::vector<const SoundDef*> matches;
+  // The references of the names with '?' resolved since the live list last
+  // changed, by the name's shape: they designate the same sounds again.
+  NameIndex<const SfxRef*> wildcard_refs;
+  // References to several sounds; kept for the whole run, at fixed addresses.
+  std::deque<SfxRef> multi_refs;
 };
 
 void DDF_SoundsInit(Kiln& run);
@@ -123,6 +100,11 @@ bool DDF_SfxNameCompare(const char* a, const char* b);
 // The sounds a name designates among the live sounds; nullptr for an empty
 // name; fatal "Unknown SFX" when no sound matches.
 const SfxRef* DDF_SfxResolve(Kiln& run, const char* name);
+// The live sounds that a non-empty name matches by DDF_SfxNameCompare, the
+// later in the list first, into `found`: through the index of shapes.
+void SfxMatches(SoundsModule& sounds, const char* name, std::vector<const SoundDef*>* found);
+// The same by a walk over every live sound: the reference for SfxMatches.
+void SfxMatchesByWalk(const SoundsModule& sounds, const char* name, std::vector<const SoundDef*>* found);
 // Value parser: the sound reference of that name (DDF_SfxResolve).
 void DDF_ParseSoundRef(Kiln& run, const char* value, const SfxRef*& destination);
 

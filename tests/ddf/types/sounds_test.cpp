@@ -221,18 +221,22 @@ TEST_F(SoundsTest, SameFirstEightCharactersFollowTheListOrder) {
   EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "pistol a")), (Names{"PISTOL A2", "PISTOL A3", "PISTOL A1"}));
 }
 
-// Names resolved lately are remembered: a sound defined afterwards that
-// shares the first eight characters joins the next resolution of the name.
+// A sound defined after a name was resolved, twice, joins the next
+// resolution of the name, with '?' or without; a redefinition reorders it.
 TEST_F(SoundsTest, LaterSoundsJoinNamesResolvedBefore) {
   ASSERT_TRUE(Read("[PISTOL_A1] LUMP_NAME=A; [RIFLE] LUMP_NAME=B;\n"));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "PISTOL A")), (Names{"PISTOL A1"}));
     EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "rifle")), (Names{"RIFLE"}));
+    EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "RIFL?")), (Names{"RIFLE"}));
   }
-  ASSERT_TRUE(Read("[PISTOL_A2] LUMP_NAME=C;\n"));
+  ASSERT_TRUE(Read("[PISTOL_A2] LUMP_NAME=C; [RIFLX] LUMP_NAME=D;\n"));
   EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "PISTOL A")), (Names{"PISTOL A2", "PISTOL A1"}));
   EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "pistol a1")), (Names{"PISTOL A2", "PISTOL A1"}));
   EXPECT_EQ(DDF_SfxResolve(t.run, "RIFLE"), &Sound("RIFLE")->self_ref);
+  EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "RIFL?")), (Names{"RIFLX", "RIFLE"}));
+  ASSERT_TRUE(Read("[RIFLE] LUMP_NAME=B;\n"));
+  EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "RIFL?")), (Names{"RIFLE", "RIFLX"}));
 }
 
 TEST_F(SoundsTest, ClearAllLeavesOnlyTheNewSounds) {
@@ -301,16 +305,24 @@ TEST_F(SoundsTest, HundredThousandSoundsResolve) {
   EXPECT_EQ(t.run.sounds->registry.LiveCount(), kSounds + 1);
 }
 
-// The hashed resolution gives what a walk over the live sounds with
-// DDF_SfxNameCompare gives, for names that share prefixes, differ in case,
-// run past eight characters or hold wildcards, also after moves.
-TEST_F(SoundsTest, HashedResolutionAgreesWithTheWalk) {
+// The index gives what the walk over the live sounds gives, for names that
+// share prefixes, differ in case, run past eight characters or hold
+// wildcards, also after moves, new sounds and #CLEARALL; and a reference
+// designates those sounds.
+TEST_F(SoundsTest, IndexedMatchesAgreeWithTheWalk) {
   std::mt19937 random(7);
   auto pick = [&](const char* alphabet, int max_length) {
     std::string text;
     int length = 1 + static_cast<int>(random() % static_cast<unsigned>(max_length));
     for (int i = 0; i < length; ++i) text.push_back(alphabet[random() % std::strlen(alphabet)]);
     return text;
+  };
+  auto matches = [&](auto match, const std::string& reference) {
+    std::vector<const SoundDef*> found;
+    match(*t.run.sounds, reference.c_str(), &found);
+    Names names;
+    for (const SoundDef* s : found) names.push_back(s->name);
+    return names;
   };
   std::string text;
   std::vector<std::string> names;
@@ -320,8 +332,8 @@ TEST_F(SoundsTest, HashedResolutionAgreesWithTheWalk) {
   }
   for (int i = 0; i < 100; ++i) text += "[" + names[random() % names.size()] + "] LUMP_NAME=Y;\n";
   // Three rounds: the list read above; then after redefinitions and new
-  // sounds (the indexes of wildcard names must follow the changed list);
-  // then after a #CLEARALL.
+  // sounds (the shapes indexed in the first round must take them in); then
+  // after a #CLEARALL.
   std::string more;
   for (int i = 0; i < 100; ++i) {
     more += '[';
@@ -337,10 +349,8 @@ TEST_F(SoundsTest, HashedResolutionAgreesWithTheWalk) {
     for (int i = 0; i < 2000; ++i) {
       std::string reference = pick("Aab1 ?", 11);
       SCOPED_TRACE("'" + reference + "'");
-      Names walked;
-      t.run.sounds->registry.ForEachLiveReverse([&](const SoundDef* s) {
-        if (DDF_SfxNameCompare(s->name.c_str(), reference.c_str())) walked.push_back(s->name);
-      });
+      Names walked = matches(SfxMatchesByWalk, reference);
+      ASSERT_EQ(matches(SfxMatches, reference), walked);
       const SfxRef* ref = nullptr;
       try {
         ref = DDF_SfxResolve(t.run, reference.c_str());
