@@ -122,8 +122,16 @@ bool CommandLabel(const char* command, std::string_view keyword, std::string_vie
 void CommandLookup::Add(int row, const char* keyword, CommandKind kind) {
   keyword = WithoutObsoleteMark(keyword);
   if (kind != CommandKind::Field) {
-    if (kind == CommandKind::States && first_states_ < 0) first_states_ = static_cast<int>(specials_.size());
-    specials_.push_back(Special{row, kind, keyword});
+    const Special special{row, kind, keyword};
+    if (kind == CommandKind::States && first_states_ < 0) {
+      first_states_ = static_cast<int>(specials_.size());
+      // A SubTable keyword takes a command of the form KEYWORD(label) only
+      // when it holds the '(' or the States keyword holds the '.' it ends in.
+      for (const Special& before : specials_)
+        if (std::strchr(keyword, '.') || before.keyword.find('(') != std::string_view::npos)
+          label_rivals_.push_back(before);
+    }
+    specials_.push_back(special);
     return;
   }
   if (std::strpbrk(keyword, "()")) brackets_ = true;
@@ -156,8 +164,9 @@ int CommandLookup::Find(const char* command, std::string_view* label) const {
   if (!brackets_ && first_states_ >= 0) {
     const Special& states = specials_[static_cast<std::size_t>(first_states_)];
     if (CommandLabel(command, states.keyword, label)) {
-      for (const Special& special : specials_)
-        if (&special == &states || Takes(special.kind, special.keyword, command, label)) return special.row;
+      for (const Special& rival : label_rivals_)
+        if (Takes(rival.kind, rival.keyword, command, label)) return rival.row;
+      return states.row;
     }
   }
   // When no Field keyword holds a '.' or a bracket, a command spelt as a

@@ -177,6 +177,9 @@ class CommandLookup {
   NameKeyIndex fields_;
   std::vector<Special> specials_;
   int first_states_ = -1;  // the first States row in specials_
+  // The special rows before the first States row that could take a command
+  // of its KEYWORD(label) form (few tables have any).
+  std::vector<Special> label_rivals_;
   bool brackets_ = false;  // some Field keyword holds '(' or ')'
   bool plain_ = true;      // no Field keyword holds '.', '(' or ')'
 };

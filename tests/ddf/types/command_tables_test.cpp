@@ -89,9 +89,23 @@ const CommandTable<Record> kSharedKeys = {
     Field<DDF_ParseInteger, &Record::a>("Two Words"),
 };
 
+// Sub-tables before the STATES row that take some of its commands.
+const CommandTable<Record> kLabelRivals = {
+    SubTable<DamageCommands, &Record::damage>("STATES(SPAWN)"),
+    SubTable<DamageCommands, &Record::damage>("STATE"),
+    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("STATES"),
+    SubTable<DamageCommands, &Record::damage>("STATES(IDLE)"),
+};
+const CommandTable<Record> kDottedStates = {
+    SubTable<DamageCommands, &Record::damage>("A"),
+    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("A.B"),
+};
+
 TEST(CommandTables, LookupAgreesWithTheWalkWhereKeywordsAreAwkward) {
   ExpectFindAgreesWithTheWalk("awkward", kAwkward);
   ExpectFindAgreesWithTheWalk("shared keys", kSharedKeys);
+  ExpectFindAgreesWithTheWalk("label rivals", kLabelRivals);
+  ExpectFindAgreesWithTheWalk("dotted states", kDottedStates);
 }
 
 }  // namespace
