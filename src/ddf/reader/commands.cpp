@@ -99,6 +99,14 @@ void NameKeyIndex::AddName(const char* name, int number) {
   if (k.matchable && !index_.Find(k.key, k.hash)) index_.Insert(k.key, k.hash, number);
 }
 
+void NameKeyIndex::AddNameAndSpelling(const char* name, int number) {
+  NameKeyBuffer buffer;
+  NameKeyScan k = buffer.Scan(name);
+  if (!k.matchable) return;
+  const int first = Add(k.key, k.hash, number);
+  if (k.key != name) Add(name, first);
+}
+
 int NameKeyIndex::FindName(const char* name, std::size_t length) const {
   int number = Find(std::string_view(name, length));
   if (number >= 0) return number;
@@ -136,11 +144,7 @@ void CommandLookup::Add(int row, const char* keyword, CommandKind kind) {
   }
   if (std::strpbrk(keyword, "()")) brackets_ = true;
   if (std::strpbrk(keyword, ".()")) plain_ = false;
-  fields_.AddName(keyword, row);
-  // The keyword as written goes to the first row of its key.
-  NameKeyBuffer buffer;
-  NameKeyScan k = buffer.Scan(keyword);
-  if (k.matchable) fields_.Add(keyword, fields_.Find(k.key, k.hash));
+  fields_.AddNameAndSpelling(keyword, row);
 }
 
 bool CommandPrefix(const char* command, std::string_view prefix) {
