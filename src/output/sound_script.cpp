@@ -1,4 +1,5 @@
 // sndinfo.txt: one line per live sound, mapping its name to its lump.
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -13,12 +14,13 @@
 namespace {
 
 // One sound is one line: line breaks become spaces.
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
 std::string_view OneLine(const char* text, std::string& buffer) {
   std::string_view view(text);
-  if (view.find_first_of("\n\r") == std::string_view::npos) return view;
+  if (std::none_of(view.begin(), view.end(), IsLineBreak)) return view;
   buffer.assign(view);
-  for (char& c : buffer)
-    if (c == '\n' || c == '\r') c = ' ';
+  std::replace_if(buffer.begin(), buffer.end(), IsLineBreak, ' ');
   return buffer;
 }
 
