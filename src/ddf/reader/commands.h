@@ -378,7 +378,5 @@ FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagTable&
 // to a bit set: set bits are ored in, cleared ones taken out. False when the
 // table does not know the keyword; the set is then unchanged.
 bool ApplyFlagKeyword(Kiln& run, const char* keyword, const FlagTable& table, uint32_t* set);
-// Returns the row's position, or -1 when no row matches prefix + keyword.
-int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagTable& table);
 
 std::string DDF_MakeUnnamedName(const char* base, int number);
