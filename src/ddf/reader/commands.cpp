@@ -51,19 +51,18 @@ NameKey MakeNameKey(const char* name) {
 
 namespace {
 
-// What a name key makes of each byte: its upper-case form, and whether it is
-// left out (a blank), a bracket or a dot.
-enum NameCharKind : unsigned char { kNameBlank = 1, kNameBracket = 2, kNameDot = 4 };
+// What a name key makes of each byte: its upper-case form, and whether it
+// is kept (1) or left out as a blank (0).
 struct NameChars {
   char upper[256];
-  unsigned char kind[256];
+  unsigned char kept[256];
 };
 constexpr NameChars MakeNameChars() {
   NameChars t{};
   for (int c = 0; c < 256; ++c) {
     char ch = static_cast<char>(c);
     t.upper[c] = UpperCase(ch);
-    t.kind[c] = IsBlank(ch) ? kNameBlank : (ch == '(' || ch == ')') ? kNameBracket : ch == '.' ? kNameDot : 0;
+    t.kept[c] = IsBlank(ch) ? 0 : 1;
   }
   return t;
 }
@@ -79,18 +78,15 @@ NameKeyScan NameKeyBuffer::Scan(const char* name) {
     out = large_.data();
   }
   // Every byte is stored; a blank is then written over by the next one.
-  unsigned kinds = 0;
   std::size_t length = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    const unsigned kind = kNameChars.kind[c];
-    kinds |= kind;
     out[length] = kNameChars.upper[c];
-    length += (kind & kNameBlank) ^ 1;
+    length += kNameChars.kept[c];
   }
   std::string_view key(out, length);
   bool matchable = !(n > 0 && IsBlank(name[n - 1]));
-  return NameKeyScan{key, NameKeyHash{}(key), matchable, (kinds & kNameBracket) != 0, (kinds & kNameDot) != 0};
+  return NameKeyScan{key, NameKeyHash{}(key), matchable};
 }
 
 void NameKeyIndex::AddName(const char* name, int number) {
@@ -187,9 +183,10 @@ int CommandLookup::Find(const char* command, std::string_view* label) const {
   }
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(command);
-  int row = k.matchable && (brackets_ || !k.brackets) ? fields_.Find(k.key, k.hash) : -1;
+  const bool brackets = std::strpbrk(command, "()") != nullptr;
+  int row = k.matchable && (brackets_ || !brackets) ? fields_.Find(k.key, k.hash) : -1;
   // SubTable commands hold a '.' and States commands a '(': most hold neither.
-  if (!k.dot && !k.brackets) return row;
+  if (!brackets && !std::strchr(command, '.')) return row;
   for (const Special& special : specials_) {
     if (row >= 0 && special.row > row) break;
     if (Takes(special.kind, special.keyword, command, label)) return special.row;

@@ -33,13 +33,11 @@ struct NameKey {
 NameKey MakeNameKey(const char* name);
 
 // The key of a name (as MakeNameKey) made in one pass over the name, with
-// its NameKeyHash and what else the pass saw.
+// its NameKeyHash.
 struct NameKeyScan {
   std::string_view key;
   std::size_t hash;
   bool matchable;  // as in NameKey
-  bool brackets;   // the name holds '(' or ')'
-  bool dot;        // the name holds '.'
 };
 
 // Builds keys in a buffer that lookups reuse, so that looking a name up
