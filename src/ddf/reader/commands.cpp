@@ -70,8 +70,8 @@ constexpr NameChars kNameChars = MakeNameChars();
 
 }  // namespace
 
-NameKeyScan NameKeyBuffer::Scan(const char* name) {
-  const std::size_t n = std::strlen(name);
+NameKeyScan NameKeyBuffer::Scan(std::string_view name) {
+  const std::size_t n = name.size();
   char* out = small_;
   if (n > sizeof small_) {
     large_.resize(n);
@@ -103,8 +103,8 @@ void NameKeyIndex::AddNameAndSpelling(const char* name, int number) {
   if (k.key != name) Add(name, first);
 }
 
-int NameKeyIndex::FindName(const char* name, std::size_t length) const {
-  int number = Find(std::string_view(name, length));
+int NameKeyIndex::FindName(std::string_view name) const {
+  int number = Find(name);
   if (number >= 0) return number;
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(name);

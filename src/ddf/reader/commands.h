@@ -44,7 +44,8 @@ struct NameKeyScan {
 // allocates nothing for usual lengths. A key stays valid until the next call.
 class NameKeyBuffer {
  public:
-  NameKeyScan Scan(const char* name);
+  NameKeyScan Scan(std::string_view name);
+  NameKeyScan Scan(const char* name) { return Scan(std::string_view(name)); }
   std::string_view Make(const char* name, bool* matchable) {
     NameKeyScan k = Scan(name);
     *matchable = k.matchable;
@@ -89,9 +90,7 @@ class NameKeyIndex {
   // first: that finds a name that is its own key (upper case, without spaces
   // and underscores) or a stored spelling (AddNameAndSpelling), whose key
   // has the number the spelling has.
-  int FindName(const char* name) const { return FindName(name, std::strlen(name)); }
-  // The same for a name of known length (`name[length]` is its '\0').
-  int FindName(const char* name, std::size_t length) const;
+  int FindName(std::string_view name) const;
 
  private:
   NameIndex<int> index_;
@@ -117,10 +116,8 @@ class StaticTable {
   const Row* end() const { return rows_.data() + rows_.size(); }
   std::size_t size() const { return rows_.size(); }
   const Row& operator[](std::size_t i) const { return rows_[i]; }
-  // The position of the first row named `name`, or -1; a view must be
-  // followed by a '\0'.
-  int Find(const char* name) const { return index_.FindName(name); }
-  int Find(std::string_view name) const { return index_.FindName(name.data(), name.size()); }
+  // The position of the first row named `name`, or -1.
+  int Find(std::string_view name) const { return index_.FindName(name); }
   const NameKeyIndex& index() const { return index_; }
 
  private:
