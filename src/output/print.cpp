@@ -43,9 +43,20 @@ bool AppendShortFixed(OutputFile& file, double value, int precision) {
 }  // namespace
 
 void OutputAppendDecimal(OutputFile& file, int64_t value) {
-  char text[24];
-  const std::to_chars_result made = std::to_chars(text, text + sizeof text, value);
-  OutputAppend(file, text, static_cast<std::size_t>(made.ptr - text));
+  // Straight into the buffer when the longest number fits; beside it otherwise.
+  constexpr std::size_t kLongest = 20;  // "-9223372036854775808"
+  char text[kLongest];
+  const bool direct = kLongest < file.capacity - file.used;
+  char* const start = direct ? file.buffer.get() + file.used : text;
+  // Numbers of 32 bits (all that the writers print) take the narrower arithmetic.
+  char* const end = value == static_cast<int32_t>(value)
+                        ? std::to_chars(start, start + kLongest, static_cast<int32_t>(value)).ptr
+                        : std::to_chars(start, start + kLongest, value).ptr;
+  const std::size_t length = static_cast<std::size_t>(end - start);
+  if (direct)
+    file.used += length;
+  else
+    OutputAppend(file, text, length);
 }
 
 void OutputAppendFixed(OutputFile& file, double value, int precision) {

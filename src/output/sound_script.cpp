@@ -14,12 +14,13 @@
 namespace {
 
 // One sound is one line: line breaks become spaces.
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
 std::string_view OneLine(const char* text, std::string& buffer) {
   std::string_view view(text);
-  auto is_break = [](char c) { return c == '\n' || c == '\r'; };
-  if (std::none_of(view.begin(), view.end(), is_break)) return view;
+  if (std::none_of(view.begin(), view.end(), IsLineBreak)) return view;
   buffer.assign(view);
-  std::replace_if(buffer.begin(), buffer.end(), is_break, ' ');
+  std::replace_if(buffer.begin(), buffer.end(), IsLineBreak, ' ');
   return buffer;
 }
 

@@ -50,19 +50,18 @@ NameKey MakeNameKey(const char* name) {
 
 namespace {
 
-// What a name key makes of each byte: its upper-case form, and whether it is
-// left out (a blank), a bracket or a dot.
-enum NameCharKind : unsigned char { kNameBlank = 1, kNameBracket = 2, kNameDot = 4 };
+// What a name key makes of each byte: its upper-case form, and whether it
+// is kept (1) or left out as a blank (0).
 struct NameChars {
   char upper[256];
-  unsigned char kind[256];
+  unsigned char kept[256];
 };
 constexpr NameChars MakeNameChars() {
   NameChars t{};
   for (int c = 0; c < 256; ++c) {
     char ch = static_cast<char>(c);
     t.upper[c] = UpperCase(ch);
-    t.kind[c] = IsBlank(ch) ? kNameBlank : (ch == '(' || ch == ')') ? kNameBracket : ch == '.' ? kNameDot : 0;
+    t.kept[c] = IsBlank(ch) ? 0 : 1;
   }
   return t;
 }
@@ -70,26 +69,23 @@ constexpr NameChars kNameChars = MakeNameChars();
 
 }  // namespace
 
-NameKeyScan NameKeyBuffer::Scan(const char* name) {
-  const std::size_t n = std::strlen(name);
+NameKeyScan NameKeyBuffer::Scan(std::string_view name) {
+  const std::size_t n = name.size();
   char* out = small_;
   if (n > sizeof small_) {
     large_.resize(n);
     out = large_.data();
   }
   // Every byte is stored; a blank is then written over by the next one.
-  unsigned kinds = 0;
   std::size_t length = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    const unsigned kind = kNameChars.kind[c];
-    kinds |= kind;
     out[length] = kNameChars.upper[c];
-    length += (kind & kNameBlank) ^ 1;
+    length += kNameChars.kept[c];
   }
   std::string_view key(out, length);
   bool matchable = !(n > 0 && IsBlank(name[n - 1]));
-  return NameKeyScan{key, NameKeyHash{}(key), matchable, (kinds & kNameBracket) != 0, (kinds & kNameDot) != 0};
+  return NameKeyScan{key, NameKeyHash{}(key), matchable};
 }
 
 void NameKeyIndex::AddName(const char* name, int number) {
@@ -98,8 +94,16 @@ void NameKeyIndex::AddName(const char* name, int number) {
   if (k.matchable && !index_.Find(k.key, k.hash)) index_.Insert(k.key, k.hash, number);
 }
 
-int NameKeyIndex::FindName(const char* name, std::size_t length) const {
-  int number = Find(std::string_view(name, length));
+void NameKeyIndex::AddNameAndSpelling(const char* name, int number) {
+  NameKeyBuffer buffer;
+  NameKeyScan k = buffer.Scan(name);
+  if (!k.matchable) return;
+  const int first = Add(k.key, k.hash, number);
+  if (k.key != name) Add(name, first);
+}
+
+int NameKeyIndex::FindName(std::string_view name) const {
+  int number = Find(name);
   if (number >= 0) return number;
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(name);
@@ -121,17 +125,21 @@ bool CommandLabel(const char* command, std::string_view keyword, std::string_vie
 void CommandLookup::Add(int row, const char* keyword, CommandKind kind) {
   keyword = WithoutObsoleteMark(keyword);
   if (kind != CommandKind::Field) {
-    if (kind == CommandKind::States && first_states_ < 0) first_states_ = static_cast<int>(specials_.size());
-    specials_.push_back(Special{row, kind, keyword});
+    const Special special{row, kind, keyword};
+    if (kind == CommandKind::States && first_states_ < 0) {
+      first_states_ = static_cast<int>(specials_.size());
+      // A SubTable keyword takes a command of the form KEYWORD(label) only
+      // when it holds the '(' or the States keyword holds the '.' it ends in.
+      for (const Special& before : specials_)
+        if (std::strchr(keyword, '.') || before.keyword.find('(') != std::string_view::npos)
+          label_rivals_.push_back(before);
+    }
+    specials_.push_back(special);
     return;
   }
   if (std::strpbrk(keyword, "()")) brackets_ = true;
   if (std::strpbrk(keyword, ".()")) plain_ = false;
-  fields_.AddName(keyword, row);
-  // The keyword as written goes to the first row of its key.
-  NameKeyBuffer buffer;
-  NameKeyScan k = buffer.Scan(keyword);
-  if (k.matchable) fields_.Add(keyword, fields_.Find(k.key, k.hash));
+  fields_.AddNameAndSpelling(keyword, row);
 }
 
 bool CommandPrefix(const char* command, std::string_view prefix) {
@@ -155,8 +163,9 @@ int CommandLookup::Find(const char* command, std::string_view* label) const {
   if (!brackets_ && first_states_ >= 0) {
     const Special& states = specials_[static_cast<std::size_t>(first_states_)];
     if (CommandLabel(command, states.keyword, label)) {
-      for (const Special& special : specials_)
-        if (&special == &states || Takes(special.kind, special.keyword, command, label)) return special.row;
+      for (const Special& rival : label_rivals_)
+        if (Takes(rival.kind, rival.keyword, command, label)) return rival.row;
+      return states.row;
     }
   }
   // When no Field keyword holds a '.' or a bracket, a command spelt as a
@@ -173,9 +182,10 @@ int CommandLookup::Find(const char* command, std::string_view* label) const {
   }
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(command);
-  int row = k.matchable && (brackets_ || !k.brackets) ? fields_.Find(k.key, k.hash) : -1;
+  const bool brackets = std::strpbrk(command, "()") != nullptr;
+  int row = k.matchable && (brackets_ || !brackets) ? fields_.Find(k.key, k.hash) : -1;
   // SubTable commands hold a '.' and States commands a '(': most hold neither.
-  if (!k.dot && !k.brackets) return row;
+  if (!brackets && !std::strchr(command, '.')) return row;
   for (const Special& special : specials_) {
     if (row >= 0 && special.row > row) break;
     if (Takes(special.kind, special.keyword, command, label)) return special.row;
@@ -240,37 +250,52 @@ float SlopeFromDegrees(float degrees) {
   return static_cast<float>(std::tan(static_cast<double>(angle) * std::numbers::pi / 2147483648.0));
 }
 
+namespace {
+
+// The value of each byte as a digit (letters from 10 up, of either case);
+// 99 for the bytes that are no digit in any base.
+struct DigitValues {
+  unsigned char value[256];
+  constexpr DigitValues() : value() {
+    for (int c = 0; c < 256; ++c)
+      value[c] = c >= '0' && c <= '9'   ? static_cast<unsigned char>(c - '0')
+                 : c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 10)
+                 : c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 10)
+                                        : 99;
+  }
+  unsigned operator()(char c) const { return value[static_cast<unsigned char>(c)]; }
+};
+constexpr DigitValues kDigitValue;
+
+}  // namespace
+
 const char* ReadInteger(const char* text, int base, int32_t* out) {
   const char* p = text;
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
-  const auto digit = [](char c) -> int {
-    const unsigned decimal = static_cast<unsigned char>(c) - unsigned{'0'};
-    if (decimal < 10) return static_cast<int>(decimal);
-    const unsigned letter = (static_cast<unsigned char>(c) | 0x20u) - unsigned{'a'};
-    return letter < 26 ? static_cast<int>(letter) + 10 : 99;
-  };
+  unsigned radix = static_cast<unsigned>(base);
   if (base == 0) {
-    base = 10;
+    radix = 10;
     if (*p == '0') {
-      base = 8;
-      if ((p[1] == 'x' || p[1] == 'X') && digit(p[2]) < 16) {
-        base = 16;
+      radix = 8;
+      if ((p[1] == 'x' || p[1] == 'X') && kDigitValue(p[2]) < 16) {
+        radix = 16;
         p += 2;
       }
     }
   }
   const char* digits = p;
-  int64_t magnitude = 0;
-  for (; digit(*p) < base; ++p)
-    if (magnitude <= INT32_MAX) magnitude = magnitude * base + digit(*p);  // past 32 bits it no longer matters
+  uint64_t magnitude = 0;
+  for (unsigned digit; (digit = kDigitValue(*p)) < radix; ++p)
+    if (magnitude <= INT32_MAX) magnitude = magnitude * radix + digit;  // past 32 bits it no longer matters
   if (p == digits) {
     *out = 0;
     return nullptr;
   }
-  const int64_t v = negative ? -magnitude : magnitude;
-  *out = static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+  const uint64_t limit = negative ? uint64_t{1} << 31 : INT32_MAX;
+  if (magnitude > limit) magnitude = limit;
+  *out = static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
   return p;
 }
 
@@ -414,44 +439,48 @@ struct FlagKeyword {
   FlagKeyword& operator=(const FlagKeyword&) = delete;
 };
 
-// DDF_MatchFlagName for a keyword whose key is made.
-int MatchFlagKey(Kiln& run, const char* prefix, const FlagKeyword& keyword, const FlagTable& table) {
+// A prefix a flag keyword may carry, with its key made once.
+struct FlagPrefix {
+  const char* text;
+  NameKey key;
+  explicit FlagPrefix(const char* prefix) : text(prefix), key(MakeNameKey(prefix)) {}
+};
+const FlagPrefix kNoPrefix(""), kEnablePrefix("ENABLE_"), kUserPrefix("USER_");
+const FlagPrefix kNegativePrefixes[] = {FlagPrefix("NO_"), FlagPrefix("NOT_"), FlagPrefix("DISABLE_")};
+
+// The row that prefix + name names, for a keyword whose key is made; -1 when
+// there is none.
+int MatchFlagKey(Kiln& run, const FlagPrefix& prefix, const FlagKeyword& keyword, const FlagTable& table) {
   if (!keyword.matchable) return -1;
   // prefix + name equals the keyword when the keyword's key is the prefix's
   // key followed by the name's; with an empty name, prefix + name ends as
   // the prefix does.
-  NameKeyBuffer prefix_buffer;
-  bool prefix_matchable;
-  std::string_view prefix_key = prefix_buffer.Make(prefix, &prefix_matchable);
+  const std::string_view prefix_key = prefix.key.key;
   std::string_view key = keyword.key;
   if (key.substr(0, prefix_key.size()) != prefix_key) return -1;
   const int found = table.index().Find(key.substr(prefix_key.size()));
   if (found < 0) return -1;
   const FlagEntry& row = table[static_cast<std::size_t>(found)];
   const char* name = WithoutObsoleteMark(row.keyword);
-  if (!*name && !prefix_matchable) return -1;
+  if (!*name && !prefix.key.matchable) return -1;
   if (name != row.keyword)
-    DDF_ReportWarning(run, "The ddf flag `%s' is obsolete !\n", (std::string(prefix) + name).c_str());
+    DDF_ReportWarning(run, "The ddf flag `%s' is obsolete !\n", (std::string(prefix.text) + name).c_str());
   return found;
 }
 
 }  // namespace
-
-int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagTable& table) {
-  return MatchFlagKey(run, prefix, FlagKeyword(keyword), table);
-}
 
 FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword_text, const FlagTable& table, uint32_t* bits,
                                 bool allow_prefixes, bool allow_user) {
   const FlagKeyword keyword(keyword_text);
   bool negate = false;
   bool user = false;
-  int index = MatchFlagKey(run, "", keyword, table);
+  int index = MatchFlagKey(run, kNoPrefix, keyword, table);
   if (index < 0 && allow_prefixes) {
-    index = MatchFlagKey(run, "ENABLE_", keyword, table);
+    index = MatchFlagKey(run, kEnablePrefix, keyword, table);
     if (index < 0) {
       negate = true;
-      for (const char* prefix : {"NO_", "NOT_", "DISABLE_"}) {
+      for (const FlagPrefix& prefix : kNegativePrefixes) {
         index = MatchFlagKey(run, prefix, keyword, table);
         if (index >= 0) break;
       }
@@ -459,7 +488,7 @@ FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword_text, const FlagT
     if (index < 0 && allow_user) {
       negate = false;
       user = true;
-      index = MatchFlagKey(run, "USER_", keyword, table);
+      index = MatchFlagKey(run, kUserPrefix, keyword, table);
     }
   }
   if (index < 0) return FLAG_UNKNOWN;

@@ -31,20 +31,19 @@ struct NameKey {
 NameKey MakeNameKey(const char* name);
 
 // The key of a name (as MakeNameKey) made in one pass over the name, with
-// its NameKeyHash and what else the pass saw.
+// its NameKeyHash.
 struct NameKeyScan {
   std::string_view key;
   std::size_t hash;
   bool matchable;  // as in NameKey
-  bool brackets;   // the name holds '(' or ')'
-  bool dot;        // the name holds '.'
 };
 
 // Builds keys in a buffer that lookups reuse, so that looking a name up
 // allocates nothing for usual lengths. A key stays valid until the next call.
 class NameKeyBuffer {
  public:
-  NameKeyScan Scan(const char* name);
+  NameKeyScan Scan(std::string_view name);
+  NameKeyScan Scan(const char* name) { return Scan(std::string_view(name)); }
   std::string_view Make(const char* name, bool* matchable) {
     NameKeyScan k = Scan(name);
     *matchable = k.matchable;
@@ -62,8 +61,8 @@ class NameKeyIndex {
  public:
   // Stores `number` under `key` unless the key is there already; returns
   // the number the key has.
-  int Add(std::string_view key, int number) {
-    const std::size_t hash = NameIndex<int>::Hash(key);
+  int Add(std::string_view key, int number) { return Add(key, NameIndex<int>::Hash(key), number); }
+  int Add(std::string_view key, std::size_t hash, int number) {
     if (const int* known = index_.Find(key, hash)) return *known;
     index_.Insert(key, hash, number);
     return number;
@@ -71,18 +70,25 @@ class NameKeyIndex {
   // Add for the key of `name`; a name that equals no name (it ends in a
   // space or underscore) is not stored.
   void AddName(const char* name, int number);
+  // AddName, and the name as written under the number its key has, so that
+  // FindName finds a name spelt so without making its key (for the indexes
+  // of static tables, where each row name is added once). A spelling that is
+  // not its key holds a blank or a lower-case letter, which no key holds, so
+  // Find by key never meets one.
+  void AddNameAndSpelling(const char* name, int number);
+  // Makes room for `names` names (of AddNameAndSpelling: twice as many).
+  void Reserve(std::size_t names) { index_.Reserve(names); }
   // The number stored under `key` (of known hash), or -1.
   int Find(std::string_view key) const { return Find(key, NameIndex<int>::Hash(key)); }
   int Find(std::string_view key, std::size_t hash) const {
     const int* number = index_.Find(key, hash);
     return number ? *number : -1;
   }
-  // As Find for the key of `name`. A name that is its own key (upper case,
-  // without spaces and underscores: the usual spelling) is looked up as it
-  // stands first, as only a name equal to its key can equal a stored key.
-  int FindName(const char* name) const { return FindName(name, std::strlen(name)); }
-  // The same for a name of known length (`name[length]` is its '\0').
-  int FindName(const char* name, std::size_t length) const;
+  // As Find for the key of `name`. The name is looked up as it stands
+  // first: that finds a name that is its own key (upper case, without spaces
+  // and underscores) or a stored spelling (AddNameAndSpelling), whose key
+  // has the number the spelling has.
+  int FindName(std::string_view name) const;
 
  private:
   NameIndex<int> index_;
@@ -98,7 +104,8 @@ class StaticTable {
  public:
   StaticTable(std::initializer_list<Row> rows) : StaticTable(std::vector<Row>(rows)) {}
   explicit StaticTable(std::vector<Row> rows) : rows_(std::move(rows)) {
-    for (std::size_t i = 0; i < rows_.size(); ++i) index_.AddName(RowName(rows_[i]), static_cast<int>(i));
+    index_.Reserve(2 * rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) index_.AddNameAndSpelling(RowName(rows_[i]), static_cast<int>(i));
   }
   StaticTable(const StaticTable&) = delete;
   StaticTable& operator=(const StaticTable&) = delete;
@@ -107,10 +114,8 @@ class StaticTable {
   const Row* end() const { return rows_.data() + rows_.size(); }
   std::size_t size() const { return rows_.size(); }
   const Row& operator[](std::size_t i) const { return rows_[i]; }
-  // The position of the first row named `name`, or -1; a view must be
-  // followed by a '\0'.
-  int Find(const char* name) const { return index_.FindName(name); }
-  int Find(std::string_view name) const { return index_.FindName(name.data(), name.size()); }
+  // The position of the first row named `name`, or -1.
+  int Find(std::string_view name) const { return index_.FindName(name); }
   const NameKeyIndex& index() const { return index_; }
 
  private:
@@ -159,6 +164,7 @@ bool CommandLabel(const char* command, std::string_view keyword, std::string_vie
 // the SubTable and States rows, tried in table order against that one.
 class CommandLookup {
  public:
+  explicit CommandLookup(std::size_t rows) { fields_.Reserve(2 * rows); }
   void Add(int row, const char* keyword, CommandKind kind);
   // The first row that takes `command`, or -1; for a States row, `label`
   // receives the label (a part of `command`).
@@ -175,6 +181,9 @@ class CommandLookup {
   NameKeyIndex fields_;
   std::vector<Special> specials_;
   int first_states_ = -1;  // the first States row in specials_
+  // The special rows before the first States row that could take a command
+  // of its KEYWORD(label) form (few tables have any).
+  std::vector<Special> label_rivals_;
   bool brackets_ = false;  // some Field keyword holds '(' or ')'
   bool plain_ = true;      // no Field keyword holds '.', '(' or ')'
 };
@@ -183,7 +192,7 @@ class CommandLookup {
 template <class Record>
 class CommandTable {
  public:
-  CommandTable(std::initializer_list<CommandRow<Record>> rows) : rows_(rows) {
+  CommandTable(std::initializer_list<CommandRow<Record>> rows) : rows_(rows), lookup_(rows_.size()) {
     for (std::size_t i = 0; i < rows_.size(); ++i) lookup_.Add(static_cast<int>(i), rows_[i].keyword, rows_[i].kind);
   }
   CommandTable(const CommandTable&) = delete;
@@ -362,7 +371,5 @@ FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagTable&
 // to a bit set: set bits are ored in, cleared ones taken out. False when the
 // table does not know the keyword; the set is then unchanged.
 bool ApplyFlagKeyword(Kiln& run, const char* keyword, const FlagTable& table, uint32_t* set);
-// Returns the row's position, or -1 when no row matches prefix + keyword.
-int DDF_MatchFlagName(Kiln& run, const char* prefix, const char* keyword, const FlagTable& table);
 
 std::string DDF_MakeUnnamedName(const char* base, int number);

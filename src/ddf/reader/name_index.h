@@ -138,6 +138,32 @@ class NameIndex {
     count_ = 0;
   }
 
+  // Makes room for `wanted` pairs within the 3/4 load.
+  void Reserve(std::size_t wanted) {
+    std::size_t capacity = slots_.size();
+    if (wanted * 4 <= capacity * 3) return;
+    std::size_t grown = capacity ? capacity * 2 : kMinSlots;
+    while (wanted * 4 > grown * 3) grown *= 2;
+    // A slot is found again from the 32 bits of the hash it keeps.
+    if (grown - 1 > UINT32_MAX) throw std::length_error("NameIndex: too many keys");
+    std::vector<Slot> old(grown);
+    old.swap(slots_);
+    mask_ = grown - 1;
+    count_ = 0;
+    if (old.empty()) return;
+    // Walk the old slots from a free one round the table, so every probe run
+    // is met from its start and equal keys are moved in their order.
+    std::size_t start = 0;
+    while (old[start].offset != kNoKey) ++start;  // the load keeps a slot free
+    for (std::size_t k = 0; k < old.size(); ++k) {
+      Slot& from = old[(start + k) & (old.size() - 1)];
+      if (from.offset == kNoKey) continue;
+      std::size_t i = from.hash & mask_;
+      while (slots_[i].offset != kNoKey) i = (i + 1) & mask_;
+      Fill(slots_[i], from.hash, from.offset, std::move(from.value));
+    }
+  }
+
   std::size_t size() const { return count_; }  // pairs since the last Clear
   std::size_t MemoryBytes() const { return slots_.capacity() * sizeof(Slot) + keys_.capacity(); }
 
@@ -184,32 +210,6 @@ class NameIndex {
     slot.offset = offset;
     slot.value = std::move(value);
     count_++;
-  }
-
-  // Makes room for `wanted` pairs within the 3/4 load.
-  void Reserve(std::size_t wanted) {
-    std::size_t capacity = slots_.size();
-    if (wanted * 4 <= capacity * 3) return;
-    std::size_t grown = capacity ? capacity * 2 : kMinSlots;
-    while (wanted * 4 > grown * 3) grown *= 2;
-    // A slot is found again from the 32 bits of the hash it keeps.
-    if (grown - 1 > UINT32_MAX) throw std::length_error("NameIndex: too many keys");
-    std::vector<Slot> old(grown);
-    old.swap(slots_);
-    mask_ = grown - 1;
-    count_ = 0;
-    if (old.empty()) return;
-    // Walk the old slots from a free one round the table, so every probe run
-    // is met from its start and equal keys are moved in their order.
-    std::size_t start = 0;
-    while (old[start].offset != kNoKey) ++start;  // the load keeps a slot free
-    for (std::size_t k = 0; k < old.size(); ++k) {
-      Slot& from = old[(start + k) & (old.size() - 1)];
-      if (from.offset == kNoKey) continue;
-      std::size_t i = from.hash & mask_;
-      while (slots_[i].offset != kNoKey) i = (i + 1) & mask_;
-      Fill(slots_[i], from.hash, from.offset, std::move(from.value));
-    }
   }
 
   std::vector<Slot> slots_;

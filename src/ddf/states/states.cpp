@@ -84,8 +84,7 @@ int32_t ResolveReference(Kiln& run, int32_t first, int32_t value, int32_t state,
 }
 
 // The one shared copy of a label text.
-const FrameLabel& SharedLabel(StateTable& table, const char* text) {
-  const std::string_view key(text);
+const FrameLabel& SharedLabel(StateTable& table, std::string_view key) {
   const std::size_t hash = NameIndex<FrameLabel>::Hash(key);
   if (const FrameLabel* known = table.label_texts.Find(key, hash)) return *known;
   table.label_texts.Insert(key, hash, FrameLabel(key));
@@ -228,7 +227,7 @@ void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, st
   *argument = std::string_view();
 }
 
-void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t* first_state, int32_t* last_state,
+void DDF_MainLoadStates(Kiln& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
                         int32_t* label_state, int index, const char* redirect, const ActionTable& actions) {
   StateTable& table = *run.states;
   StateFields& f = table.split;
@@ -252,7 +251,7 @@ void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t*
 
   if (index == 0) {
     if (label_state) *label_state = n;
-    if (label) frame.label = SharedLabel(table, label);
+    frame.label = SharedLabel(table, label);
   }
   if (redirect) frame.nextstate = IsRemove(redirect) ? -1 : PendingLabel(run, redirect, 0);
 

@@ -229,7 +229,7 @@ void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split);
 void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument);
 
 // Parses one item of a STATES command (see the frame and redirector forms).
-void DDF_MainLoadStates(Kiln& run, const char* item, const char* label, int32_t* first_state, int32_t* last_state,
+void DDF_MainLoadStates(Kiln& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
                         int32_t* label_state, int index, const char* redirect, const ActionTable& actions);
 
 // One item of a STATES(label) command of an object `body`: the label's row
@@ -239,18 +239,15 @@ template <class Body>
 void LoadStatesItem(Kiln& run, std::string_view label, const char* item, int index, bool last,
                               const StarterTable<Body>& starters, const char* own_label_redirect,
                               const ActionTable& actions, Body& body) {
-  std::string text;
   const StateStarter<Body>* row = nullptr;
   if (index == 0 || last) {
-    text.assign(label);
-    const int found = starters.Find(text.c_str());
+    const int found = starters.Find(label);
     if (found >= 0) row = &starters[static_cast<std::size_t>(found)];
   }
   int32_t* destination = row ? &(body.*row->field) : nullptr;
   const char* redirect = nullptr;
   if (last) redirect = row ? row->redirect : own_label_redirect;
-  DDF_MainLoadStates(run, item, text.c_str(), &body.first_state, &body.last_state, destination, index, redirect,
-                     actions);
+  DDF_MainLoadStates(run, item, label, &body.first_state, &body.last_state, destination, index, redirect, actions);
 }
 
 void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last);

@@ -116,30 +116,29 @@ TEST(NameIndex, KeysAreCopiedAndComparedWhole) {
 
 // Keys hashed while they are built must hash as NameKeyHash hashes the
 // finished key, for every length (the buffer spills past 64 characters).
-TEST(NameKeyScan, MakesTheKeyItsHashAndWhatItSaw) {
+TEST(NameKeyScan, MakesTheKeyAndItsHash) {
   struct Case {
     std::string name;
     std::string key;
-    bool matchable, brackets, dot;
+    bool matchable;
   };
   std::vector<Case> cases = {
-      {"", "", true, false, false},
-      {"imp", "IMP", true, false, false},
-      {"I_M P", "IMP", true, false, false},
-      {"IMP_", "IMP", false, false, false},
-      {"IMP ", "IMP", false, false, false},
-      {"_", "", false, false, false},
-      {"STATES(SPAWN)", "STATES(SPAWN)", true, true, false},
-      {"Damage.Val", "DAMAGE.VAL", true, false, true},
-      {"A)b.c ", "A)B.C", false, true, true},
-      // Sixteen bytes and fewer without a blank are taken in one block.
-      {"abcdefghijklmnoP", "ABCDEFGHIJKLMNOP", true, false, false},
-      {"abcdefghijklmno.", "ABCDEFGHIJKLMNO.", true, false, true},
-      {"(bcdefghijklmnoq", "(BCDEFGHIJKLMNOQ", true, true, false},
-      {"abcdefghijklmno_", "ABCDEFGHIJKLMNO", false, false, false},
-      {"abcdefghijklmnopq", "ABCDEFGHIJKLMNOPQ", true, false, false},
-      {"`az{@AZ[09\xe9\xff", "`AZ{@AZ[09\xe9\xff", true, false, false},
-      {"x", "X", true, false, false},
+      {"", "", true},
+      {"imp", "IMP", true},
+      {"I_M P", "IMP", true},
+      {"IMP_", "IMP", false},
+      {"IMP ", "IMP", false},
+      {"_", "", false},
+      {"STATES(SPAWN)", "STATES(SPAWN)", true},
+      {"Damage.Val", "DAMAGE.VAL", true},
+      {"A)b.c ", "A)B.C", false},
+      {"abcdefghijklmnoP", "ABCDEFGHIJKLMNOP", true},
+      {"abcdefghijklmno.", "ABCDEFGHIJKLMNO.", true},
+      {"(bcdefghijklmnoq", "(BCDEFGHIJKLMNOQ", true},
+      {"abcdefghijklmno_", "ABCDEFGHIJKLMNO", false},
+      {"abcdefghijklmnopq", "ABCDEFGHIJKLMNOPQ", true},
+      {"`az{@AZ[09\xe9\xff", "`AZ{@AZ[09\xe9\xff", true},
+      {"x", "X", true},
   };
   for (std::size_t n = 1; n <= 200; n += 7) {
     std::string name, key;
@@ -149,7 +148,7 @@ TEST(NameKeyScan, MakesTheKeyItsHashAndWhatItSaw) {
       key += static_cast<char>(c - 'a' + 'A');
       if (i % 5 == 4) name += '_';
     }
-    cases.push_back({name, key, name.back() != '_', false, false});
+    cases.push_back({name, key, name.back() != '_'});
   }
   NameKeyBuffer buffer;  // reused, as lookups do
   for (const Case& c : cases) {
@@ -158,8 +157,6 @@ TEST(NameKeyScan, MakesTheKeyItsHashAndWhatItSaw) {
     EXPECT_EQ(k.key, c.key);
     EXPECT_EQ(k.hash, NameKeyHash{}(c.key));
     EXPECT_EQ(k.matchable, c.matchable);
-    EXPECT_EQ(k.brackets, c.brackets);
-    EXPECT_EQ(k.dot, c.dot);
     NameKey whole = MakeNameKey(c.name.c_str());
     EXPECT_EQ(whole.key, c.key);
     EXPECT_EQ(whole.matchable, c.matchable);

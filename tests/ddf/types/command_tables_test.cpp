@@ -62,6 +62,34 @@ TEST(CommandTables, LookupAgreesWithTheWalkOverTheRows) {
   ExpectFindAgreesWithTheWalk("elevators", kElevatorCommands);
 }
 
+// The index of a static table (names and their spellings) against the walk
+// for the first row that DDF_NameCompare equates with the name.
+template <class Row>
+void ExpectStaticFindAgreesWithTheWalk(const char* name, const StaticTable<Row>& table) {
+  std::vector<std::string> names = {"", " ", "_", "X"};
+  for (const Row& row : table)
+    for (const std::string& spelling : Spellings(RowName(row))) names.push_back(spelling);
+  for (const std::string& text : names) {
+    int walked = -1;
+    for (std::size_t row = 0; row < table.size() && walked < 0; ++row)
+      if (DDF_NameCompare(RowName(table[row]), text.c_str()) == 0) walked = static_cast<int>(row);
+    EXPECT_EQ(table.Find(text.c_str()), walked) << name << ": '" << text << "'";
+  }
+}
+
+TEST(StaticTables, LookupAgreesWithTheWalkOverTheRows) {
+  ExpectStaticFindAgreesWithTheWalk("thing actions", ThingActionTable);
+  ExpectStaticFindAgreesWithTheWalk("weapon actions", WeaponActionTable);
+  ExpectStaticFindAgreesWithTheWalk("thing flags", ThingFlagTable);
+  ExpectStaticFindAgreesWithTheWalk("thing extended flags", ThingExtFlagTable);
+  ExpectStaticFindAgreesWithTheWalk("thing labels", ThingStarterTable);
+  ExpectStaticFindAgreesWithTheWalk("weapon labels", WeaponStarterTable);
+  const FlagTable awkward = {
+      {"Two Words", 1, 0}, {"TWOWORDS", 2, 0}, {"two_words", 3, 0}, {"TRAILING ", 4, 0}, {"!Old One", 5, 0},
+  };
+  ExpectStaticFindAgreesWithTheWalk("awkward flags", awkward);
+}
+
 // Tables with keywords that share a key, one of them also with a bracketed
 // keyword and a keyword with a '.' (which keep the lookup from its short
 // ways).
@@ -89,9 +117,23 @@ const CommandTable<Record> kSharedKeys = {
     Field<DDF_ParseInteger, &Record::a>("Two Words"),
 };
 
+// Sub-tables before the STATES row that take some of its commands.
+const CommandTable<Record> kLabelRivals = {
+    SubTable<DamageCommands, &Record::damage>("STATES(SPAWN)"),
+    SubTable<DamageCommands, &Record::damage>("STATE"),
+    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("STATES"),
+    SubTable<DamageCommands, &Record::damage>("STATES(IDLE)"),
+};
+const CommandTable<Record> kDottedStates = {
+    SubTable<DamageCommands, &Record::damage>("A"),
+    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("A.B"),
+};
+
 TEST(CommandTables, LookupAgreesWithTheWalkWhereKeywordsAreAwkward) {
   ExpectFindAgreesWithTheWalk("awkward", kAwkward);
   ExpectFindAgreesWithTheWalk("shared keys", kSharedKeys);
+  ExpectFindAgreesWithTheWalk("label rivals", kLabelRivals);
+  ExpectFindAgreesWithTheWalk("dotted states", kDottedStates);
 }
 
 }  // namespace
