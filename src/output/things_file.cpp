@@ -100,7 +100,7 @@ const SoundRow<ThingBody> kSoundProperties[] = {
 };
 
 // "\t<Property> = <Class>; // <DDF text>" for a thing named by text.
-void ThingReferenceLine(ScriptWriter& out, const char* property, const ThingDef* thing, const std::string& text) {
+void ThingReferenceLine(ScriptWriter& out, const char* property, const ThingDef* thing, const RareText& text) {
   Print<"\t%s = %s; // %s\n">(out.file, property, out.ThingClassName(*thing), out.Comment(text.c_str()));
 }
 

@@ -86,14 +86,14 @@ struct AttackBody {
   DamageInfo damage;
   uint32_t attack_class = 0;      // bit n = letter A+n; a default is given at entry end
   int32_t spawn_object_state = 0;  // set by the attacks clean-up
-  std::string spawn_object_state_text;  // empty: none
+  RareText spawn_object_state_text;     // empty: none
   float no_trace_chance = 0.0f;
   float keep_firing_chance = 0.0f;
   ThingDef* inline_object = nullptr;  // set at entry end
   ThingDef* spawned_object = nullptr;  // set by the attacks clean-up
-  std::string spawned_object_name;    // empty: none
+  RareText spawned_object_name;       // empty: none
   ThingDef* puff = nullptr;            // set by the attacks clean-up
-  std::string puff_name;              // empty: none
+  RareText puff_name;                 // empty: none
 };
 
 struct AttackDef : DefHeader, AttackBody {};

@@ -190,17 +190,18 @@ uint64_t BenefitKey(const Benefit& b) {
 std::size_t ItemPosition(BenefitList& list, const Benefit& benefit) {
   const uint64_t key = BenefitKey(benefit);
   if (list.size() < kBenefitIndexFrom) {
-    list.positions.reset();
+    list.set_positions(nullptr);
     for (std::size_t i = 0; i < list.size(); ++i)
       if (BenefitKey(list[i]) == key) return i;
     return list.size();
   }
-  if (!list.positions || list.positions->size() != list.size()) {
-    list.positions = std::make_unique<std::unordered_map<uint64_t, std::size_t>>();
-    for (std::size_t i = 0; i < list.size(); ++i) list.positions->emplace(BenefitKey(list[i]), i);
+  if (!list.positions() || list.positions()->size() != list.size()) {
+    auto positions = std::make_unique<BenefitList::Positions>();
+    for (std::size_t i = 0; i < list.size(); ++i) positions->emplace(BenefitKey(list[i]), i);
+    list.set_positions(std::move(positions));
   }
-  auto it = list.positions->find(key);
-  return it == list.positions->end() ? list.size() : it->second;
+  auto it = list.positions()->find(key);
+  return it == list.positions()->end() ? list.size() : it->second;
 }
 
 }  // namespace
@@ -222,6 +223,6 @@ void DDF_ThingParseBenefit(Kiln& run, const char* text, BenefitList& destination
     existing.limit = benefit.limit;
     return;
   }
-  if (list.positions) list.positions->emplace(BenefitKey(benefit), at);
+  if (BenefitList::Positions* positions = list.positions()) positions->emplace(BenefitKey(benefit), at);
   list.push_back(benefit);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ddf/reader/commands.h"
@@ -33,21 +34,48 @@ struct Benefit {
 // is also indexed by kind and sub-type: DDF_ThingParseBenefit makes the index
 // once the list has kBenefitIndexFrom items and rebuilds it when it no longer
 // covers the list; shorter lists (nearly all) are searched item by item. The
-// index is held out of line, so every thing's three lists stay small, and a
-// copy (a thing's template is copied for every entry) leaves it behind.
-struct BenefitList : std::vector<Benefit> {
+// items and the index are held out of line, so that every thing's three
+// lists, nearly always empty, take a pointer each; a copy (a thing's template
+// is copied for every entry) leaves the index behind.
+class BenefitList {
+ public:
+  using Positions = std::unordered_map<uint64_t, std::size_t>;
+
   BenefitList() = default;
-  BenefitList(const BenefitList& other) : std::vector<Benefit>(other) {}
+  BenefitList(const BenefitList& other)
+      : data_(other.data_ ? std::make_unique<Data>(Data{other.data_->items, nullptr}) : nullptr) {}
   BenefitList(BenefitList&&) noexcept = default;
   BenefitList& operator=(const BenefitList& other) {
-    std::vector<Benefit>::operator=(other);
-    positions.reset();
+    if (this != &other) *this = BenefitList(other);
     return *this;
   }
   BenefitList& operator=(BenefitList&&) noexcept = default;
   ~BenefitList() = default;
 
-  std::unique_ptr<std::unordered_map<uint64_t, std::size_t>> positions;
+  bool empty() const { return !data_ || data_->items.empty(); }
+  std::size_t size() const { return data_ ? data_->items.size() : 0; }
+  const Benefit* begin() const { return data_ ? data_->items.data() : nullptr; }
+  const Benefit* end() const { return begin() + size(); }
+  Benefit& operator[](std::size_t i) { return data_->items[i]; }
+  const Benefit& operator[](std::size_t i) const { return data_->items[i]; }
+  const Benefit& back() const { return data_->items.back(); }
+  void push_back(const Benefit& benefit) {
+    if (!data_) data_ = std::make_unique<Data>();
+    data_->items.push_back(benefit);
+  }
+
+  // The index by kind and sub-type, or nullptr; only a list with items keeps one.
+  Positions* positions() const { return data_ ? data_->positions.get() : nullptr; }
+  void set_positions(std::unique_ptr<Positions> positions) {
+    if (data_) data_->positions = std::move(positions);
+  }
+
+ private:
+  struct Data {
+    std::vector<Benefit> items;
+    std::unique_ptr<Positions> positions;
+  };
+  std::unique_ptr<Data> data_;
 };
 
 constexpr std::size_t kBenefitIndexFrom = 16;

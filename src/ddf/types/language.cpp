@@ -20,7 +20,6 @@ void LanguageStartEntry(Kiln& run, const char* name) {
     // Storage freed by #CLEARALL is reused: start without strings.
     language->strings.clear();
     language->by_name.Clear();
-    language->by_exact_key.Clear();
     language->index = static_cast<int>(m.list.size());
     m.list.push_back(language);
   }
@@ -28,19 +27,17 @@ void LanguageStartEntry(Kiln& run, const char* name) {
   if (DDF_NameCompare(name, run.language_name.c_str()) == 0) m.chosen_index = language->index;
 }
 
-void StoreString(LanguageDef& language, const char* command, const char* contents) {
+void StoreString(LanguageModule& m, LanguageDef& language, const char* command, const char* contents) {
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(command);
   if (k.matchable) {
     if (LanguageString** found = language.by_name.Find(k.key, k.hash)) {
-      (*found)->value = contents;
+      (*found)->value = m.texts.Store(contents);
       return;
     }
   }
-  language.strings.push_back(LanguageString{command, contents});
-  LanguageString* added = &language.strings.back();
-  if (k.matchable) language.by_name.Insert(k.key, k.hash, added);
-  language.by_exact_key.InsertOrAssign(added->key, added);
+  language.strings.push_back(LanguageString{m.texts.Store(command), m.texts.Store(contents)});
+  if (k.matchable) language.by_name.Insert(k.key, k.hash, &language.strings.back());
 }
 
 void LanguageParseField(Kiln& run, const char* command, const char* contents, int, bool last) {
@@ -48,7 +45,7 @@ void LanguageParseField(Kiln& run, const char* command, const char* contents, in
     DDF_ReportWarning(run, "Unexpected comma `,' in LANGUAGE.LDF\n");
     return;
   }
-  StoreString(*run.language->current, command, contents);
+  StoreString(*run.language, *run.language->current, command, contents);
   run.language->generation++;
 }
 
@@ -86,12 +83,13 @@ const char* DDF_LanguageLookup(Kiln& run, const char* reference) {
     m.lookup.Clear();
     for (int i = m.chosen_index; i < m.chosen_index + count; ++i) {
       const LanguageDef& language = *m.list[static_cast<std::size_t>(i % count)];
-      // Every key of the language, with the newest text stored under it;
-      // an earlier language in the order keeps the key.
-      for (const LanguageString& string : language.strings) {
-        std::size_t hash = NameIndex<const LanguageString*>::Hash(string.key);
-        if (!m.lookup.Find(string.key, hash))
-          m.lookup.Insert(string.key, hash, *language.by_exact_key.Find(string.key, hash));
+      // Every key of the language with the newest text stored under it (a
+      // key that equals no name can be stored more than once: the newest
+      // comes first from the back); an earlier language in the order keeps
+      // the key.
+      for (auto string = language.strings.rbegin(); string != language.strings.rend(); ++string) {
+        std::size_t hash = NameIndex<const LanguageString*>::Hash(string->key);
+        if (!m.lookup.Find(string->key, hash)) m.lookup.Insert(string->key, hash, &*string);
       }
     }
     m.lookup_generation = m.generation;
@@ -99,5 +97,5 @@ const char* DDF_LanguageLookup(Kiln& run, const char* reference) {
   std::string upper(reference);
   for (char& c : upper) c = UpperCase(c);
   const LanguageString* const* found = m.lookup.Find(upper);
-  return found ? (*found)->value.c_str() : reference;
+  return found ? (*found)->value : reference;
 }

@@ -9,29 +9,30 @@
 
 #include "ddf/reader/name_index.h"
 #include "ddf/reader/registry.h"
+#include "support/text_arena.h"
 
 struct EntryCallbacks;
 struct Kiln;
 
+// Both texts lie in the language module's arena.
 struct LanguageString {
-  std::string key;    // the command as read: upper case, spaces for underscores
-  std::string value;
+  const char* key;    // the command as read: upper case, spaces for underscores
+  const char* value;
 };
 
 struct LanguageDef : DefHeader {
   int index = 0;  // position in the list (languages keep their place)
   std::deque<LanguageString> strings;  // in the order first stored
-  // Flat indexes, as a language may hold tens of thousands of texts.
-  // Stored keys by their DDF_NameCompare form (MakeNameKey), for replacing a text.
+  // Stored keys by their DDF_NameCompare form (MakeNameKey), for replacing
+  // a text: a flat index, as a language may hold tens of thousands of texts.
   NameIndex<LanguageString*> by_name;
-  // Keys exactly as stored, for the lookup; the newest of equal keys wins.
-  NameIndex<const LanguageString*> by_exact_key;
 };
 
 struct LanguageModule {
   explicit LanguageModule(Kiln& run);
 
   Registry<LanguageDef> registry;
+  TextArena texts;  // the keys and values of every language
   std::vector<LanguageDef*> list;  // list order; the position is a language's index
   LanguageDef* current = nullptr;
   // The position of the language named by -lang, -1 while none is defined.

@@ -7,6 +7,7 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/types/entry_module.h"
+#include "ddf/types/shared_parts.h"
 
 struct Kiln;
 struct SfxRef;
@@ -56,6 +57,40 @@ struct LightInfo {
   int32_t bright_time = 0; // tics
   int32_t sync = 0;        // tics
   int32_t step = 8;
+};
+
+// The sub-records that line and sector types both have and that most of
+// their entries leave as the template gave them.
+struct MovingParts {
+  PlaneMover floor;
+  PlaneMover ceiling;
+  ElevatorMover elevator;
+  LightInfo light;
+};
+
+// The MovingParts of a stored line or sector type: the template's, or
+// copies in MovingPartStores where the entry's differ.
+struct MovingPartRefs {
+  explicit MovingPartRefs(const MovingParts& shared)
+      : floor(&shared.floor), ceiling(&shared.ceiling), elevator(&shared.elevator), light(&shared.light) {}
+  const PlaneMover* floor;
+  const PlaneMover* ceiling;
+  const ElevatorMover* elevator;
+  const LightInfo* light;
+};
+
+struct MovingPartStores {
+  PartStore<PlaneMover> movers;
+  PartStore<ElevatorMover> elevators;
+  PartStore<LightInfo> lights;
+
+  // Points `refs` at `value`'s sub-records, shared with `shared` where equal.
+  void Keep(const MovingParts& value, const MovingParts& shared, MovingPartRefs& refs) {
+    refs.floor = movers.Keep(value.floor, shared.floor);
+    refs.ceiling = movers.Keep(value.ceiling, shared.ceiling);
+    refs.elevator = elevators.Keep(value.elevator, shared.elevator);
+    refs.light = lights.Keep(value.light, shared.light);
+  }
 };
 
 // Reference point values that the templates use.

@@ -314,7 +314,12 @@ void LineFinishEntry(Kiln& run) {
     w.viscosity = 0.9f;
   }
   // Moved: the next entry starts the working record from the template.
-  static_cast<LineBody&>(*m.current) = std::move(static_cast<LineBody&>(w));
+  LineType& line = *m.current;
+  static_cast<LineCore&>(line) = std::move(static_cast<LineCore&>(w));
+  const LineBody& t = LineTemplate();
+  m.parts.Keep(w, t, line);
+  line.slider = m.sliders.Keep(w.slider, t.slider);
+  line.tilesky = m.tileskies.Keep(w.tilesky, t.tilesky);
 }
 
 void LineClearAll(Kiln& run) { run.lines->registry.ClearAll(); }

@@ -50,7 +50,8 @@ constexpr uint32_t kExtraFloorPresent = 0x1;
 constexpr uint32_t kExtraFloorFlooder = 0x40;
 constexpr uint32_t kExtraFloorNoShade = 0x80;
 
-struct LineBody {
+// Everything of a line type but its header and the sub-records of LineParts.
+struct LineCore {
   int32_t newtrigger = 0;
   int32_t type = 0;         // TriggerKinds; 0 = none
   uint32_t activators = 0;  // ActivatorKinds
@@ -58,16 +59,11 @@ struct LineBody {
   int32_t count = -1;
   int32_t secspecial = -1;
   int32_t crush = 0;
-  PlaneMover floor;
-  PlaneMover ceiling;
-  ElevatorMover elevator;
   int32_t donut = 0;
   const SfxRef* donut_in_sfx = nullptr;
   const SfxRef* donut_in_sfxstop = nullptr;
   const SfxRef* donut_out_sfx = nullptr;
   const SfxRef* donut_out_sfxstop = nullptr;
-  SliderInfo slider;
-  TileSkyInfo tilesky;
   LadderInfo ladder;
   int32_t teleport = 0;
   ThingDef* telein_effect = nullptr;  // resolved by the clean-up from telein_effectobj
@@ -76,7 +72,6 @@ struct LineBody {
   RareText teleout_effectobj;
   int32_t teleport_delay = 0;        // tics
   uint32_t teleport_special = 0;     // TeleportSpecials
-  LightInfo light;
   int32_t exit = 0;  // ExitTypes
   float scroll_xspeed = 0.0f;
   float scroll_yspeed = 0.0f;
@@ -103,7 +98,23 @@ struct LineBody {
   uint32_t sector_effect = 0;  // SectorEffects
 };
 
-struct LineType : DefHeader, LineBody {};
+// What the commands fill: the whole record. Its sub-records are the ones
+// that most line types leave as the template gave them.
+struct LineBody : LineCore, MovingParts {
+  SliderInfo slider;
+  TileSkyInfo tilesky;
+};
+
+// The template every line type starts from.
+const LineBody& LineTemplate();
+
+// A stored line type: its sub-records are the template's or copies in the
+// module's stores (PartStore), found through the pointers.
+struct LineType : DefHeader, LineCore, MovingPartRefs {
+  LineType() : MovingPartRefs(LineTemplate()) {}
+  const SliderInfo* slider = &LineTemplate().slider;
+  const TileSkyInfo* tilesky = &LineTemplate().tilesky;
+};
 
 // What the reader works with while an entry is read: the record the commands
 // fill, and the SCROLL and SCROLLING SPEED values that entry end turns into
@@ -123,6 +134,9 @@ struct LinesModule {
   explicit LinesModule(Kiln& run);
 
   Registry<LineType> registry;
+  MovingPartStores parts;
+  PartStore<SliderInfo> sliders;
+  PartStore<TileSkyInfo> tileskies;
   LineWorking working;
   LineType* current = nullptr;
 };
@@ -132,9 +146,6 @@ void DDF_LinesInit(Kiln& run);
 extern const EntryCallbacks kLinesCallbacks;
 // Resolves the teleport effect things of every line type.
 void DDF_LinesCleanUp(Kiln& run);
-
-// The template every line type starts from.
-const LineBody& LineTemplate();
 
 // The line type with that number, or nullptr.
 const LineType* DDF_LineLookup(Kiln& run, int32_t number);

@@ -74,7 +74,11 @@ void SectorParseField(Kiln& run, const char* command, const char* value, int ind
 void SectorFinishEntry(Kiln& run) {
   SectorsModule& m = *run.sectors;
   // Moved: the next entry starts the working record from the template.
-  static_cast<SectorBody&>(*m.current) = std::move(m.working);
+  SectorType& sector = *m.current;
+  SectorBody& w = m.working;
+  static_cast<SectorCore&>(sector) = std::move(static_cast<SectorCore&>(w));
+  const SectorBody& t = SectorTemplate();
+  m.parts.Keep(w, t, sector);
 }
 
 void SectorClearAll(Kiln& run) { run.sectors->registry.ClearAll(); }

@@ -13,17 +13,15 @@ struct Kiln;
 struct SfxRef;
 struct Colourmap;
 
-struct SectorBody {
+// Everything of a sector type but its header and the sub-records of
+// SectorParts.
+struct SectorCore {
   int32_t secret = 0;
   float gravity = 8.0f;
   float friction = 0.9063f;
   float viscosity = 0.0f;
   float drag = 0.99f;
   int32_t crush = 0;  // unlike a line type's, never copied into the movers
-  PlaneMover floor;
-  PlaneMover ceiling;
-  ElevatorMover elevator;
-  LightInfo light;
   DamageInfo damage;
   uint32_t special = 0;  // SectorSpecials
   int32_t exit = 0;      // ExitTypes
@@ -37,12 +35,23 @@ struct SectorBody {
   uint32_t push_angle = 0;
 };
 
-struct SectorType : DefHeader, SectorBody {};
+// What the commands fill: the whole record.
+struct SectorBody : SectorCore, MovingParts {};
+
+// The template every sector type starts from.
+const SectorBody& SectorTemplate();
+
+// A stored sector type: its sub-records are the template's or copies in the
+// module's stores (PartStore), found through the pointers.
+struct SectorType : DefHeader, SectorCore, MovingPartRefs {
+  SectorType() : MovingPartRefs(SectorTemplate()) {}
+};
 
 struct SectorsModule {
   explicit SectorsModule(Kiln& run);
 
   Registry<SectorType> registry;
+  MovingPartStores parts;
   SectorBody working;
   SectorType* current = nullptr;
 };
@@ -50,9 +59,6 @@ struct SectorsModule {
 void DDF_SectorsInit(Kiln& run);
 // How the reader hands over the entries of sectors.ddf.
 extern const EntryCallbacks kSectorsCallbacks;
-
-// The template every sector type starts from.
-const SectorBody& SectorTemplate();
 
 // The sector type with that number, or nullptr.
 const SectorType* DDF_SectorLookup(Kiln& run, int32_t number);

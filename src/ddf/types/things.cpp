@@ -206,7 +206,7 @@ struct DefaultThing {
 };
 
 // The thing of that name when one is given, else the default.
-ThingDef* NamedOrDefault(Kiln& run, const std::string& name, DefaultThing& fallback) {
+ThingDef* NamedOrDefault(Kiln& run, const RareText& name, DefaultThing& fallback) {
   return name.empty() ? fallback.Get(run) : DDF_ThingByName(run, name.c_str());
 }
 

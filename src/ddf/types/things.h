@@ -135,7 +135,7 @@ struct ThingBody {
 
   BenefitList lose_benefits;
   BenefitList pickup_benefits;
-  std::string pickup_message;  // empty: none
+  RareText pickup_message;  // empty: none
   BenefitList initial_benefits;
 
   int32_t castorder = 0;
@@ -192,13 +192,13 @@ struct ThingBody {
 
   // Things named by text, resolved by the clean-up (empty name: none given).
   const ThingDef* dropitem = nullptr;
-  std::string dropitem_ref;
+  RareText dropitem_ref;
   const ThingDef* blood = nullptr;
-  std::string blood_ref;
+  RareText blood_ref;
   const ThingDef* respawneffect = nullptr;
-  std::string respawneffect_ref;
+  RareText respawneffect_ref;
   const ThingDef* spitspot = nullptr;
-  std::string spitspot_ref;
+  RareText spitspot_ref;
 };
 
 struct ThingDef : DefHeader, ThingBody {};

@@ -125,9 +125,11 @@ TEST(Language, RepeatedKeysCommasAndMerging) {
                      "Twice=\"first\";\nTwice=\"second\";\n"
                      "Tw_ice=\"third\";\n"
                      "Pair=\"one\",\"two\";\n"
-                     "Inside=\"a, b\";\n"))
+                     "Inside=\"a, b\";\n"
+                     "Trail_=\"older\";\nTrail_=\"newer\";\n"))
       << l.t.sink.out;
   EXPECT_EQ(l.Lookup("TWICE"), "third") << "keys equal by name comparison replace the text";
+  EXPECT_EQ(l.Lookup("TRAIL "), "newer") << "a key that equals no name is stored again; the newest is found";
   EXPECT_EQ(l.Lookup("PAIR"), "two");
   EXPECT_EQ(l.Lookup("INSIDE"), "a, b");
   kiln_test::ExpectWarnings(l.t.sink.out, {{"language.ldf", 6, "[ENGLISH]", "Pair=\"one\",\"two\";",

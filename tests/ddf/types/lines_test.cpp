@@ -110,27 +110,27 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ACTIVATORS=OTHER, MISSILE;", LINE_VALUE(activators), 4, {}},
         CommandCase{"ACTIVATORS=ROBOT;", LINE_VALUE(activators), 0, {"Unknown Activator type ROBOT\n"}},
         // Single keyword tables.
-        CommandCase{"LIGHT_TYPE=STROBE;", LINE_VALUE(light.type), 6, {}},
-        CommandCase{"LIGHT_TYPE=GLOW, DISCO;", LINE_VALUE(light.type), 4, {"Unknown light type: DISCO\n"}},
+        CommandCase{"LIGHT_TYPE=STROBE;", LINE_VALUE(light->type), 6, {}},
+        CommandCase{"LIGHT_TYPE=GLOW, DISCO;", LINE_VALUE(light->type), 4, {"Unknown light type: DISCO\n"}},
         CommandCase{"EXIT=SECRET;", LINE_VALUE(exit), 2, {}},
         CommandCase{"EXIT=EXIT;", LINE_VALUE(exit), 1, {"The ddf flag `EXIT' is obsolete !\n"}},
         CommandCase{"EXIT=NO_NORMAL;", LINE_VALUE(exit), 0, {"Unknown Exit type: NO NORMAL\n"}},
         CommandCase{"EXTRAFLOOR_CONTROL=REMOVE;", LINE_VALUE(extrafloor_control), 1, {}},
         CommandCase{"EXTRAFLOOR_CONTROL=KEEP;", LINE_VALUE(extrafloor_control), 0,
                     {"Unknown CONTROL_EXTRAFLOOR tag: KEEP\n"}},
-        CommandCase{"SLIDER.TYPE=CENTRE;", LINE_VALUE(slider.type), 3, {}},
-        CommandCase{"SLIDER.TYPE=UP;", LINE_VALUE(slider.type), 0, {"DDF_LineGetSlideType: Unknown slider: UP\n"}},
-        CommandCase{"TILESKY.TYPE=TEXTURE;", LINE_VALUE(tilesky.type), 2, {}},
-        CommandCase{"TILESKY.TYPE=CLOUDS;", LINE_VALUE(tilesky.type), 0,
+        CommandCase{"SLIDER.TYPE=CENTRE;", LINE_VALUE(slider->type), 3, {}},
+        CommandCase{"SLIDER.TYPE=UP;", LINE_VALUE(slider->type), 0, {"DDF_LineGetSlideType: Unknown slider: UP\n"}},
+        CommandCase{"TILESKY.TYPE=TEXTURE;", LINE_VALUE(tilesky->type), 2, {}},
+        CommandCase{"TILESKY.TYPE=CLOUDS;", LINE_VALUE(tilesky->type), 0,
                     {"DDF_LineGetSkyType: Unknown type: CLOUDS\n"}},
-        CommandCase{"FLOOR.TYPE=PLAT;", LINE_VALUE(floor.type), 4, {}},
-        CommandCase{"ELEVATOR.TYPE=CONTINUOUS;", LINE_VALUE(elevator.type), 3, {}},
-        CommandCase{"CEILING.TYPE=TOGGLE;", LINE_VALUE(ceiling.type), 0, {"Unknown Movement type: TOGGLE\n"}},
+        CommandCase{"FLOOR.TYPE=PLAT;", LINE_VALUE(floor->type), 4, {}},
+        CommandCase{"ELEVATOR.TYPE=CONTINUOUS;", LINE_VALUE(elevator->type), 3, {}},
+        CommandCase{"CEILING.TYPE=TOGGLE;", LINE_VALUE(ceiling->type), 0, {"Unknown Movement type: TOGGLE\n"}},
         // Reference points: INCLUDE and EXCLUDE change one bit of what is there.
-        CommandCase{"FLOOR.DEST_REF=HISURROUNDINGFLOOR, INCLUDE;", LINE_VALUE(floor.dest_ref), 0xA02, {}},
-        CommandCase{"FLOOR.OTHER_REF=EXCLUDE;", LINE_VALUE(floor.other_ref), 0x202, {}},
-        CommandCase{"CEILING.DEST_REF=LOSURROUNDINGFLOOR, EXCLUDE;", LINE_VALUE(ceiling.dest_ref), 0x002, {}},
-        CommandCase{"FLOOR.DEST_REF=NEXTLOWESTFLOOR, SOMEWHERE;", LINE_VALUE(floor.dest_ref), 0x602,
+        CommandCase{"FLOOR.DEST_REF=HISURROUNDINGFLOOR, INCLUDE;", LINE_VALUE(floor->dest_ref), 0xA02, {}},
+        CommandCase{"FLOOR.OTHER_REF=EXCLUDE;", LINE_VALUE(floor->other_ref), 0x202, {}},
+        CommandCase{"CEILING.DEST_REF=LOSURROUNDINGFLOOR, EXCLUDE;", LINE_VALUE(ceiling->dest_ref), 0x002, {}},
+        CommandCase{"FLOOR.DEST_REF=NEXTLOWESTFLOOR, SOMEWHERE;", LINE_VALUE(floor->dest_ref), 0x602,
                     {"Unknown Reference Point: SOMEWHERE\n"}},
         // Flag keyword tables: prefixes, inverted rows, NONE where it clears.
         CommandCase{"TELEPORT_SPECIAL=SAME_DIR, ROTATE;", LINE_VALUE(teleport_special), 17, {}},
@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"COUNT=3;", LINE_VALUE(count), 3, {}},
         CommandCase{"TYPE=WALK;", LINE_VALUE(count), -1, {}},
         // CRUSH goes into both plane movers.
-        CommandCase{"CRUSH=TRUE;", LINE_VALUE(floor.crush), 1, {}},
-        CommandCase{"CRUSH=TRUE;", LINE_VALUE(ceiling.crush), 1, {}},
+        CommandCase{"CRUSH=TRUE;", LINE_VALUE(floor->crush), 1, {}},
+        CommandCase{"CRUSH=TRUE;", LINE_VALUE(ceiling->crush), 1, {}},
         // Line specials as commands of their own.
         CommandCase{"SWITCH_SEPARATE=TRUE;", LINE_VALUE(special), 2, {}},
         CommandCase{"MUST_REACH=\"true\";", LINE_VALUE(special), 1, {}},
@@ -167,22 +167,22 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"MUST_REACH=FALSE, TRUE;", LINE_VALUE(special), 0,
                     {"Unknown lines.ddf command: MUST REACH\n", "Unknown lines.ddf command: MUST REACH\n"}},
         CommandCase{"FLOOR.BOGUS=TRUE;", LINE_VALUE(special), 0, {"Unknown line special: FLOOR.BOGUS\n"}},
-        CommandCase{"FLOOR=3;", LINE_VALUE(floor.type), 0, {"Unknown lines.ddf command: FLOOR\n"}},
+        CommandCase{"FLOOR=3;", LINE_VALUE(floor->type), 0, {"Unknown lines.ddf command: FLOOR\n"}},
         // Obsolete commands (the scanner drops the "!" of a written name).
         CommandCase{"!SOUND=X;", LINE_VALUE(translucency), 1.0, {"The ddf SOUND command is obsolete !\n"}},
-        CommandCase{"LIGHT_PROBABILITY=5;", LINE_VALUE(light.chance), 0.5,
+        CommandCase{"LIGHT_PROBABILITY=5;", LINE_VALUE(light->chance), 0.5,
                     {"The ddf LIGHT PROBABILITY command is obsolete !\n"}},
         CommandCase{"!EXTRAFLOOR_TRANSLUCENCY=50%;", LINE_VALUE(translucency), 0.5,
                     {"The ddf EXTRAFLOOR TRANSLUCENCY command is obsolete !\n"}},
         // A few plain value commands, through the sub-tables too.
         CommandCase{"TELEPORT_DELAY=2;", LINE_VALUE(teleport_delay), 70, {}},
-        CommandCase{"LIGHT_CHANCE=25%;", LINE_VALUE(light.chance), 0.25, {}},
+        CommandCase{"LIGHT_CHANCE=25%;", LINE_VALUE(light->chance), 0.25, {}},
         CommandCase{"WHEN_APPEAR=1-3:SP;", LINE_VALUE(when_appear), 0x105, {}},
-        CommandCase{"SLIDER.DISTANCE=50%;", LINE_VALUE(slider.distance), 0.5, {}},
-        CommandCase{"CEILING.PAUSE_TIME=150T;", LINE_VALUE(ceiling.pause_time), 150, {}},
-        CommandCase{"FLOOR.SCROLL_ANGLE=90;", LINE_VALUE(floor.scroll_angle), 0x40000000, {}},
+        CommandCase{"SLIDER.DISTANCE=50%;", LINE_VALUE(slider->distance), 0.5, {}},
+        CommandCase{"CEILING.PAUSE_TIME=150T;", LINE_VALUE(ceiling->pause_time), 150, {}},
+        CommandCase{"FLOOR.SCROLL_ANGLE=90;", LINE_VALUE(floor->scroll_angle), 0x40000000, {}},
         CommandCase{"LADDER.HEIGHT=64;", LINE_VALUE(ladder.height), 64, {}},
-        CommandCase{"TILESKY.SQUISH=2.5;", LINE_VALUE(tilesky.squish), 2.5, {}}));
+        CommandCase{"TILESKY.SQUISH=2.5;", LINE_VALUE(tilesky->squish), 2.5, {}}));
 
 // ---------------------------------------------------------------------------
 // KEYS
@@ -444,13 +444,13 @@ TEST(LineReferences, SoundsAndColourmapsResolveWhileRead) {
                            "DONUT_IN_SFX=DORCLS; USE_COLOURMAP=FOGGY;\n"))
       << t.sink.out;
   const LineType* line = DDF_LineLookup(t.run, 1);
-  ASSERT_NE(line->ceiling.sfx_up, nullptr);
-  ASSERT_EQ(line->ceiling.sfx_up->count(), 1);
-  EXPECT_EQ(line->ceiling.sfx_up->sounds[0]->name, "DOROPN");
-  EXPECT_EQ(line->ceiling.sfx_down->sounds[0]->name, "DORCLS");
-  EXPECT_EQ(line->slider.sfx_open, line->ceiling.sfx_up);
-  EXPECT_EQ(line->donut_in_sfx, line->ceiling.sfx_down);
-  EXPECT_EQ(line->floor.sfx_up, nullptr);
+  ASSERT_NE(line->ceiling->sfx_up, nullptr);
+  ASSERT_EQ(line->ceiling->sfx_up->count(), 1);
+  EXPECT_EQ(line->ceiling->sfx_up->sounds[0]->name, "DOROPN");
+  EXPECT_EQ(line->ceiling->sfx_down->sounds[0]->name, "DORCLS");
+  EXPECT_EQ(line->slider->sfx_open, line->ceiling->sfx_up);
+  EXPECT_EQ(line->donut_in_sfx, line->ceiling->sfx_down);
+  EXPECT_EQ(line->floor->sfx_up, nullptr);
   EXPECT_EQ(line->use_colourmap, DDF_ColmapLookup(t.run, "FOGGY"));
 }
 
@@ -525,10 +525,10 @@ TEST(LineCorpus, ReadsWithoutFatalErrors) {
   ASSERT_NE(door, nullptr);
   EXPECT_EQ(door->type, 3);
   EXPECT_EQ(door->activators, 3u);
-  EXPECT_EQ(door->ceiling.type, 2);
-  EXPECT_EQ(door->ceiling.dest_ref, 0x102);
-  EXPECT_FLOAT_EQ(door->ceiling.dest_offset, -4.0f);
-  EXPECT_EQ(door->ceiling.pause_time, 150);
+  EXPECT_EQ(door->ceiling->type, 2);
+  EXPECT_EQ(door->ceiling->dest_ref, 0x102);
+  EXPECT_FLOAT_EQ(door->ceiling->dest_offset, -4.0f);
+  EXPECT_EQ(door->ceiling->pause_time, 150);
   const LineType* teleporter = DDF_LineLookup(t.run, 39);
   ASSERT_NE(teleporter, nullptr);
   EXPECT_NE(teleporter->telein_effect, nullptr);

@@ -81,19 +81,19 @@ INSTANTIATE_TEST_SUITE_P(
         SectorCase{"HOT_FLOOR=1;", SECTOR_VALUE(special), 0, {"Unknown sectors.ddf command: HOT FLOOR\n"}},
         // CRUSH stays out of the plane movers.
         SectorCase{"CRUSH=TRUE;", SECTOR_VALUE(crush), 1, {}},
-        SectorCase{"CRUSH=TRUE;", SECTOR_VALUE(floor.crush), 0, {}},
-        SectorCase{"CRUSH=TRUE;", SECTOR_VALUE(ceiling.crush), 0, {}},
+        SectorCase{"CRUSH=TRUE;", SECTOR_VALUE(floor->crush), 0, {}},
+        SectorCase{"CRUSH=TRUE;", SECTOR_VALUE(ceiling->crush), 0, {}},
         // Command names ignore spaces and underscores.
-        SectorCase{"LIGHT_DARK_TIME=1;", SECTOR_VALUE(light.dark_time), 35, {}},
-        SectorCase{"LIGHTBRIGHTTIME=5T;", SECTOR_VALUE(light.bright_time), 5, {}},
+        SectorCase{"LIGHT_DARK_TIME=1;", SECTOR_VALUE(light->dark_time), 35, {}},
+        SectorCase{"LIGHTBRIGHTTIME=5T;", SECTOR_VALUE(light->bright_time), 5, {}},
         // The tables shared with line types.
-        SectorCase{"LIGHT_TYPE=FLICKER;", SECTOR_VALUE(light.type), 3, {}},
+        SectorCase{"LIGHT_TYPE=FLICKER;", SECTOR_VALUE(light->type), 3, {}},
         SectorCase{"EXIT=NORMAL, UPWARDS;", SECTOR_VALUE(exit), 1, {"Unknown Exit type: UPWARDS\n"}},
-        SectorCase{"FLOOR.DEST_REF=CEILING, BOGUS;", SECTOR_VALUE(floor.dest_ref), 0x101,
+        SectorCase{"FLOOR.DEST_REF=CEILING, BOGUS;", SECTOR_VALUE(floor->dest_ref), 0x101,
                    {"Unknown Reference Point: BOGUS\n"}},
-        SectorCase{"CEILING.TYPE=BUILDSTAIRS;", SECTOR_VALUE(ceiling.type), 5, {}},
-        SectorCase{"ELEVATOR.SPEED_UP=3;", SECTOR_VALUE(elevator.speed_up), 3, {}},
-        SectorCase{"FLOOR.SCROLL_ANGLE=45;", SECTOR_VALUE(floor.scroll_angle), 0x20000000, {}},
+        SectorCase{"CEILING.TYPE=BUILDSTAIRS;", SECTOR_VALUE(ceiling->type), 5, {}},
+        SectorCase{"ELEVATOR.SPEED_UP=3;", SECTOR_VALUE(elevator->speed_up), 3, {}},
+        SectorCase{"FLOOR.SCROLL_ANGLE=45;", SECTOR_VALUE(floor->scroll_angle), 0x20000000, {}},
         // The damage sub-table of attacks; the delay starts at 31 tics here.
         SectorCase{"DAMAGE.VAL=20; DAMAGE.DELAY=32T;", SECTOR_VALUE(damage.delay), 32, {}},
         SectorCase{"DAMAGE.VAL=20;", SECTOR_VALUE(damage.delay), 31, {}},
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         SectorCase{"!DAMAGE=5;", SECTOR_VALUE(damage.value), 5, {"The ddf DAMAGE command is obsolete !\n"}},
         SectorCase{"DAMAGETIME=2;", SECTOR_VALUE(damage.delay), 70, {"The ddf DAMAGETIME command is obsolete !\n"}},
         SectorCase{"SOUND=WIND;", SECTOR_VALUE(damage.delay), 31, {"The ddf SOUND command is obsolete !\n"}},
-        SectorCase{"LIGHT_PROBABILITY=3;", SECTOR_VALUE(light.chance), 0.5,
+        SectorCase{"LIGHT_PROBABILITY=3;", SECTOR_VALUE(light->chance), 0.5,
                    {"The ddf LIGHT PROBABILITY command is obsolete !\n"}},
         // Plain values.
         SectorCase{"PUSH_ANGLE=90; PUSH_SPEED=2;", SECTOR_VALUE(push_angle), 0x40000000, {}},
@@ -121,7 +121,7 @@ TEST(SectorReferences, AmbientSoundAndColourmap) {
   const SectorType* s = DDF_SectorLookup(t.run, 1);
   ASSERT_NE(s->ambient_sound, nullptr);
   EXPECT_EQ(s->ambient_sound->sounds[0]->name, "WIND");
-  EXPECT_EQ(s->floor.sfx_stop, s->ambient_sound);
+  EXPECT_EQ(s->floor->sfx_stop, s->ambient_sound);
   EXPECT_EQ(s->use_colourmap, DDF_ColmapLookup(t.run, "FOGGY"));
   EXPECT_FALSE(ReadSectors(t, "[2]\nAMBIENT_SOUND=RAIN;\n"));
   EXPECT_NE(t.sink.out.find("ERROR: Unknown SFX: 'RAIN'\n"), std::string::npos) << t.sink.out;
@@ -156,7 +156,7 @@ TEST(SectorRegistry, RedefinitionMovesToEndAndClearAllDrops) {
   const SectorType* s = DDF_SectorLookup(t.run, 1);
   EXPECT_EQ(s->secret, 0);
   EXPECT_FLOAT_EQ(s->gravity, 8.0f);
-  EXPECT_EQ(s->light.level, 10);
+  EXPECT_EQ(s->light->level, 10);
 
   ASSERT_TRUE(ReadSectors(t, "#CLEARALL\n[3]\nSECRET=TRUE;\n"));
   EXPECT_EQ(Numbers(t), std::vector<int32_t>{3});
