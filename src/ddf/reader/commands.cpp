@@ -91,7 +91,7 @@ NameKeyScan NameKeyBuffer::Scan(std::string_view name) {
 void NameKeyIndex::AddName(const char* name, int number) {
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(name);
-  if (k.matchable && !index_.Find(k.key, k.hash)) index_.Insert(k.key, k.hash, number);
+  if (k.matchable) Add(k.key, k.hash, number);
 }
 
 void NameKeyIndex::AddNameAndSpelling(const char* name, int number) {

@@ -62,11 +62,7 @@ class NameKeyIndex {
   // Stores `number` under `key` unless the key is there already; returns
   // the number the key has.
   int Add(std::string_view key, int number) { return Add(key, NameIndex<int>::Hash(key), number); }
-  int Add(std::string_view key, std::size_t hash, int number) {
-    if (const int* known = index_.Find(key, hash)) return *known;
-    index_.Insert(key, hash, number);
-    return number;
-  }
+  int Add(std::string_view key, std::size_t hash, int number) { return index_.TryInsert(key, hash, number); }
   // Add for the key of `name`; a name that equals no name (it ends in a
   // space or underscore) is not stored.
   void AddName(const char* name, int number);

@@ -85,6 +85,17 @@ class NameIndex {
     Fill(slots_[i], Low(hash), offset, std::move(value));
   }
 
+  // Inserts the pair unless the key is present; returns the value the key
+  // has (valid until the next insert or Clear).
+  V& TryInsert(std::string_view key, std::size_t hash, V value) {
+    Reserve(count_ + 1);
+    std::size_t i = hash & mask_;
+    for (; slots_[i].offset != kNoKey; i = (i + 1) & mask_)
+      if (Matches(slots_[i], key, hash)) return slots_[i].value;
+    Fill(slots_[i], hash, StoreKey(key), key.size(), std::move(value));
+    return slots_[i].value;
+  }
+
   // The value of the first pair of that key, or nullptr; valid until the next
   // insert or Clear.
   V* Find(std::string_view key) { return Find(key, Hash(key)); }
