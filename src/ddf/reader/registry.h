@@ -52,6 +52,8 @@ struct RegistryPolicy {
   ClearMode clear;
   Redefinition redefinition;
   KeyKind key;
+  // Hidden entries stay in the name index, for FindNewest (ClearMode::Hide).
+  bool index_hidden = false;
 };
 
 template <class T>
@@ -161,9 +163,20 @@ class Registry {
     if (!k.matchable) return nullptr;
     T* first = nullptr;
     by_name_.ForEach(k.key, k.hash, [&](T* entry) {
-      if (!first || entry->order_slot < first->order_slot) first = entry;
+      if (IsLive(entry) && (!first || entry->order_slot < first->order_slot)) first = entry;
     });
     return first;
+  }
+
+  // The entry of that name (by DDF_NameCompare) last in list order, hidden
+  // ones included, or nullptr: with index_hidden and MoveToEnd, the one
+  // started or appended last, as both put the entry at the end.
+  T* FindNewest(std::string_view key, std::size_t hash) const {
+    T* last = nullptr;
+    by_name_.ForEach(key, hash, [&](T* entry) {
+      if (!last || entry->order_slot > last->order_slot) last = entry;
+    });
+    return last;
   }
 
   // Appends an entry with an empty name that no lookup finds (the sounds'
@@ -186,7 +199,7 @@ class Registry {
   }
 
   void ClearAll() {
-    by_name_.Clear();
+    if (!(policy_.index_hidden && policy_.clear == ClearMode::Hide)) by_name_.Clear();
     by_number_.Clear();
     if (policy_.clear == ClearMode::Hide) {
       first_live_ = static_cast<int32_t>(order_.size());
