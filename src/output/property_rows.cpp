@@ -2,11 +2,11 @@
 
 #include "support/kiln.h"
 
-void WriteClassBanner(ScriptWriter& out, const char* name_lead, const std::string& name) {
+void WriteClassBanner(ScriptWriter& out, const char* name_lead, const char* name) {
   static const char kStars[] = "//**************************************************************************\n";
   OutWrite(out.file, kStars);
   OutWrite(out.file, "//\n");
-  Print<"%s%s\n">(out.file, name_lead, out.Comment(name.c_str()));
+  Print<"%s%s\n">(out.file, name_lead, out.Comment(name));
   OutWrite(out.file, "//\n");
   OutWrite(out.file, kStars);
 }

@@ -58,4 +58,4 @@ void WriteSoundRows(ScriptWriter& out, const Body& body, const SoundRow<Body> (&
 
 // The five banner lines above a class; `name_lead` goes between the slashes
 // and the name ("// " in the things file, "//\t" in the weapons file).
-void WriteClassBanner(ScriptWriter& out, const char* name_lead, const std::string& name);
+void WriteClassBanner(ScriptWriter& out, const char* name_lead, const char* name);

@@ -198,7 +198,7 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
 
 void WriteThingClass(ScriptWriter& out, const ThingDef& t, const char* name) {
   OutputFile& file = out.file;
-  WriteClassBanner(out, "// ", t.name);
+  WriteClassBanner(out, "// ", t.name.c_str());
   Print<"\nclass %s:%s\n">(file, name, t.playernum == 1 ? "PlayerPawn" : "Actor");
   if (t.number != 0) Print<"\t__mobjinfo__(%d)\n">(file, t.number);
   OutWrite(file, "{\n\n");

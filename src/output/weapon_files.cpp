@@ -83,7 +83,7 @@ void WriteProperties(ScriptWriter& out, const WeaponDef& w) {
 
 void WriteWeaponClass(ScriptWriter& out, const WeaponDef& w, int index) {
   OutputFile& file = out.file;
-  WriteClassBanner(out, "//\t", w.name);
+  WriteClassBanner(out, "//\t", w.name.c_str());
   Print<"\nclass Weapon%d:Weapon\n{\n\n">(file, index);
   WriteStateBlock(out, w.first_state, w.last_state);
   OutWrite(file, "defaultproperties\n{\n");

@@ -40,7 +40,7 @@ TEST_F(NamesTest, ClassNamesUseTheFixedTableThenTheRegistryIndex) {
   for (const ClassCase& c : cases) {
     // Distinct entries even for repeated names.
     ThingDef* thing = Thing(StringPrintf("T%zu", things.size()).c_str());
-    thing->name = c.thing;
+    thing->name = EntryName(c.thing);  // the cases outlive the run
     thing->playernum = c.player;
     things.push_back(thing);
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,10 +13,29 @@
 #include "ddf/reader/commands.h"
 #include "ddf/reader/name_index.h"
 #include "support/grow_array.h"
+#include "support/text_arena.h"
+
+// An entry's name: a NUL-terminated text in its registry's arena, which
+// outlives the entry's record; empty when the entry has none.
+class EntryName {
+ public:
+  EntryName() = default;
+  explicit EntryName(const char* text) : text_(text) {}
+
+  const char* c_str() const { return text_; }
+  bool empty() const { return *text_ == '\0'; }
+  std::size_t size() const { return std::strlen(text_); }
+  std::string_view view() const { return text_; }
+  operator std::string() const { return text_; }
+  friend bool operator==(const EntryName& a, std::string_view b) { return a.view() == b; }
+
+ private:
+  const char* text_ = "";
+};
 
 // The header every definition record starts with.
 struct DefHeader {
-  std::string name;    // upper case; empty for number-keyed types
+  EntryName name;      // upper case; empty for number-keyed types
   int32_t number = 0;  // the key of number-keyed types, a thing's map number
 
   // Bookkeeping of the registry: the entry's place in the list order. Places
@@ -32,6 +52,8 @@ struct RegistryPolicy {
   ClearMode clear;
   Redefinition redefinition;
   KeyKind key;
+  // Hidden entries stay in the name index, for FindNewest (ClearMode::Hide).
+  bool index_hidden = false;
 };
 
 template <class T>
@@ -106,9 +128,9 @@ class Registry {
     storage_.SetCount(n + 1);
     T* entry = storage_.at(n);
     if (policy_.key == KeyKind::Name) {
-      entry->name = (name && *name) ? std::string(name) : DDF_MakeUnnamedName(policy_.unnamed_base, n + 1);
+      entry->name = (name && *name) ? StoreName(name) : StoreName(DDF_MakeUnnamedName(policy_.unnamed_base, n + 1));
     } else {
-      entry->name.clear();
+      entry->name = EntryName();
     }
     entry->number = number;
     entry->order_slot = static_cast<int32_t>(order_.size());
@@ -123,7 +145,7 @@ class Registry {
     int n = storage_.count();
     storage_.SetCount(n + 1);
     T* entry = storage_.at(n);
-    entry->name = name ? std::string(name) : std::string();
+    entry->name = name ? StoreName(name) : EntryName();
     entry->number = number;
     entry->order_slot = static_cast<int32_t>(order_.size());
     order_.push_back(entry);
@@ -141,9 +163,20 @@ class Registry {
     if (!k.matchable) return nullptr;
     T* first = nullptr;
     by_name_.ForEach(k.key, k.hash, [&](T* entry) {
-      if (!first || entry->order_slot < first->order_slot) first = entry;
+      if (IsLive(entry) && (!first || entry->order_slot < first->order_slot)) first = entry;
     });
     return first;
+  }
+
+  // The entry of that name (by DDF_NameCompare) last in list order, hidden
+  // ones included, or nullptr: with index_hidden and MoveToEnd, the one
+  // started or appended last, as both put the entry at the end.
+  T* FindNewest(std::string_view key, std::size_t hash) const {
+    T* last = nullptr;
+    by_name_.ForEach(key, hash, [&](T* entry) {
+      if (!last || entry->order_slot > last->order_slot) last = entry;
+    });
+    return last;
   }
 
   // Appends an entry with an empty name that no lookup finds (the sounds'
@@ -152,7 +185,7 @@ class Registry {
     int n = storage_.count();
     storage_.SetCount(n + 1);
     T* entry = storage_.at(n);
-    entry->name.clear();
+    entry->name = EntryName();
     entry->number = 0;
     entry->order_slot = static_cast<int32_t>(order_.size());
     order_.push_back(entry);
@@ -166,7 +199,7 @@ class Registry {
   }
 
   void ClearAll() {
-    by_name_.Clear();
+    if (!(policy_.index_hidden && policy_.clear == ClearMode::Hide)) by_name_.Clear();
     by_number_.Clear();
     if (policy_.clear == ClearMode::Hide) {
       first_live_ = static_cast<int32_t>(order_.size());
@@ -217,6 +250,8 @@ class Registry {
   const GrowArray<T>& storage() const { return storage_; }
 
  private:
+  EntryName StoreName(std::string_view name) { return EntryName(names_.Store(name)); }
+
   // Numbers are indexed by their four bytes as the key.
   static std::string_view NumberKey(const int32_t& number) {
     return std::string_view(reinterpret_cast<const char*>(&number), sizeof number);
@@ -261,6 +296,7 @@ class Registry {
   }
 
   GrowArray<T> storage_;
+  TextArena names_;  // the names of the entries, dropped ones' included
   RegistryPolicy policy_;
   std::vector<T*> order_;  // list order; moved entries leave a null behind
   std::size_t tombstones_ = 0;

@@ -26,18 +26,12 @@ const ThingBody& ThingDefaults() {
 }
 
 ThingsModule::ThingsModule(Kiln& run)
-    : registry(run, RegistryPolicy{"UNNAMED_THING", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
+    : registry(run,
+               RegistryPolicy{"UNNAMED_THING", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name, true}) {}
 
 namespace {
 
 constexpr int kMaxPlayers = 32;
-
-// The entry just started or appended is the newest of its name.
-void NoteNewest(ThingsModule& things, ThingDef* entry) {
-  NameKeyBuffer buffer;
-  NameKeyScan k = buffer.Scan(entry->name.c_str());
-  if (k.matchable) things.newest.InsertOrAssign(k.key, k.hash, entry);
-}
 
 void ThingStartEntry(Kiln& run, const char* text) {
   ThingsModule& things = *run.things;
@@ -52,7 +46,6 @@ void ThingStartEntry(Kiln& run, const char* text) {
   }
   ThingDef* entry = things.registry.StartEntry(name.c_str(), number);
   entry->number = number;
-  NoteNewest(things, entry);
   things.current = entry;
   things.buffer = ThingDefaults();
 }
@@ -167,10 +160,12 @@ ThingDef* DDF_ThingByName(Kiln& run, const char* name) {
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(name ? name : "");
   if (k.matchable) {
-    ThingDef* const* found = things.newest.Find(k.key, k.hash);
-    // Only inline objects (and other names beginning with an underscore)
-    // are found behind a #CLEARALL.
-    if (found && (name[0] == '_' || things.registry.IsLive(*found))) return *found;
+    // The newest entry of the name, hidden ones included: the one started or
+    // appended last, so that duplicates of an inline object's name resolve
+    // to the newest. Only inline objects (and other names beginning with an
+    // underscore) are found behind a #CLEARALL.
+    ThingDef* found = things.registry.FindNewest(k.key, k.hash);
+    if (found && (name[0] == '_' || things.registry.IsLive(found))) return found;
   }
   DDF_ReportError(run, "Unknown thing type: %s\n", name ? name : "");
 }
@@ -181,7 +176,6 @@ ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name, ThingBod
   name.assign("__ATKMOBJ_").append(attack_name ? attack_name : "");
   ThingDef* entry = things.registry.Append(name.c_str(), 0);
   static_cast<ThingBody&>(*entry) = std::move(object);
-  NoteNewest(things, entry);
   return entry;
 }
 

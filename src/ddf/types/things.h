@@ -222,12 +222,6 @@ struct ThingsModule {
   ThingBody buffer;              // the working record of the thing entry being read
   ThingDef* current = nullptr;   // the entry being read
 
-  // Newest entry (hidden ones included) per MakeNameKey: the things lookup
-  // finds inline objects also behind a #CLEARALL, and duplicates of an
-  // inline object's name resolve to the newest. A flat index: it holds an
-  // entry per thing, and every reference to a thing looks it up.
-  NameIndex<ThingDef*> newest;
-
   // The name of the entry or inline object being made, in one string reused
   // for every entry (most names are too long for a string's own buffer).
   std::string name_buffer;

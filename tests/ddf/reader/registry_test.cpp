@@ -95,6 +95,39 @@ TEST_F(RegistryTest, ClearAllHidesEarlierEntries) {
   EXPECT_EQ(Define(r, "", 0)->name, "_UNNAMED_TEST_4");
 }
 
+// With hidden entries kept in the index, Find still sees only live ones and
+// FindNewest the one started or appended last, hidden or not.
+TEST_F(RegistryTest, HiddenEntriesInTheIndexAndTheNewestOfAName) {
+  Registry<TestDef> r(t.run, RegistryPolicy{"UNNAMED_TEST", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name, true});
+  const auto newest = [&](const char* name) {
+    NameKeyBuffer buffer;
+    NameKeyScan k = buffer.Scan(name);
+    return r.FindNewest(k.key, k.hash);
+  };
+  TestDef* one = Define(r, "ONE", 1);
+  TestDef* two = Define(r, "TWO", 2);
+  TestDef* copy = r.Append("ONE", 0);  // as an attack's inline object is made again
+  EXPECT_EQ(r.Find("ONE"), one) << "the first in list order";
+  EXPECT_EQ(newest("one"), copy);
+  EXPECT_EQ(Define(r, "ONE", 11), one);
+  EXPECT_EQ(newest("ONE"), one) << "started again, so at the end";
+  EXPECT_EQ(r.Find("ONE"), copy) << "moved behind the copy";
+
+  r.ClearAll();
+  EXPECT_EQ(r.Find("ONE"), nullptr);
+  EXPECT_EQ(r.Find("TWO"), nullptr);
+  EXPECT_EQ(newest("ONE"), one);
+  EXPECT_EQ(newest("TWO"), two);
+  EXPECT_FALSE(r.IsLive(newest("TWO")));
+
+  bool created = false;
+  TestDef* new_two = Define(r, "TWO", 20, &created);
+  EXPECT_TRUE(created);
+  EXPECT_EQ(r.Find("TWO"), new_two);
+  EXPECT_EQ(newest("TWO"), new_two);
+  EXPECT_EQ(newest("THREE"), nullptr);
+}
+
 TEST_F(RegistryTest, ClearAllDropsEntriesAndReusesTheirStorage) {
   Registry<TestDef> r = Make(ClearMode::Drop, Redefinition::MoveToEnd);
   TestDef* first = Define(r, "ONE", 1);

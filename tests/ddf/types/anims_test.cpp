@@ -62,7 +62,7 @@ TEST(Anims, ClearAllEmptiesAndRedefinitionMoves) {
   ASSERT_TRUE(t.Read("anims.ddf",
                      "<ANIMATIONS>\n[A] FIRST=X1; LAST=X2;\n[B] FIRST=Y1; LAST=Y2;\n[A] FIRST=Z1; LAST=Z2;\n"));
   std::vector<std::string> order;
-  t.run.anims->registry.ForEachLive([&](AnimDef* a) { order.push_back(a->name + "=" + a->first); });
+  t.run.anims->registry.ForEachLive([&](AnimDef* a) { order.push_back(std::string(a->name) + "=" + a->first); });
   EXPECT_EQ(order, (std::vector<std::string>{"B=Y1", "A=Z1"}));
   ASSERT_TRUE(t.Read("anims.ddf", "<ANIMATIONS>\n#CLEARALL\n[C] FIRST=W1; LAST=W2;\n"));
   EXPECT_EQ(t.run.anims->registry.Count(), 1);

@@ -315,7 +315,7 @@ TEST(AttacksCorpus, ReadsWhole) {
   }
   EXPECT_GT(t.run.attacks->registry.LiveCount(), 20);
   t.run.attacks->registry.ForEachLive([](const AttackDef* a) {
-    EXPECT_NE(a->attack_class, 0u) << a->name;
+    EXPECT_NE(a->attack_class, 0u) << a->name.c_str();
     EXPECT_GE(a->attack_type, 0);
     EXPECT_LT(a->attack_type, NUM_ATK_TYPES);
   });

@@ -431,8 +431,8 @@ TEST(ThingsCorpus, ConvertedThingsAreCheckedAndResolved) {
   int things = 0, inline_objects = 0;
   run.things->registry.ForEachLive([&](ThingDef* d) {
     ++things;
-    SCOPED_TRACE(d->name);
-    if (d->name.rfind("__ATKMOBJ_", 0) == 0) {
+    SCOPED_TRACE(d->name.c_str());
+    if (d->name.view().rfind("__ATKMOBJ_", 0) == 0) {
       ++inline_objects;
       EXPECT_EQ(d->number, 0);
     } else {
@@ -451,7 +451,7 @@ TEST(ThingsCorpus, ConvertedThingsAreCheckedAndResolved) {
   run.attacks->registry.ForEachLive([&](AttackDef* a) {
     if (!a->inline_object) return;
     ++with_object;
-    EXPECT_EQ(a->inline_object->name, "__ATKMOBJ_" + a->name);
+    EXPECT_EQ(a->inline_object->name, "__ATKMOBJ_" + std::string(a->name));
     EXPECT_EQ(DDF_ThingByName(run, a->inline_object->name.c_str()), a->inline_object);
   });
   EXPECT_GT(with_object, 10);

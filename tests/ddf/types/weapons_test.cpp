@@ -402,15 +402,15 @@ TEST(WeaponsCorpus, RealWeaponsReadCleanly) {
   for (int i = 0; i < DDF_WeaponCount(t.run); ++i) {
     const WeaponDef& w = *DDF_WeaponByIndex(t.run, i);
     free_weapons += w.free;
-    EXPECT_NE(w.attack, nullptr) << w.name;
+    EXPECT_NE(w.attack, nullptr) << w.name.c_str();
     for (int32_t s : {w.up_state, w.down_state, w.ready_state, w.attack_state}) {
-      EXPECT_GE(s, w.first_state) << w.name;
-      EXPECT_LE(s, w.last_state) << w.name;
+      EXPECT_GE(s, w.first_state) << w.name.c_str();
+      EXPECT_LE(s, w.last_state) << w.name.c_str();
     }
     for (int32_t s = w.first_state; s <= w.last_state; ++s) {
       const StateFrame& f = t.run.states->frames.at(static_cast<std::size_t>(s));
-      EXPECT_GE(f.nextstate, 0) << w.name << " state " << s;
-      EXPECT_LT(f.nextstate, frames) << w.name << " state " << s;
+      EXPECT_GE(f.nextstate, 0) << w.name.c_str() << " state " << s;
+      EXPECT_LT(f.nextstate, frames) << w.name.c_str() << " state " << s;
     }
   }
   EXPECT_EQ(free_weapons, 2);
