@@ -453,15 +453,8 @@ void FileReader::TakePlainRunIn() {
   std::size_t n = buffer_.length;
   int line_number = run_.context.line_number;
   const char* line = nullptr;  // the start of the last line begun here
+  constexpr bool append = kBlockForms.states[S].append;
   while (p < end && n < TokenBuffer::kSize) {
-    if constexpr (kHasBlocks) {
-      if (end - p >= static_cast<std::ptrdiff_t>(kBlock) && TokenBuffer::kSize - n >= kBlock) {
-        const std::size_t run = PlainBlock<S>(p, text + n);
-        p += run;
-        if (kBlockForms.states[S].append) n += run;
-        if (run == kBlock) continue;
-      }
-    }
     const unsigned k = take[static_cast<unsigned char>(*p)];
     if (k & kTakeStop) {
       // The text ends in a zero byte, so p[1] can be read.
@@ -469,6 +462,16 @@ void FileReader::TakePlainRunIn() {
       ++line_number;
       line = ++p;
       continue;
+    }
+    // A block only where it takes at least this character.
+    if constexpr (kHasBlocks) {
+      if (((k & kTakeAppend) != 0) == append && end - p >= static_cast<std::ptrdiff_t>(kBlock) &&
+          TokenBuffer::kSize - n >= kBlock) {
+        const std::size_t run = PlainBlock<S>(p, text + n);
+        p += run;
+        if (append) n += run;
+        continue;
+      }
     }
     // A skipped character is stored too, but not counted.
     text[n] = static_cast<char>(k);
