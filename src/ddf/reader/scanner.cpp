@@ -100,7 +100,8 @@ constexpr CharRule RuleFor(int row, unsigned char character) {
       if (c == '=') return Give(EV_COMMAND_END);
       if (c == ';') return Give(EV_STRAY_SEMICOLON);
       if (c == '[') return Give(EV_ENTRY_START);
-      return IsAlnum(c) || c == ' ' || c == '(' || c == ')' || c == '.' ? Append(c) : Drop();
+      // Upper-cased here: a command is only ever used upper-cased.
+      return IsAlnum(c) || c == ' ' || c == '(' || c == ')' || c == '.' ? Append(UpperCase(c)) : Drop();
     case IN_VALUE:
       if (c == '"') return Give(EV_STRING_START);
       if (c == ';') return Give(EV_TERMINATOR);
@@ -299,12 +300,10 @@ bool StartsWithNoCase(const char* p, const char* end, const char* word) {
   return true;
 }
 
-// Copies a token upper-cased (`to` may be `from`).
-void CopyUpper(const TokenBuffer& from, TokenBuffer& to) {
+void UpperCaseToken(TokenBuffer& token) {
   // The length in a local: the compiler may then convert many at a time.
-  const std::size_t n = from.length;
-  for (std::size_t i = 0; i <= n; ++i) to.text[i] = UpperCase(from.text[i]);
-  to.length = n;
+  const std::size_t n = token.length;
+  for (std::size_t i = 0; i < n; ++i) token.text[i] = UpperCase(token.text[i]);
 }
 
 }  // namespace
@@ -402,11 +401,13 @@ class FileReader {
   char* pos_;
   char* const end_;
   const bool fast_;
-  TokenBuffer buffer_;
+  // The token being read, and the last command (empty before the first):
+  // ending a command swaps the two.
+  TokenBuffer tokens_[2];
+  TokenBuffer* buffer_ = &tokens_[0];
+  TokenBuffer* command_ = &tokens_[1];
   ScanState state_ = BEFORE_TAG;
   ScanState saved_state_ = BEFORE_TAG;
-  TokenBuffer command_;  // the last command, upper-cased
-  bool have_command_ = false;
   int value_index_ = 0;
   int comment_depth_ = 0;
   int bracket_depth_ = 0;
@@ -429,7 +430,7 @@ void FileReader::TakePlainRun() {
   for (;;) {
     if (state_ == IN_STRING && run_.escape_pending) return;
     WithState(state_, [this](auto s) { TakePlainRunIn<s.value>(); });
-    if (pos_ >= end_ || buffer_.length >= TokenBuffer::kSize) return;
+    if (pos_ >= end_ || buffer_->length >= TokenBuffer::kSize) return;
     const unsigned take = kTakeTable.rows[state_][static_cast<unsigned char>(*pos_)];
     if (take == (kTakeEvent | EV_COMMAND_END)) {
       ++pos_;
@@ -449,8 +450,8 @@ void FileReader::TakePlainRunIn() {
   // Locals throughout: the stores into the token could alias any member.
   char* p = pos_;
   char* const end = end_;
-  char* const text = buffer_.text;
-  std::size_t n = buffer_.length;
+  char* const text = buffer_->text;
+  std::size_t n = buffer_->length;
   int line_number = run_.context.line_number;
   const char* line = nullptr;  // the start of the last line begun here
   constexpr bool append = kBlockForms.states[S].append;
@@ -478,7 +479,7 @@ void FileReader::TakePlainRunIn() {
     n += (k >> 8) & 1;
     ++p;
   }
-  buffer_.length = n;
+  buffer_->length = n;
   text[n] = '\0';
   pos_ = p;
   run_.context.line_number = line_number;
@@ -529,16 +530,16 @@ void FileReader::ReadDefine() {
     DDF_ReportError(run_, "Redefinition of '%s'\n", shown.c_str());
   }
   define_index_.Insert(name_view, hash, value);
-  buffer_.Clear();
+  buffer_->Clear();
 }
 
 void FileReader::Deliver(bool last) {
-  const char* value = buffer_.text;
+  const char* value = buffer_->text;
   if (define_index_.size() != 0) {
     // Compared as the zero-terminated text the callback would get.
-    if (const char* const* found = define_index_.Find(std::string_view(buffer_.text))) value = *found;
+    if (const char* const* found = define_index_.Find(std::string_view(buffer_->text))) value = *found;
   }
-  info_.on_field(run_, have_command_ ? command_.text : "", value, value_index_, last);
+  info_.on_field(run_, command_->text, value, value_index_, last);
 }
 
 void FileReader::Read() {
@@ -570,7 +571,7 @@ void FileReader::Read() {
       }
     }
 
-    Handle(DDF_MainProcessChar(run_, c, buffer_, state_));
+    Handle(DDF_MainProcessChar(run_, c, *buffer_, state_));
   }
 
   DDF_SetLineContext(run_, nullptr, 0);
@@ -583,9 +584,8 @@ void FileReader::Read() {
 }
 
 void FileReader::EndCommand() {
-  CopyUpper(buffer_, command_);
-  have_command_ = true;
-  buffer_.Clear();
+  std::swap(buffer_, command_);
+  buffer_->Clear();
   state_ = IN_VALUE;
 }
 
@@ -595,14 +595,14 @@ void FileReader::EndValue(bool last) {
     if (bracket_depth_ > 0) DDF_ReportError(run_, "Missing ')' bracket in ddf command.\n");
     Deliver(true);
     value_index_ = 0;
-    buffer_.Clear();
+    buffer_->Clear();
     state_ = IN_COMMAND;
   } else if (bracket_depth_ > 0) {
-    buffer_.Append(',');
+    buffer_->Append(',');
   } else {
     Deliver(false);
     value_index_++;
-    buffer_.Clear();
+    buffer_->Clear();
   }
 }
 
@@ -626,22 +626,22 @@ void FileReader::Handle(ScanEvent event) {
       } else {
         DDF_SetLineContext(run_, nullptr, 0);
         if (entry_named_) info_.on_entry_end(run_);
-        buffer_.Clear();
+        buffer_->Clear();
         DDF_ClearEntryContext(run_);
       }
       entry_named_ = false;
       state_ = IN_ENTRY_NAME;
       break;
     case EV_ENTRY_END:
-      CopyUpper(buffer_, buffer_);
+      UpperCaseToken(*buffer_);
       {
         // "[%s]", made without formatting: one per entry.
         std::string& entry = run_.context.entry.emplace(1, '[');
-        entry.append(buffer_.text).push_back(']');
+        entry.append(buffer_->text).push_back(']');
       }
-      info_.on_entry_start(run_, buffer_.text);
+      info_.on_entry_start(run_, buffer_->text);
       entry_named_ = true;
-      buffer_.Clear();
+      buffer_->Clear();
       state_ = IN_COMMAND;
       break;
     case EV_COMMENT_START:
@@ -673,9 +673,9 @@ void FileReader::Handle(ScanEvent event) {
       state_ = IN_TAG;
       break;
     case EV_TAG_END:
-      if (strcasecmp(buffer_.text, info_.start_tag) != 0)
-        DDF_ReportError(run_, "Start tag <%s> expected, found <%s>!\n", info_.start_tag, buffer_.text);
-      buffer_.Clear();
+      if (strcasecmp(buffer_->text, info_.start_tag) != 0)
+        DDF_ReportError(run_, "Start tag <%s> expected, found <%s>!\n", info_.start_tag, buffer_->text);
+      buffer_->Clear();
       state_ = BEFORE_ENTRY;
       break;
     case EV_TERMINATOR:
