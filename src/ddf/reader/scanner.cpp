@@ -388,8 +388,10 @@ class FileReader {
 
  private:
   void TakePlainRun();
+  // Returns the take of the character it stopped at, 0 at the end of the
+  // text or of the token's room.
   template <ScanState S>
-  void TakePlainRunIn();
+  unsigned TakePlainRunIn();
   void ReadDefine();
   void Deliver(bool last);
   void EndCommand();
@@ -429,9 +431,7 @@ class FileReader {
 void FileReader::TakePlainRun() {
   for (;;) {
     if (state_ == IN_STRING && run_.escape_pending) return;
-    WithState(state_, [this](auto s) { TakePlainRunIn<s.value>(); });
-    if (pos_ >= end_ || buffer_->length >= TokenBuffer::kSize) return;
-    const unsigned take = kTakeTable.rows[state_][static_cast<unsigned char>(*pos_)];
+    const unsigned take = WithState(state_, [this](auto s) { return TakePlainRunIn<s.value>(); });
     if (take == (kTakeEvent | EV_COMMAND_END)) {
       ++pos_;
       EndCommand();
@@ -445,7 +445,7 @@ void FileReader::TakePlainRun() {
 }
 
 template <ScanState S>
-void FileReader::TakePlainRunIn() {
+unsigned FileReader::TakePlainRunIn() {
   const uint16_t* const take = kTakeTable.rows[S];
   // Locals throughout: the stores into the token could alias any member.
   char* p = pos_;
@@ -455,11 +455,15 @@ void FileReader::TakePlainRunIn() {
   int line_number = run_.context.line_number;
   const char* line = nullptr;  // the start of the last line begun here
   constexpr bool append = kBlockForms.states[S].append;
+  unsigned stop = 0;
   while (p < end && n < TokenBuffer::kSize) {
     const unsigned k = take[static_cast<unsigned char>(*p)];
     if (k & kTakeStop) {
       // The text ends in a zero byte, so p[1] can be read.
-      if (k != kTakeLineFeed || p[1] == '#') break;
+      if (k != kTakeLineFeed || p[1] == '#') {
+        stop = k;
+        break;
+      }
       ++line_number;
       line = ++p;
       continue;
@@ -484,6 +488,7 @@ void FileReader::TakePlainRunIn() {
   pos_ = p;
   run_.context.line_number = line_number;
   if (line) DDF_SetLineContextLater(run_, line);
+  return stop;
 }
 
 void FileReader::ReadDefine() {
