@@ -100,7 +100,8 @@ constexpr CharRule RuleFor(int row, unsigned char character) {
       if (c == '=') return Give(EV_COMMAND_END);
       if (c == ';') return Give(EV_STRAY_SEMICOLON);
       if (c == '[') return Give(EV_ENTRY_START);
-      return IsAlnum(c) || c == ' ' || c == '(' || c == ')' || c == '.' ? Append(c) : Drop();
+      // Upper-cased here: a command is only ever used upper-cased.
+      return IsAlnum(c) || c == ' ' || c == '(' || c == ')' || c == '.' ? Append(UpperCase(c)) : Drop();
     case IN_VALUE:
       if (c == '"') return Give(EV_STRING_START);
       if (c == ';') return Give(EV_TERMINATOR);
@@ -299,12 +300,10 @@ bool StartsWithNoCase(const char* p, const char* end, const char* word) {
   return true;
 }
 
-// Copies a token upper-cased (`to` may be `from`).
-void CopyUpper(const TokenBuffer& from, TokenBuffer& to) {
+void UpperCaseToken(TokenBuffer& token) {
   // The length in a local: the compiler may then convert many at a time.
-  const std::size_t n = from.length;
-  for (std::size_t i = 0; i <= n; ++i) to.text[i] = UpperCase(from.text[i]);
-  to.length = n;
+  const std::size_t n = token.length;
+  for (std::size_t i = 0; i < n; ++i) token.text[i] = UpperCase(token.text[i]);
 }
 
 }  // namespace
@@ -389,8 +388,10 @@ class FileReader {
 
  private:
   void TakePlainRun();
+  // Returns the take of the character it stopped at, 0 at the end of the
+  // text or of the token's room.
   template <ScanState S>
-  void TakePlainRunIn();
+  unsigned TakePlainRunIn();
   void ReadDefine();
   void Deliver(bool last);
   void EndCommand();
@@ -402,11 +403,13 @@ class FileReader {
   char* pos_;
   char* const end_;
   const bool fast_;
-  TokenBuffer buffer_;
+  // The token being read, and the last command (empty before the first):
+  // ending a command swaps the two.
+  TokenBuffer tokens_[2];
+  TokenBuffer* buffer_ = &tokens_[0];
+  TokenBuffer* command_ = &tokens_[1];
   ScanState state_ = BEFORE_TAG;
   ScanState saved_state_ = BEFORE_TAG;
-  TokenBuffer command_;  // the last command, upper-cased
-  bool have_command_ = false;
   int value_index_ = 0;
   int comment_depth_ = 0;
   int bracket_depth_ = 0;
@@ -428,9 +431,7 @@ class FileReader {
 void FileReader::TakePlainRun() {
   for (;;) {
     if (state_ == IN_STRING && run_.escape_pending) return;
-    WithState(state_, [this](auto s) { TakePlainRunIn<s.value>(); });
-    if (pos_ >= end_ || buffer_.length >= TokenBuffer::kSize) return;
-    const unsigned take = kTakeTable.rows[state_][static_cast<unsigned char>(*pos_)];
+    const unsigned take = WithState(state_, [this](auto s) { return TakePlainRunIn<s.value>(); });
     if (take == (kTakeEvent | EV_COMMAND_END)) {
       ++pos_;
       EndCommand();
@@ -444,42 +445,50 @@ void FileReader::TakePlainRun() {
 }
 
 template <ScanState S>
-void FileReader::TakePlainRunIn() {
+unsigned FileReader::TakePlainRunIn() {
   const uint16_t* const take = kTakeTable.rows[S];
   // Locals throughout: the stores into the token could alias any member.
   char* p = pos_;
   char* const end = end_;
-  char* const text = buffer_.text;
-  std::size_t n = buffer_.length;
+  char* const text = buffer_->text;
+  std::size_t n = buffer_->length;
   int line_number = run_.context.line_number;
   const char* line = nullptr;  // the start of the last line begun here
+  constexpr bool append = kBlockForms.states[S].append;
+  unsigned stop = 0;
   while (p < end && n < TokenBuffer::kSize) {
-    if constexpr (kHasBlocks) {
-      if (end - p >= static_cast<std::ptrdiff_t>(kBlock) && TokenBuffer::kSize - n >= kBlock) {
-        const std::size_t run = PlainBlock<S>(p, text + n);
-        p += run;
-        if (kBlockForms.states[S].append) n += run;
-        if (run == kBlock) continue;
-      }
-    }
     const unsigned k = take[static_cast<unsigned char>(*p)];
     if (k & kTakeStop) {
       // The text ends in a zero byte, so p[1] can be read.
-      if (k != kTakeLineFeed || p[1] == '#') break;
+      if (k != kTakeLineFeed || p[1] == '#') {
+        stop = k;
+        break;
+      }
       ++line_number;
       line = ++p;
       continue;
+    }
+    // A block only where it takes at least this character.
+    if constexpr (kHasBlocks) {
+      if (((k & kTakeAppend) != 0) == append && end - p >= static_cast<std::ptrdiff_t>(kBlock) &&
+          TokenBuffer::kSize - n >= kBlock) {
+        const std::size_t run = PlainBlock<S>(p, text + n);
+        p += run;
+        if (append) n += run;
+        continue;
+      }
     }
     // A skipped character is stored too, but not counted.
     text[n] = static_cast<char>(k);
     n += (k >> 8) & 1;
     ++p;
   }
-  buffer_.length = n;
+  buffer_->length = n;
   text[n] = '\0';
   pos_ = p;
   run_.context.line_number = line_number;
   if (line) DDF_SetLineContextLater(run_, line);
+  return stop;
 }
 
 void FileReader::ReadDefine() {
@@ -526,16 +535,16 @@ void FileReader::ReadDefine() {
     DDF_ReportError(run_, "Redefinition of '%s'\n", shown.c_str());
   }
   define_index_.Insert(name_view, hash, value);
-  buffer_.Clear();
+  buffer_->Clear();
 }
 
 void FileReader::Deliver(bool last) {
-  const char* value = buffer_.text;
+  const char* value = buffer_->text;
   if (define_index_.size() != 0) {
     // Compared as the zero-terminated text the callback would get.
-    if (const char* const* found = define_index_.Find(std::string_view(buffer_.text))) value = *found;
+    if (const char* const* found = define_index_.Find(std::string_view(buffer_->text))) value = *found;
   }
-  info_.on_field(run_, have_command_ ? command_.text : "", value, value_index_, last);
+  info_.on_field(run_, command_->text, value, value_index_, last);
 }
 
 void FileReader::Read() {
@@ -567,7 +576,7 @@ void FileReader::Read() {
       }
     }
 
-    Handle(DDF_MainProcessChar(run_, c, buffer_, state_));
+    Handle(DDF_MainProcessChar(run_, c, *buffer_, state_));
   }
 
   DDF_SetLineContext(run_, nullptr, 0);
@@ -580,9 +589,8 @@ void FileReader::Read() {
 }
 
 void FileReader::EndCommand() {
-  CopyUpper(buffer_, command_);
-  have_command_ = true;
-  buffer_.Clear();
+  std::swap(buffer_, command_);
+  buffer_->Clear();
   state_ = IN_VALUE;
 }
 
@@ -592,14 +600,14 @@ void FileReader::EndValue(bool last) {
     if (bracket_depth_ > 0) DDF_ReportError(run_, "Missing ')' bracket in ddf command.\n");
     Deliver(true);
     value_index_ = 0;
-    buffer_.Clear();
+    buffer_->Clear();
     state_ = IN_COMMAND;
   } else if (bracket_depth_ > 0) {
-    buffer_.Append(',');
+    buffer_->Append(',');
   } else {
     Deliver(false);
     value_index_++;
-    buffer_.Clear();
+    buffer_->Clear();
   }
 }
 
@@ -623,22 +631,22 @@ void FileReader::Handle(ScanEvent event) {
       } else {
         DDF_SetLineContext(run_, nullptr, 0);
         if (entry_named_) info_.on_entry_end(run_);
-        buffer_.Clear();
+        buffer_->Clear();
         DDF_ClearEntryContext(run_);
       }
       entry_named_ = false;
       state_ = IN_ENTRY_NAME;
       break;
     case EV_ENTRY_END:
-      CopyUpper(buffer_, buffer_);
+      UpperCaseToken(*buffer_);
       {
         // "[%s]", made without formatting: one per entry.
         std::string& entry = run_.context.entry.emplace(1, '[');
-        entry.append(buffer_.text).push_back(']');
+        entry.append(buffer_->text).push_back(']');
       }
-      info_.on_entry_start(run_, buffer_.text);
+      info_.on_entry_start(run_, buffer_->text);
       entry_named_ = true;
-      buffer_.Clear();
+      buffer_->Clear();
       state_ = IN_COMMAND;
       break;
     case EV_COMMENT_START:
@@ -670,9 +678,9 @@ void FileReader::Handle(ScanEvent event) {
       state_ = IN_TAG;
       break;
     case EV_TAG_END:
-      if (strcasecmp(buffer_.text, info_.start_tag) != 0)
-        DDF_ReportError(run_, "Start tag <%s> expected, found <%s>!\n", info_.start_tag, buffer_.text);
-      buffer_.Clear();
+      if (strcasecmp(buffer_->text, info_.start_tag) != 0)
+        DDF_ReportError(run_, "Start tag <%s> expected, found <%s>!\n", info_.start_tag, buffer_->text);
+      buffer_->Clear();
       state_ = BEFORE_ENTRY;
       break;
     case EV_TERMINATOR:
