@@ -92,7 +92,7 @@ class NameIndex {
     std::size_t i = hash & mask_;
     for (; slots_[i].offset != kNoKey; i = (i + 1) & mask_)
       if (Matches(slots_[i], key, hash)) return slots_[i].value;
-    Fill(slots_[i], hash, StoreKey(key), key.size(), std::move(value));
+    Fill(slots_[i], Low(hash), StoreKey(key), std::move(value));
     return slots_[i].value;
   }
 
