@@ -81,7 +81,49 @@ void MessageText::AppendDecimal(int value) {
   Append(digits, static_cast<std::size_t>(made.ptr - digits));
 }
 
+namespace {
+
+// Whether every conversion of `format` is %s, %d, %c or %%, without flags,
+// width or precision.
+bool IsPlainFormat(const char* format) {
+  for (const char* p = format; (p = std::strchr(p, '%')); p += 2)
+    if (p[1] != 's' && p[1] != 'd' && p[1] != 'c' && p[1] != '%') return false;
+  return true;
+}
+
+}  // namespace
+
 void MessageText::AppendVPrintf(const char* format, va_list args) {
+  if (!IsPlainFormat(format)) {
+    AppendVPrintfByLibrary(format, args);
+    return;
+  }
+  const char* p = format;
+  for (const char* percent; (percent = std::strchr(p, '%')); p = percent + 2) {
+    Append(p, static_cast<std::size_t>(percent - p));
+    switch (percent[1]) {
+      case 's': {
+        const char* text = va_arg(args, const char*);
+        AppendString(text ? text : "(null)");
+        break;
+      }
+      case 'd':
+        AppendDecimal(va_arg(args, int));
+        break;
+      case 'c': {
+        const char c = static_cast<char>(va_arg(args, int));
+        Append(&c, 1);
+        break;
+      }
+      default:
+        Append("%", 1);
+        break;
+    }
+  }
+  AppendString(p);
+}
+
+void MessageText::AppendVPrintfByLibrary(const char* format, va_list args) {
   constexpr std::size_t kLeastRoom = 256;
   std::size_t room = std::max(text_.size() - used_, kLeastRoom);
   va_list copy;

@@ -93,9 +93,13 @@ class MessageText {
   void AppendString(const char* text) { Append(std::string_view(text)); }
   // As "%d" prints it.
   void AppendDecimal(int value);
-  // printf's formatting, of any length.
+  // printf's formatting, of any length. A format whose conversions are all
+  // %s, %d, %c and %% (every warning but a few) is formatted here, without
+  // vsnprintf's setup; any other goes to AppendVPrintfByLibrary.
   void AppendPrintf(const char* format, ...) KILN_PRINTF(2, 3);
   void AppendVPrintf(const char* format, va_list args) KILN_PRINTF(2, 0);
+  // The same by vsnprintf for every format: the reference of AppendVPrintf.
+  void AppendVPrintfByLibrary(const char* format, va_list args) KILN_PRINTF(2, 0);
 
   // Drops everything from the first zero byte at or after `from`, as a text
   // printed with "%s" ends there; true when there was one.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdarg>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -100,6 +101,41 @@ TEST(MessageText, BuildsFromPieces) {
   EXPECT_EQ(text.view(), "");
   text.AppendPrintf("%d", 7);
   EXPECT_EQ(text.view(), "7");
+}
+
+void AppendByLibrary(MessageText& text, const char* format, ...) KILN_PRINTF(2, 3);
+void AppendByLibrary(MessageText& text, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  text.AppendVPrintfByLibrary(format, args);
+  va_end(args);
+}
+
+// AppendPrintf formats as vsnprintf does: the formats it does itself, and
+// those it hands on. Each text is appended after some text already there.
+#define EXPECT_AS_LIBRARY(...)                      \
+  do {                                              \
+    MessageText own, library;                       \
+    own.Append("before ");                          \
+    library.Append("before ");                      \
+    own.AppendPrintf(__VA_ARGS__);                  \
+    AppendByLibrary(library, __VA_ARGS__);          \
+    EXPECT_EQ(own.view(), library.view()) << #__VA_ARGS__; \
+  } while (0)
+
+TEST(MessageText, FormatsAsTheLibraryDoes) {
+  const std::string long_value(700, 'w');
+  EXPECT_AS_LIBRARY("%s", "");
+  EXPECT_AS_LIBRARY("no conversion");
+  EXPECT_AS_LIBRARY("%s", long_value.c_str());
+  EXPECT_AS_LIBRARY("Unknown command: %s\n", "ECHO");
+  EXPECT_AS_LIBRARY("%d %d %d", INT_MIN, 0, INT_MAX);
+  EXPECT_AS_LIBRARY("[%c%c]", 'a', 0);
+  EXPECT_AS_LIBRARY("100%% of %s", "it");
+  EXPECT_AS_LIBRARY("%s%d%c%%%s", "a", -5, '!', "end");
+  EXPECT_AS_LIBRARY("%5s|%-3d|%.2s", "ab", 7, "xyz");
+  EXPECT_AS_LIBRARY("%s %1.2f %u", "mixed", 2.5, 4u);
+  EXPECT_AS_LIBRARY("%.8s", long_value.c_str());
 }
 
 TEST(MessageText, CutsAtTheFirstZeroByte) {
