@@ -85,14 +85,14 @@ ShapeKey NameShape(const SfxKey& key) {
   return ShapeKey(key.length, AllPositions(key.length) & ~key.wildcards, key.code);
 }
 
+// A sound is indexed once under a key, so a head naming another sound means
+// the key was present: the new sound becomes the head, the old one a link.
 void IndexUnder(SoundsModule& m, const ShapeKey& key, uint32_t sound) {
-  SoundsModule::KeyChain* head = m.by_shape.Find(key.view());
-  if (!head) {
-    m.by_shape.Insert(key.view(), SoundsModule::KeyChain{sound});
-    return;
-  }
-  m.chain_links.push_back(*head);
-  *head = SoundsModule::KeyChain{sound, static_cast<uint32_t>(m.chain_links.size() - 1)};
+  const std::string_view view = key.view();
+  SoundsModule::KeyChain& head = m.by_shape.TryInsert(view, m.by_shape.Hash(view), SoundsModule::KeyChain{sound});
+  if (head.sound == sound) return;
+  m.chain_links.push_back(head);
+  head = SoundsModule::KeyChain{sound, static_cast<uint32_t>(m.chain_links.size() - 1)};
 }
 
 // Indexes a new live sound under its whole name and the shapes with '?' of
@@ -100,7 +100,7 @@ void IndexUnder(SoundsModule& m, const ShapeKey& key, uint32_t sound) {
 void IndexSound(SoundsModule& m, const SoundDef* sound) {
   const SfxKey key(sound->name.c_str());
   const uint32_t number = static_cast<uint32_t>(m.indexed.size());
-  m.indexed.push_back(sound);
+  m.indexed.push_back({sound, key.code, key.length});
   IndexUnder(m, ShapeKey(key.length, AllPositions(key.length), key.code), number);
   for (uint8_t fixed : m.wildcard_shapes[key.length]) IndexUnder(m, ShapeKey(key.length, fixed, key.code), number);
 }
@@ -112,15 +112,13 @@ void CollectShape(SoundsModule& m, std::size_t length, uint32_t fixed, uint64_t 
   std::vector<uint8_t>& shapes = m.wildcard_shapes[length];
   if (fixed != AllPositions(length) && std::find(shapes.begin(), shapes.end(), fixed) == shapes.end()) {
     shapes.push_back(static_cast<uint8_t>(fixed));
-    for (uint32_t i = 0; i < m.indexed.size(); ++i) {
-      const std::string& name = m.indexed[i]->name;
-      if (std::min(name.size(), kSfxCompared) == length) IndexUnder(m, ShapeKey(length, fixed, SfxKey(name.c_str()).code), i);
-    }
+    for (uint32_t i = 0; i < m.indexed.size(); ++i)
+      if (m.indexed[i].length == length) IndexUnder(m, ShapeKey(length, fixed, m.indexed[i].code), i);
   }
   const SoundsModule::KeyChain* chain = m.by_shape.Find(ShapeKey(length, fixed, code).view());
   if (!chain) return;
   for (;;) {
-    out->push_back(m.indexed[chain->sound]);
+    out->push_back(m.indexed[chain->sound].sound);
     if (chain->next == UINT32_MAX) return;
     chain = &m.chain_links[chain->next];
   }
@@ -217,8 +215,15 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   if (!name || !*name) return nullptr;
   SoundsModule& m = *run.sounds;
   const SfxKey key(name);
-  if (key.wildcards)
-    if (const SfxRef* const* shared = m.wildcard_refs.Find(NameShape(key).view())) return *shared;
+  const ShapeKey shape = NameShape(key);
+  const std::size_t hash = NameIndex<const SfxRef*>::Hash(shape.view());
+  if (!key.wildcards) {
+    // A name without '?' mostly designates one sound: its own reference.
+    const SoundsModule::KeyChain* chain = m.by_shape.Find(shape.view(), hash);
+    if (chain && chain->next == UINT32_MAX) return &m.indexed[chain->sound].sound->self_ref;
+  } else if (const SfxRef* const* shared = m.wildcard_refs.Find(shape.view(), hash)) {
+    return *shared;
+  }
   KeyMatches(m, key, &m.matches);
   if (m.matches.empty()) DDF_ReportError(run, "Unknown SFX: '%.8s'\n", name);
   const SfxRef* ref = &m.matches.front()->self_ref;
@@ -226,7 +231,7 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
     m.multi_refs.emplace_back().Set(m.matches);
     ref = &m.multi_refs.back();
   }
-  if (key.wildcards) m.wildcard_refs.Insert(NameShape(key).view(), ref);
+  if (key.wildcards) m.wildcard_refs.Insert(shape.view(), hash, ref);
   return ref;
 }
 

@@ -72,7 +72,14 @@ struct SoundsModule {
   };
   NameIndex<KeyChain> by_shape;
   std::vector<KeyChain> chain_links;
-  std::vector<const SoundDef*> indexed;  // the live sounds in the order they were made
+  // A live sound with its name's length and packed letters, so that indexing
+  // a new shape reads only this list, not the names.
+  struct IndexedSound {
+    const SoundDef* sound = nullptr;
+    uint64_t code = 0;
+    std::size_t length = 0;
+  };
+  std::vector<IndexedSound> indexed;  // the live sounds in the order they were made
   // Per key length, the letter positions of the shapes with '?' indexed so far.
   std::array<std::vector<uint8_t>, 9> wildcard_shapes;
 
