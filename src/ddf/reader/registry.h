@@ -116,7 +116,13 @@ class Registry {
   // one, and gives it `number`. `created` tells which. An empty name always creates a new entry,
   // named by DDF_MakeUnnamedName with the new count.
   T* StartEntry(const char* name, int32_t number, bool* created = nullptr) {
-    T* found = policy_.key == KeyKind::Name ? Find(name) : FindNumber(number);
+    // The name's key is made once: for the lookup and, if the entry is new,
+    // for its index.
+    NameKeyBuffer buffer;
+    NameKeyScan k{};
+    const bool named = policy_.key == KeyKind::Name && name && *name;
+    if (named) k = buffer.Scan(name);
+    T* found = policy_.key == KeyKind::Number ? FindNumber(number) : k.matchable ? FindKey(k) : nullptr;
     if (found) {
       if (created) *created = false;
       if (policy_.redefinition == Redefinition::MoveToEnd) MoveToEnd(found);
@@ -127,15 +133,22 @@ class Registry {
     int n = storage_.count();
     storage_.SetCount(n + 1);
     T* entry = storage_.at(n);
-    if (policy_.key == KeyKind::Name) {
-      entry->name = (name && *name) ? StoreName(name) : StoreName(DDF_MakeUnnamedName(policy_.unnamed_base, n + 1));
+    if (named) {
+      entry->name = StoreName(name);
+    } else if (policy_.key == KeyKind::Name) {
+      entry->name = StoreName(DDF_MakeUnnamedName(policy_.unnamed_base, n + 1));
+      k = buffer.Scan(entry->name.c_str());
     } else {
       entry->name = EntryName();
     }
     entry->number = number;
     entry->order_slot = static_cast<int32_t>(order_.size());
     order_.push_back(entry);
-    Index(entry);
+    if (policy_.key == KeyKind::Name) {
+      IndexName(entry, k);
+    } else {
+      Index(entry);
+    }
     return entry;
   }
 
@@ -160,12 +173,7 @@ class Registry {
     if (!name || !*name) return nullptr;
     NameKeyBuffer buffer;
     NameKeyScan k = buffer.Scan(name);
-    if (!k.matchable) return nullptr;
-    T* first = nullptr;
-    by_name_.ForEach(k.key, k.hash, [&](T* entry) {
-      if (IsLive(entry) && (!first || entry->order_slot < first->order_slot)) first = entry;
-    });
-    return first;
+    return k.matchable ? FindKey(k) : nullptr;
   }
 
   // The entry of that name (by DDF_NameCompare) last in list order, hidden
@@ -258,15 +266,28 @@ class Registry {
   }
 
   void Index(T* entry) {
-    live_count_++;
     if (policy_.key == KeyKind::Number) {
+      live_count_++;
       // The first entry of a number stays the one found.
       if (!by_number_.Find(NumberKey(entry->number))) by_number_.Insert(NumberKey(entry->number), entry);
       return;
     }
     NameKeyBuffer buffer;
-    NameKeyScan k = buffer.Scan(entry->name.c_str());
+    IndexName(entry, buffer.Scan(entry->name.c_str()));
+  }
+  // Index for a name-keyed entry, by its name's key made already.
+  void IndexName(T* entry, const NameKeyScan& k) {
+    live_count_++;
     if (k.matchable) by_name_.Insert(k.key, k.hash, entry);
+  }
+
+  // Find by a matchable key.
+  T* FindKey(const NameKeyScan& k) const {
+    T* first = nullptr;
+    by_name_.ForEach(k.key, k.hash, [&](T* entry) {
+      if (IsLive(entry) && (!first || entry->order_slot < first->order_slot)) first = entry;
+    });
+    return first;
   }
 
   void MoveToEnd(T* entry) {

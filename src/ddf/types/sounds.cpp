@@ -143,7 +143,7 @@ void SoundStartEntry(Kiln& run, const char* name) {
   SoundDef* sound = m.registry.StartEntry(name, 0, &created);
   m.wildcard_refs.Clear();
   if (created) {
-    sound->self_ref.Set({sound});
+    sound->self_ref.SetOne(sound);
     IndexSound(m, sound);
   }
   sound->number = 0;
@@ -182,7 +182,7 @@ void DDF_SoundsInit(Kiln& run) {
   // empty reference, never found by name and never written.
   SoundDef* placeholder = run.sounds->registry.AddPlaceholder();
   static_cast<SoundBody&>(*placeholder) = kTemplate;
-  placeholder->self_ref.Set({});
+  placeholder->self_ref.SetOne(nullptr);
   IndexSound(*run.sounds, placeholder);
 }
 

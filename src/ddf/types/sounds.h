@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,15 +23,25 @@ struct SoundDef;
 // sound to the end of the list. Empty only for the placeholder entry's own
 // reference.
 struct SfxRef {
-  std::vector<const SoundDef*> sounds;
-  // The first of them (nullptr when none), beside the list: the writers name
-  // a reference by its first sound, and this spares them a read of the list.
+  // The first of them (nullptr when none): the writers name a reference by
+  // its first sound. A reference to one sound holds only this, no list.
   const SoundDef* first = nullptr;
+  // All of them when there are several; empty otherwise.
+  std::vector<const SoundDef*> several;
 
-  int count() const { return static_cast<int>(sounds.size()); }
-  void Set(std::vector<const SoundDef*> list) {
-    sounds = std::move(list);
-    first = sounds.empty() ? nullptr : sounds.front();
+  std::span<const SoundDef* const> sounds() const {
+    if (!several.empty()) return several;
+    return first ? std::span<const SoundDef* const>(&first, 1) : std::span<const SoundDef* const>();
+  }
+  int count() const { return static_cast<int>(sounds().size()); }
+  void SetOne(const SoundDef* sound) {
+    first = sound;
+    several.clear();
+  }
+  void Set(const std::vector<const SoundDef*>& list) {
+    first = list.empty() ? nullptr : list.front();
+    several.clear();
+    if (list.size() > 1) several = list;
   }
 };
 

@@ -446,8 +446,8 @@ TEST(LineReferences, SoundsAndColourmapsResolveWhileRead) {
   const LineType* line = DDF_LineLookup(t.run, 1);
   ASSERT_NE(line->ceiling->sfx_up, nullptr);
   ASSERT_EQ(line->ceiling->sfx_up->count(), 1);
-  EXPECT_EQ(line->ceiling->sfx_up->sounds[0]->name, "DOROPN");
-  EXPECT_EQ(line->ceiling->sfx_down->sounds[0]->name, "DORCLS");
+  EXPECT_EQ(line->ceiling->sfx_up->sounds()[0]->name, "DOROPN");
+  EXPECT_EQ(line->ceiling->sfx_down->sounds()[0]->name, "DORCLS");
   EXPECT_EQ(line->slider->sfx_open, line->ceiling->sfx_up);
   EXPECT_EQ(line->donut_in_sfx, line->ceiling->sfx_down);
   EXPECT_EQ(line->floor->sfx_up, nullptr);

@@ -120,7 +120,7 @@ TEST(SectorReferences, AmbientSoundAndColourmap) {
   ASSERT_TRUE(ReadSectors(t, "[1]\nAMBIENT_SOUND=WIND; USE_COLOURMAP=FOGGY; FLOOR.SFX_STOP=WIND;\n")) << t.sink.out;
   const SectorType* s = DDF_SectorLookup(t.run, 1);
   ASSERT_NE(s->ambient_sound, nullptr);
-  EXPECT_EQ(s->ambient_sound->sounds[0]->name, "WIND");
+  EXPECT_EQ(s->ambient_sound->sounds()[0]->name, "WIND");
   EXPECT_EQ(s->floor->sfx_stop, s->ambient_sound);
   EXPECT_EQ(s->use_colourmap, DDF_ColmapLookup(t.run, "FOGGY"));
   EXPECT_FALSE(ReadSectors(t, "[2]\nAMBIENT_SOUND=RAIN;\n"));

@@ -33,7 +33,7 @@ struct SoundRun {
   static Names RefNames(const SfxRef* ref) {
     if (!ref) return {"!"};
     Names names;
-    for (const SoundDef* s : ref->sounds) names.push_back(s->name);
+    for (const SoundDef* s : ref->sounds()) names.push_back(s->name);
     return names;
   }
 
@@ -125,6 +125,30 @@ TEST_F(SoundsTest, PlaceholderAndUnnamedSounds) {
   EXPECT_EQ(placeholder->priority, 999) << "the placeholder is a template copy";
 }
 
+TEST(SfxRef, SetKeepsTheListAndItsFirst) {
+  SoundDef a, b, c;
+  struct Case {
+    std::vector<const SoundDef*> list;
+  };
+  const Case cases[] = {{{}}, {{&a}}, {{&b, &a}}, {{&c, &a, &b}}};
+  for (const Case& k : cases) {
+    SfxRef ref;
+    ref.Set({&c, &b});  // a reference set again forgets its old list
+    ref.Set(k.list);
+    EXPECT_EQ(std::vector<const SoundDef*>(ref.sounds().begin(), ref.sounds().end()), k.list);
+    EXPECT_EQ(ref.count(), static_cast<int>(k.list.size()));
+    EXPECT_EQ(ref.first, k.list.empty() ? nullptr : k.list.front());
+    const SfxRef copy = ref;  // a copy designates the same sounds, not its original's fields
+    EXPECT_EQ(std::vector<const SoundDef*>(copy.sounds().begin(), copy.sounds().end()), k.list);
+  }
+  SfxRef one;
+  one.SetOne(&a);
+  EXPECT_EQ(one.count(), 1);
+  EXPECT_EQ(one.sounds()[0], &a);
+  one.SetOne(nullptr);
+  EXPECT_EQ(one.count(), 0);
+}
+
 TEST(SfxNameCompare, EightCharactersAndWildcards) {
   struct Case {
     const char* a;
@@ -206,7 +230,7 @@ TEST_F(SoundsTest, ReferencesKeepNamingTheirSoundsAfterMoves) {
   ASSERT_TRUE(Read("[SHOTGUN] LUMP_NAME=A2; [PISTOL] LUMP_NAME=B2; [PAIN2] LUMP_NAME=D2;\n"));
   EXPECT_EQ(RefNames(pistol), (Names{"PISTOL"}));
   EXPECT_STREQ(SfxRefName(pistol), "PISTOL");
-  EXPECT_STREQ(pistol->sounds[0]->lump_name, "B2");
+  EXPECT_STREQ(pistol->sounds()[0]->lump_name, "B2");
   EXPECT_EQ(RefNames(pains), (Names{"PAIN2", "PAIN1"})) << "resolved references keep their sounds";
   // New resolutions follow the new order, hashed or by pattern.
   EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "PAIN?")), (Names{"PAIN2", "PAIN1"}));
@@ -248,8 +272,8 @@ TEST_F(SoundsTest, ClearAllLeavesOnlyTheNewSounds) {
   EXPECT_EQ(LiveNames(), (Names{"PISTOL", "PAIN1"}));
   EXPECT_NE(Sound("PISTOL"), base_pistol) << "a new entry, not the base one";
   EXPECT_STREQ(SfxRefName(old_ref), "PISTOL");
-  EXPECT_STREQ(old_ref->sounds[0]->lump_name, "DSPISTOL") << "the hidden sound is unchanged";
-  EXPECT_STREQ(DDF_SfxResolve(t.run, "PISTOL")->sounds[0]->lump_name, "DSPISTL2");
+  EXPECT_STREQ(old_ref->sounds()[0]->lump_name, "DSPISTOL") << "the hidden sound is unchanged";
+  EXPECT_STREQ(DDF_SfxResolve(t.run, "PISTOL")->sounds()[0]->lump_name, "DSPISTL2");
   EXPECT_EQ(RefNames(DDF_SfxResolve(t.run, "?AIN1")), (Names{"PAIN1"})) << "the placeholder is hidden too";
   EXPECT_THROW(DDF_SfxResolve(t.run, "TINK"), FatalError);
 }
@@ -300,7 +324,7 @@ TEST_F(SoundsTest, HundredThousandSoundsResolve) {
     std::string name = StringPrintf("s%d", i);
     const SfxRef* ref = DDF_SfxResolve(t.run, name.c_str());
     ASSERT_EQ(ref->count(), 1) << name;
-    ASSERT_EQ(ref->sounds[0]->lump_name[0], i % 2 == 0 ? 'R' : 'L') << name;
+    ASSERT_EQ(ref->sounds()[0]->lump_name[0], i % 2 == 0 ? 'R' : 'L') << name;
   }
   EXPECT_EQ(t.run.sounds->registry.LiveCount(), kSounds + 1);
 }
@@ -381,7 +405,7 @@ TEST_F(SoundsTest, HundredThousandWildcardReferencesResolve) {
     std::string name = StringPrintf("S%06d?", i / 10);
     const SfxRef* ref = DDF_SfxResolve(t.run, name.c_str());
     ASSERT_EQ(ref->count(), 10) << name;
-    ASSERT_EQ(ref->sounds[0]->name, StringPrintf("S%06d9", i / 10)) << name;
+    ASSERT_EQ(ref->sounds()[0]->name, StringPrintf("S%06d9", i / 10)) << name;
   }
   EXPECT_EQ(DDF_SfxResolve(t.run, "S???????")->count(), kSounds);
 }
