@@ -392,7 +392,7 @@ class FileReader {
   // text or of the token's room.
   template <ScanState S>
   unsigned TakePlainRunIn();
-  void ReadDefine();
+  [[gnu::noinline]] void ReadDefine();
   void Deliver(bool last);
   void EndCommand();
   void EndValue(bool last);
@@ -418,6 +418,9 @@ class FileReader {
   // A file may end inside an entry's name; that entry is not finished.
   bool entry_named_ = false;
   int entry_count_ = 0;
+  // A string may have begun since the last value was looked up as a define
+  // name: only a string can put a zero byte into a value token.
+  bool quoted_ = false;
   // Define names (exact, case-significant) to replacements cut out of the
   // file text in place; a name is defined once per file.
   NameIndex<const char*> define_index_;
@@ -499,8 +502,9 @@ void FileReader::ReadDefine() {
   char* p = pos_ + 7;
   if (p < end_) ++p;
   char* name = p;
-  while (p < end_ && *p != ' ') ++p;
-  if (p >= end_) {
+  p = static_cast<char*>(std::memchr(p, ' ', static_cast<std::size_t>(end_ - p)));
+  if (!p) {
+    p = end_;
     // Nothing is read past the end: "#DEFINE" as the last seven characters
     // reports an empty name.
     std::string shown(name, static_cast<std::size_t>(end_ - name));
@@ -511,15 +515,22 @@ void FileReader::ReadDefine() {
   // at a zero byte in the file, as every value handed on does).
   std::string_view name_view(name);
   char* value = p;
-  bool continued = false;  // a backslash was seen on the current line
-  while (p < end_) {
-    if (*p == '\r') *p = ' ';
-    if (*p == '\\') continued = true;
-    if (*p == '\n') {
-      run_.context.line_number++;
-      if (!continued) break;
-      continued = false;
+  // A line at a time: its carriage returns become spaces, and a backslash on
+  // it continues the replacement on the next line.
+  for (;;) {
+    const std::size_t left = static_cast<std::size_t>(end_ - p);
+    char* const line_feed = static_cast<char*>(std::memchr(p, '\n', left));
+    char* const line_end = line_feed ? line_feed : end_;
+    const std::size_t length = static_cast<std::size_t>(line_end - p);
+    for (char* r = p; (r = static_cast<char*>(std::memchr(r, '\r', static_cast<std::size_t>(line_end - r))));) *r++ = ' ';
+    if (!line_feed) {
+      p = end_;
+      break;
     }
+    run_.context.line_number++;
+    const bool continued = std::memchr(p, '\\', length) != nullptr;
+    p = line_feed;
+    if (!continued) break;
     ++p;
   }
   // The final line feed (or the end of the text) ends the replacement.
@@ -529,20 +540,24 @@ void FileReader::ReadDefine() {
   } else {
     pos_ = end_;
   }
-  const std::size_t hash = define_index_.Hash(name_view);
-  if (define_index_.Find(name_view, hash)) {
+  // Every replacement starts at its own place in the text: another value
+  // under the name is an earlier define of it.
+  if (define_index_.TryInsert(name_view, define_index_.Hash(name_view), value) != value) {
     std::string shown(name_view);
     DDF_ReportError(run_, "Redefinition of '%s'\n", shown.c_str());
   }
-  define_index_.Insert(name_view, hash, value);
   buffer_->Clear();
 }
 
 void FileReader::Deliver(bool last) {
   const char* value = buffer_->text;
   if (define_index_.size() != 0) {
-    // Compared as the zero-terminated text the callback would get.
-    if (const char* const* found = define_index_.Find(std::string_view(buffer_->text))) value = *found;
+    // Compared as the zero-terminated text the callback would get: the
+    // whole token, unless a string may have put a zero byte in it.
+    const std::string_view key =
+        quoted_ ? std::string_view(buffer_->text) : std::string_view(buffer_->text, buffer_->length);
+    if (const char* const* found = define_index_.Find(key)) value = *found;
+    quoted_ = false;
   }
   info_.on_field(run_, command_->text, value, value_index_, last);
 }
@@ -663,6 +678,7 @@ void FileReader::Handle(ScanEvent event) {
       EndValue(false);
       break;
     case EV_STRING_START:
+      quoted_ = true;
       state_ = IN_STRING;
       break;
     case EV_STRING_END:

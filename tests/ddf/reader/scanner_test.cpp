@@ -175,8 +175,13 @@ std::vector<ScanCase> ScanCases() {
        "start 'A'; field 'X' 'a_b, \"c\"' 0 last; end", ".\n"},
       {"DefineWithCarriageReturnEndsInSpace", "#DEFINE BIG 100\r\n<TEST>\r\n[A] X=BIG;\r\n", true,
        "start 'A'; field 'X' '100 ' 0 last; end", ".\n"},
+      {"DefineCarriageReturnsOnEveryLineEndInSpace", "#DEFINE TWO a\r\\\r\nb\r\n<TEST>\r\n[A] X=TWO;\r\n", true,
+       "start 'A'; field 'X' 'a \\ \nb ' 0 last; end", ".\n"},
       {"DefineContinuationLinesAreCounted", "#DEFINE TWO a\\\nb\n" + kTag + "[A] X=TWO;\n}", false,
        "start 'A'; field 'X' 'a\\\nb' 0 last", "." + Fatal("DDF: Encountered '}' without previous '{'.\n", 5, "[A]", "}")},
+      // A zero byte in a string ends the value the define table is asked about.
+      {"DefineNameBeforeAZeroByteInAString", "#DEFINE BIG 100\n" + kTag + "[A] X=\"BIG" + std::string(1, '\0') + "x\"; Y=BIG\"\";",
+       true, "start 'A'; field 'X' '100' 0 last; field 'Y' '100' 0 last; end", ".\n"},
       {"DefineInsideAComment", kTag + "{\n#DEFINE BIG 100\n}[A] X=BIG;", true, "start 'A'; field 'X' '100' 0 last; end",
        ".\n"},
       {"Redefinition", "#DEFINE BIG 100\n#define BIG 200\n" + kTag, false, "", Fatal("Redefinition of 'BIG'\n", 3)},
