@@ -250,52 +250,37 @@ float SlopeFromDegrees(float degrees) {
   return static_cast<float>(std::tan(static_cast<double>(angle) * std::numbers::pi / 2147483648.0));
 }
 
-namespace {
-
-// The value of each byte as a digit (letters from 10 up, of either case);
-// 99 for the bytes that are no digit in any base.
-struct DigitValues {
-  unsigned char value[256];
-  constexpr DigitValues() : value() {
-    for (int c = 0; c < 256; ++c)
-      value[c] = c >= '0' && c <= '9'   ? static_cast<unsigned char>(c - '0')
-                 : c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 10)
-                 : c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 10)
-                                        : 99;
-  }
-  unsigned operator()(char c) const { return value[static_cast<unsigned char>(c)]; }
-};
-constexpr DigitValues kDigitValue;
-
-}  // namespace
-
 const char* ReadInteger(const char* text, int base, int32_t* out) {
   const char* p = text;
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
-  unsigned radix = static_cast<unsigned>(base);
+  const auto digit = [](char c) -> int {
+    const unsigned decimal = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (decimal < 10) return static_cast<int>(decimal);
+    const unsigned letter = (static_cast<unsigned char>(c) | 0x20u) - unsigned{'a'};
+    return letter < 26 ? static_cast<int>(letter) + 10 : 99;
+  };
   if (base == 0) {
-    radix = 10;
+    base = 10;
     if (*p == '0') {
-      radix = 8;
-      if ((p[1] == 'x' || p[1] == 'X') && kDigitValue(p[2]) < 16) {
-        radix = 16;
+      base = 8;
+      if ((p[1] == 'x' || p[1] == 'X') && digit(p[2]) < 16) {
+        base = 16;
         p += 2;
       }
     }
   }
   const char* digits = p;
-  uint64_t magnitude = 0;
-  for (unsigned digit; (digit = kDigitValue(*p)) < radix; ++p)
-    if (magnitude <= INT32_MAX) magnitude = magnitude * radix + digit;  // past 32 bits it no longer matters
+  int64_t magnitude = 0;
+  for (; digit(*p) < base; ++p)
+    if (magnitude <= INT32_MAX) magnitude = magnitude * base + digit(*p);  // past 32 bits it no longer matters
   if (p == digits) {
     *out = 0;
     return nullptr;
   }
-  const uint64_t limit = negative ? uint64_t{1} << 31 : INT32_MAX;
-  if (magnitude > limit) magnitude = limit;
-  *out = static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+  const int64_t v = negative ? -magnitude : magnitude;
+  *out = static_cast<int32_t>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
   return p;
 }
 
