@@ -232,15 +232,6 @@ void DDF_ThingsInit(Kiln& run);
 extern const EntryCallbacks kThingsCallbacks;
 void DDF_ThingCleanUp(Kiln& run);
 
-// Visits the live things in registry order with their registry index,
-// counted from the start of the registry (hidden entries included).
-template <class F>
-void DDF_ThingsForEachLive(const ThingsModule& things, F&& visit) {
-  things.registry.ForEachWithIndex([&](ThingDef* thing, int index) {
-    if (things.registry.IsLive(thing)) visit(thing, index);
-  });
-}
-
 // The newest live thing of that name; names beginning with an underscore are
 // also found among the hidden entries. Fatal when none.
 ThingDef* DDF_ThingByName(Kiln& run, const char* name);

@@ -408,7 +408,7 @@ TEST_F(ThingsTest, HiddenThingsAreFoundOnlyByUnderscoreNames) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"NEW"}));
   // The writers number the live things by their place in the whole registry.
   std::vector<std::pair<std::string, int>> visited;
-  DDF_ThingsForEachLive(*t.run.things, [&](const ThingDef* d, int index) { visited.emplace_back(d->name, index); });
+  for (auto [thing, index] : t.run.things->registry.Live()) visited.emplace_back(thing.name, index);
   EXPECT_EQ(visited, (std::vector<std::pair<std::string, int>>{{"NEW", 2}}));
 }
 
