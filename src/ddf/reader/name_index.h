@@ -2,6 +2,9 @@
 // form of a name) to values, probed linearly in one array of slots, with the
 // key bytes in one arena. Equal keys may be inserted; Find gives the first.
 // A slot keeps the low 32 bits of the hash, the key's place and the value.
+// NameIndex<V, N> with N > 0 keeps keys of up to N bytes in the slot itself,
+// so that finding one reads no second place in memory: for indexes of short
+// keys so large that the arena is a cache miss of its own.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -65,7 +69,7 @@ struct NameKeyHash {
 
 // Every call that takes a key has a form that also takes its Hash, for
 // callers that hashed it while making the key.
-template <class V>
+template <class V, std::size_t kInlineBytes = 0>
 class NameIndex {
  public:
   static std::size_t Hash(std::string_view key) { return NameKeyHash{}(key); }
@@ -83,6 +87,7 @@ class NameIndex {
       if (offset == kNoKey && Matches(slots_[i], key, hash)) offset = slots_[i].offset;
     if (offset == kNoKey) offset = StoreKey(key);
     Fill(slots_[i], Low(hash), offset, std::move(value));
+    CopyInline(slots_[i], key);
   }
 
   // Inserts the pair unless the key is present; returns the value the key
@@ -93,6 +98,7 @@ class NameIndex {
     for (; slots_[i].offset != kNoKey; i = (i + 1) & mask_)
       if (Matches(slots_[i], key, hash)) return slots_[i].value;
     Fill(slots_[i], Low(hash), StoreKey(key), std::move(value));
+    CopyInline(slots_[i], key);
     return slots_[i].value;
   }
 
@@ -172,6 +178,7 @@ class NameIndex {
       std::size_t i = from.hash & mask_;
       while (slots_[i].offset != kNoKey) i = (i + 1) & mask_;
       Fill(slots_[i], from.hash, from.offset, std::move(from.value));
+      if constexpr (kInlineBytes > 0) std::memcpy(slots_[i].key, from.key, kInlineBytes);
     }
   }
 
@@ -182,17 +189,30 @@ class NameIndex {
   static constexpr uint32_t kNoKey = UINT32_MAX;  // the offset of a free slot
   static constexpr std::size_t kMinSlots = 16;
 
-  struct Slot {
+  // A key kept in its slot has kInlineMark and its length as offset.
+  static constexpr uint32_t kInlineMark = uint32_t{1} << 31;
+
+  struct ArenaSlot {
     uint32_t hash = 0;         // the low 32 bits
     uint32_t offset = kNoKey;  // of the key's length in keys_; its bytes follow
     V value{};
   };
+  struct InlineSlot {
+    uint32_t hash = 0;
+    uint32_t offset = kNoKey;
+    char key[kInlineBytes ? kInlineBytes : 1];
+    V value{};
+  };
+  using Slot = std::conditional_t<kInlineBytes == 0, ArenaSlot, InlineSlot>;
   static constexpr std::size_t kLengthBytes = sizeof(uint32_t);
 
   static uint32_t Low(std::size_t hash) { return static_cast<uint32_t>(hash); }
 
   bool Matches(const Slot& slot, std::string_view key, std::size_t hash) const {
     if (slot.hash != Low(hash)) return false;
+    if constexpr (kInlineBytes > 0)
+      if (slot.offset & kInlineMark)
+        return (slot.offset & ~kInlineMark) == key.size() && NameBytes::Equal(slot.key, key.data(), key.size());
     uint32_t length;
     std::memcpy(&length, keys_.data() + slot.offset, kLengthBytes);
     return length == key.size() && NameBytes::Equal(keys_.data() + slot.offset + kLengthBytes, key.data(), key.size());
@@ -206,7 +226,10 @@ class NameIndex {
   }
 
   uint32_t StoreKey(std::string_view key) {
-    if (keys_.size() + kLengthBytes + key.size() >= kNoKey) throw std::length_error("NameIndex: key arena full");
+    if constexpr (kInlineBytes > 0)
+      if (key.size() <= kInlineBytes) return kInlineMark | static_cast<uint32_t>(key.size());
+    const std::size_t limit = kInlineBytes > 0 ? kInlineMark : kNoKey;
+    if (keys_.size() + kLengthBytes + key.size() >= limit) throw std::length_error("NameIndex: key arena full");
     uint32_t offset = static_cast<uint32_t>(keys_.size());
     const uint32_t length = static_cast<uint32_t>(key.size());
     char length_bytes[kLengthBytes];
@@ -214,6 +237,12 @@ class NameIndex {
     keys_.insert(keys_.end(), length_bytes, length_bytes + kLengthBytes);
     keys_.insert(keys_.end(), key.begin(), key.end());
     return offset;
+  }
+
+  // Puts a short key's bytes in its slot (after Fill, which set its offset).
+  void CopyInline(Slot& slot, std::string_view key) {
+    if constexpr (kInlineBytes > 0)
+      if (slot.offset & kInlineMark) std::memcpy(slot.key, key.data(), key.size());
   }
 
   void Fill(Slot& slot, uint32_t hash, uint32_t offset, V value) {

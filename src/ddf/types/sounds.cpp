@@ -68,7 +68,7 @@ constexpr std::array<uint64_t, 256> kByteMasks = [] {
 // The key of `by_shape` for the sounds of `length` with `code` at the
 // positions of `fixed`.
 struct ShapeKey {
-  char bytes[10];
+  char bytes[kSoundKeyBytes];
   ShapeKey(std::size_t length, uint32_t fixed, uint64_t code) {
     code &= kByteMasks[fixed];
     std::memcpy(bytes, &code, 8);
@@ -85,11 +85,18 @@ ShapeKey NameShape(const SfxKey& key) {
   return ShapeKey(key.length, AllPositions(key.length) & ~key.wildcards, key.code);
 }
 
+// The index of a shape: whole names have their own.
+NameIndex<SoundsModule::KeyChain, kSoundKeyBytes>& IndexOf(SoundsModule& m, std::size_t length, uint32_t fixed) {
+  return fixed == AllPositions(length) ? m.by_name : m.by_shape;
+}
+
 // A sound is indexed once under a key, so a head naming another sound means
 // the key was present: the new sound becomes the head, the old one a link.
-void IndexUnder(SoundsModule& m, const ShapeKey& key, uint32_t sound) {
+void IndexUnder(SoundsModule& m, std::size_t length, uint32_t fixed, uint64_t code, uint32_t sound) {
+  const ShapeKey key(length, fixed, code);
   const std::string_view view = key.view();
-  SoundsModule::KeyChain& head = m.by_shape.TryInsert(view, m.by_shape.Hash(view), SoundsModule::KeyChain{sound});
+  auto& index = IndexOf(m, length, fixed);
+  SoundsModule::KeyChain& head = index.TryInsert(view, index.Hash(view), SoundsModule::KeyChain{sound});
   if (head.sound == sound) return;
   m.chain_links.push_back(head);
   head = SoundsModule::KeyChain{sound, static_cast<uint32_t>(m.chain_links.size() - 1)};
@@ -100,9 +107,10 @@ void IndexUnder(SoundsModule& m, const ShapeKey& key, uint32_t sound) {
 void IndexSound(SoundsModule& m, const SoundDef* sound) {
   const SfxKey key(sound->name.c_str());
   const uint32_t number = static_cast<uint32_t>(m.indexed.size());
-  m.indexed.push_back({sound, key.code, key.length});
-  IndexUnder(m, ShapeKey(key.length, AllPositions(key.length), key.code), number);
-  for (uint8_t fixed : m.wildcard_shapes[key.length]) IndexUnder(m, ShapeKey(key.length, fixed, key.code), number);
+  m.indexed.push_back(sound);
+  m.indexed_codes.push_back({key.code, key.length});
+  IndexUnder(m, key.length, AllPositions(key.length), key.code, number);
+  for (uint8_t fixed : m.wildcard_shapes[key.length]) IndexUnder(m, key.length, fixed, key.code, number);
 }
 
 // Appends the live sounds of `length` whose key equals `code` at the
@@ -112,13 +120,13 @@ void CollectShape(SoundsModule& m, std::size_t length, uint32_t fixed, uint64_t 
   std::vector<uint8_t>& shapes = m.wildcard_shapes[length];
   if (fixed != AllPositions(length) && std::find(shapes.begin(), shapes.end(), fixed) == shapes.end()) {
     shapes.push_back(static_cast<uint8_t>(fixed));
-    for (uint32_t i = 0; i < m.indexed.size(); ++i)
-      if (m.indexed[i].length == length) IndexUnder(m, ShapeKey(length, fixed, m.indexed[i].code), i);
+    for (uint32_t i = 0; i < m.indexed_codes.size(); ++i)
+      if (m.indexed_codes[i].length == length) IndexUnder(m, length, fixed, m.indexed_codes[i].code, i);
   }
-  const SoundsModule::KeyChain* chain = m.by_shape.Find(ShapeKey(length, fixed, code).view());
+  const SoundsModule::KeyChain* chain = IndexOf(m, length, fixed).Find(ShapeKey(length, fixed, code).view());
   if (!chain) return;
   for (;;) {
-    out->push_back(m.indexed[chain->sound].sound);
+    out->push_back(m.indexed[chain->sound]);
     if (chain->next == UINT32_MAX) return;
     chain = &m.chain_links[chain->next];
   }
@@ -165,9 +173,11 @@ void SoundClearAll(Kiln& run) {
   SoundsModule& m = *run.sounds;
   m.registry.ClearAll();
   m.wildcard_refs.Clear();
+  m.by_name.Clear();
   m.by_shape.Clear();
   m.chain_links.clear();
   m.indexed.clear();
+  m.indexed_codes.clear();
   for (std::vector<uint8_t>& shapes : m.wildcard_shapes) shapes.clear();
 }
 
@@ -216,11 +226,11 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   SoundsModule& m = *run.sounds;
   const SfxKey key(name);
   const ShapeKey shape = NameShape(key);
-  const std::size_t hash = NameIndex<const SfxRef*>::Hash(shape.view());
+  const std::size_t hash = NameKeyHash{}(shape.view());
   if (!key.wildcards) {
     // A name without '?' mostly designates one sound: its own reference.
-    const SoundsModule::KeyChain* chain = m.by_shape.Find(shape.view(), hash);
-    if (chain && chain->next == UINT32_MAX) return &m.indexed[chain->sound].sound->self_ref;
+    const SoundsModule::KeyChain* chain = m.by_name.Find(shape.view(), hash);
+    if (chain && chain->next == UINT32_MAX) return &m.indexed[chain->sound]->self_ref;
   } else if (const SfxRef* const* shared = m.wildcard_refs.Find(shape.view(), hash)) {
     return *shared;
   }
@@ -240,6 +250,5 @@ void DDF_ParseSoundRef(Kiln& run, const char* value, const SfxRef*& destination)
 }
 
 const char* SfxRefName(const SfxRef* ref) {
-  if (!ref || !ref->first) return "";
-  return ref->first->name.c_str();
+  return ref ? ref->first_name : "";
 }

@@ -26,6 +26,9 @@ struct SfxRef {
   // The first of them (nullptr when none): the writers name a reference by
   // its first sound. A reference to one sound holds only this, no list.
   const SoundDef* first = nullptr;
+  // The first sound's name ("" when none), which never changes: the writers
+  // read it here, without a visit to the sound.
+  const char* first_name = "";
   // All of them when there are several; empty otherwise.
   std::vector<const SoundDef*> several;
 
@@ -34,13 +37,9 @@ struct SfxRef {
     return first ? std::span<const SoundDef* const>(&first, 1) : std::span<const SoundDef* const>();
   }
   int count() const { return static_cast<int>(sounds().size()); }
-  void SetOne(const SoundDef* sound) {
-    first = sound;
-    several.clear();
-  }
+  void SetOne(const SoundDef* sound);
   void Set(const std::vector<const SoundDef*>& list) {
-    first = list.empty() ? nullptr : list.front();
-    several.clear();
+    SetOne(list.empty() ? nullptr : list.front());
     if (list.size() > 1) several = list;
   }
 };
@@ -63,6 +62,16 @@ struct SoundDef : DefHeader, SoundBody {
   SfxRef self_ref;
 };
 
+inline void SfxRef::SetOne(const SoundDef* sound) {
+  first = sound;
+  first_name = sound ? sound->name.c_str() : "";
+  several.clear();
+}
+
+// The bytes of a key of the sound indexes: a name's compared letters, its
+// length and the positions of its letters.
+inline constexpr std::size_t kSoundKeyBytes = 10;
+
 struct SoundsModule {
   explicit SoundsModule(Kiln& run);
 
@@ -73,24 +82,27 @@ struct SoundsModule {
   // The live sounds by the shapes of their names, for SfxMatches. A shape is
   // a name length (0..8) and the positions below it that hold a letter, not a
   // '?' (a sound's own name never holds one: entry names are letters, digits,
-  // spaces and colons). Every live sound is indexed under its whole name; the
-  // shapes that names with '?' need are indexed on first use and then kept up
-  // to date. The sounds of one key form a chain: the newest in the slot, the
-  // others in `chain_links`; a chain names sounds by their place in `indexed`.
+  // spaces and colons). Every live sound is indexed under its whole name in
+  // `by_name`; the shapes that names with '?' need are indexed in `by_shape`
+  // on first use and then kept up to date. The sounds of one key form a
+  // chain: the newest in the slot, the others in `chain_links`; a chain names
+  // sounds by their place in `indexed`. The whole names have an index of
+  // their own, so that the one most lookups use stays small.
   struct KeyChain {
     uint32_t sound = 0;          // in indexed
     uint32_t next = UINT32_MAX;  // in chain_links; UINT32_MAX ends the chain
   };
-  NameIndex<KeyChain> by_shape;
+  NameIndex<KeyChain, kSoundKeyBytes> by_name;
+  NameIndex<KeyChain, kSoundKeyBytes> by_shape;
   std::vector<KeyChain> chain_links;
-  // A live sound with its name's length and packed letters, so that indexing
-  // a new shape reads only this list, not the names.
-  struct IndexedSound {
-    const SoundDef* sound = nullptr;
+  std::vector<const SoundDef*> indexed;  // the live sounds in the order they were made
+  // Their names' lengths and packed letters, so that indexing a new shape
+  // reads only this list, not the names.
+  struct IndexedCode {
     uint64_t code = 0;
     std::size_t length = 0;
   };
-  std::vector<IndexedSound> indexed;  // the live sounds in the order they were made
+  std::vector<IndexedCode> indexed_codes;
   // Per key length, the letter positions of the shapes with '?' indexed so far.
   std::array<std::vector<uint8_t>, 9> wildcard_shapes;
 
@@ -99,7 +111,7 @@ struct SoundsModule {
   std::vector<const SoundDef*> matches;
   // The references of the names with '?' resolved since the live list last
   // changed, by the name's shape: they designate the same sounds again.
-  NameIndex<const SfxRef*> wildcard_refs;
+  NameIndex<const SfxRef*, kSoundKeyBytes> wildcard_refs;
   // References to several sounds; kept for the whole run, at fixed addresses.
   std::deque<SfxRef> multi_refs;
 };

@@ -12,7 +12,8 @@
 
 namespace {
 
-std::vector<int> ValuesOf(const NameIndex<int>& index, const std::string& key, std::size_t hash) {
+template <class Index>
+std::vector<int> ValuesOf(const Index& index, const std::string& key, std::size_t hash) {
   std::vector<int> values;
   index.ForEach(key, hash, [&](int v) { values.push_back(v); });
   return values;
@@ -21,10 +22,13 @@ std::vector<int> ValuesOf(const NameIndex<int>& index, const std::string& key, s
 // Random operations against a plain map of insertion-ordered value lists.
 // `hash_of` chooses the hashes: the real one, or few distinct ones so that
 // probe runs grow long, hold unequal keys and wrap round the table's end.
+// An index that keeps keys of up to six bytes in its slots gets keys on both
+// sides of that limit.
+template <class Index>
 void CheckAgainstReference(std::size_t (*hash_of)(const std::string&), unsigned seed) {
   std::mt19937 random(seed);
   const char alphabet[] = "AB1";
-  NameIndex<int> index;
+  Index index;
   std::map<std::string, std::vector<int>> reference;
   for (int step = 0; step < 3000; ++step) {
     // Short keys over a small alphabet repeat often; the fixed fronts give
@@ -85,12 +89,16 @@ TEST(NameIndex, AgreesWithAMultimapThroughGrowthAndCollisions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (unsigned seed = 1; seed <= 5; ++seed) CheckAgainstReference(c.hash_of, seed);
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+      CheckAgainstReference<NameIndex<int>>(c.hash_of, seed);
+      CheckAgainstReference<NameIndex<int, 6>>(c.hash_of, seed);
+    }
   }
 }
 
-TEST(NameIndex, KeysAreCopiedAndComparedWhole) {
-  NameIndex<int> index;
+template <class Index>
+void CheckKeysAreCopiedAndComparedWhole() {
+  Index index;
   std::string key = "IMP";
   index.Insert(key, 1);
   key = "IMX";  // the index holds its own copy
@@ -112,6 +120,13 @@ TEST(NameIndex, KeysAreCopiedAndComparedWhole) {
   EXPECT_EQ(index.size(), 0u);
   EXPECT_EQ(index.Find("IMP"), nullptr);
   EXPECT_EQ(index.MemoryBytes(), 0u);
+}
+
+TEST(NameIndex, KeysAreCopiedAndComparedWhole) {
+  CheckKeysAreCopiedAndComparedWhole<NameIndex<int>>();
+  // Keys in the slots: all of these, and only those up to three bytes.
+  CheckKeysAreCopiedAndComparedWhole<NameIndex<int, 4>>();
+  CheckKeysAreCopiedAndComparedWhole<NameIndex<int, 3>>();
 }
 
 // Keys hashed while they are built must hash as NameKeyHash hashes the
