@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -85,64 +86,95 @@ ShapeKey NameShape(const SfxKey& key) {
   return ShapeKey(key.length, AllPositions(key.length) & ~key.wildcards, key.code);
 }
 
-// The index of a shape: whole names have their own.
-NameIndex<SoundsModule::KeyChain, kSoundKeyBytes>& IndexOf(SoundsModule& m, std::size_t length, uint32_t fixed) {
-  return fixed == AllPositions(length) ? m.by_name : m.by_shape;
-}
-
 // A sound is indexed once under a key, so a head naming another sound means
 // the key was present: the new sound becomes the head, the old one a link.
-void IndexUnder(SoundsModule& m, std::size_t length, uint32_t fixed, uint64_t code, uint32_t sound) {
-  const ShapeKey key(length, fixed, code);
+void IndexName(SoundsModule& m, const ShapeKey& key, uint32_t sound) {
   const std::string_view view = key.view();
-  auto& index = IndexOf(m, length, fixed);
-  SoundsModule::KeyChain& head = index.TryInsert(view, index.Hash(view), SoundsModule::KeyChain{sound});
+  SoundsModule::KeyChain& head = m.by_name.TryInsert(view, m.by_name.Hash(view), SoundsModule::KeyChain{sound});
   if (head.sound == sound) return;
-  m.chain_links.push_back(head);
-  head = SoundsModule::KeyChain{sound, static_cast<uint32_t>(m.chain_links.size() - 1)};
+  m.name_links.push_back(head);
+  head = SoundsModule::KeyChain{sound, static_cast<uint32_t>(m.name_links.size() - 1)};
+}
+
+// Adds a sound to the sounds of a shape with '?': in the slot when it is the
+// first, else in the newest node, or a new one when that is full.
+void IndexShape(SoundsModule& m, const ShapeKey& key, uint32_t sound) {
+  const std::string_view view = key.view();
+  SoundsModule::ShapeSounds& sounds = m.by_shape.TryInsert(view, m.by_shape.Hash(view), {sound});
+  if (sounds.first == sound) return;
+  if (sounds.node == UINT32_MAX || sounds.filled == SoundsModule::ShapeNode::kSounds) {
+    m.shape_nodes.emplace_back().next = sounds.node;
+    sounds.node = static_cast<uint32_t>(m.shape_nodes.size() - 1);
+    sounds.filled = 0;
+  }
+  m.shape_nodes[sounds.node].sounds[sounds.filled++] = sound;
 }
 
 // Indexes a new live sound under its whole name and the shapes with '?' of
 // its length.
-void IndexSound(SoundsModule& m, const SoundDef* sound) {
+void IndexSound(SoundsModule& m, SoundDef* sound) {
   const SfxKey key(sound->name.c_str());
   const uint32_t number = static_cast<uint32_t>(m.indexed.size());
+  sound->indexed_as = number;
   m.indexed.push_back(sound);
   m.indexed_codes.push_back({key.code, key.length});
-  IndexUnder(m, key.length, AllPositions(key.length), key.code, number);
-  for (uint8_t fixed : m.wildcard_shapes[key.length]) IndexUnder(m, key.length, fixed, key.code, number);
+  m.moved.push_back(false);
+  IndexName(m, ShapeKey(key.length, AllPositions(key.length), key.code), number);
+  for (uint8_t fixed : m.wildcard_shapes[key.length]) IndexShape(m, ShapeKey(key.length, fixed, key.code), number);
 }
 
-// Appends the live sounds of `length` whose key equals `code` at the
-// positions of `fixed`; indexes that shape first if it is new.
-void CollectShape(SoundsModule& m, std::size_t length, uint32_t fixed, uint64_t code,
-                  std::vector<const SoundDef*>* out) {
+// Appends the numbers of the live sounds of `length` whose key equals `code`
+// at the positions of `fixed`; indexes that shape first if it is new.
+void CollectShape(SoundsModule& m, std::size_t length, uint32_t fixed, uint64_t code, std::vector<uint32_t>* out) {
+  const ShapeKey key(length, fixed, code);
+  if (fixed == AllPositions(length)) {
+    const SoundsModule::KeyChain* chain = m.by_name.Find(key.view());
+    for (; chain; chain = chain->next == UINT32_MAX ? nullptr : &m.name_links[chain->next]) out->push_back(chain->sound);
+    return;
+  }
   std::vector<uint8_t>& shapes = m.wildcard_shapes[length];
-  if (fixed != AllPositions(length) && std::find(shapes.begin(), shapes.end(), fixed) == shapes.end()) {
+  if (std::find(shapes.begin(), shapes.end(), fixed) == shapes.end()) {
     shapes.push_back(static_cast<uint8_t>(fixed));
     for (uint32_t i = 0; i < m.indexed_codes.size(); ++i)
-      if (m.indexed_codes[i].length == length) IndexUnder(m, length, fixed, m.indexed_codes[i].code, i);
+      if (m.indexed_codes[i].length == length) IndexShape(m, ShapeKey(length, fixed, m.indexed_codes[i].code), i);
   }
-  const SoundsModule::KeyChain* chain = IndexOf(m, length, fixed).Find(ShapeKey(length, fixed, code).view());
-  if (!chain) return;
-  for (;;) {
-    out->push_back(m.indexed[chain->sound]);
-    if (chain->next == UINT32_MAX) return;
-    chain = &m.chain_links[chain->next];
+  const SoundsModule::ShapeSounds* sounds = m.by_shape.Find(key.view());
+  if (!sounds) return;
+  out->push_back(sounds->first);
+  uint32_t filled = sounds->filled;
+  for (uint32_t node = sounds->node; node != UINT32_MAX; node = m.shape_nodes[node].next) {
+    const SoundsModule::ShapeNode& n = m.shape_nodes[node];
+    out->insert(out->end(), n.sounds, n.sounds + filled);
+    filled = SoundsModule::ShapeNode::kSounds;
   }
 }
 
 // SfxMatches for a name's key. A name of length L matches the sounds of
 // length L that agree on its letters, and those of each shorter length K at
-// which it has a '?' that agree on its letters below K.
+// which it has a '?' that agree on its letters below K. The later in the list
+// comes first: numbers follow the list order except for sounds a
+// redefinition has moved, so only when one of those is among the matches
+// are the sounds themselves compared.
 void KeyMatches(SoundsModule& m, const SfxKey& key, std::vector<const SoundDef*>* found) {
-  found->clear();
+  std::vector<uint32_t>& numbers = m.match_numbers;
+  numbers.clear();
   for (std::size_t k = 0; k < key.length; ++k)
-    if (key.wildcards & (1u << k)) CollectShape(m, k, AllPositions(k) & ~key.wildcards, key.code, found);
-  CollectShape(m, key.length, AllPositions(key.length) & ~key.wildcards, key.code, found);
-  if (found->size() > 1)
+    if (key.wildcards & (1u << k)) CollectShape(m, k, AllPositions(k) & ~key.wildcards, key.code, &numbers);
+  CollectShape(m, key.length, AllPositions(key.length) & ~key.wildcards, key.code, &numbers);
+  found->clear();
+  bool any_moved = false;
+  for (uint32_t number : numbers) {
+    found->push_back(m.indexed[number]);
+    any_moved = any_moved || m.moved[number];
+  }
+  if (found->size() < 2) return;
+  if (any_moved) {
     std::sort(found->begin(), found->end(),
               [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
+    return;
+  }
+  std::sort(numbers.begin(), numbers.end(), std::greater<uint32_t>());
+  for (std::size_t i = 0; i < numbers.size(); ++i) (*found)[i] = m.indexed[numbers[i]];
 }
 
 void SoundStartEntry(Kiln& run, const char* name) {
@@ -153,6 +185,8 @@ void SoundStartEntry(Kiln& run, const char* name) {
   if (created) {
     sound->self_ref.SetOne(sound);
     IndexSound(m, sound);
+  } else if (sound->indexed_as < m.indexed.size() && m.indexed[sound->indexed_as] == sound) {
+    m.moved[sound->indexed_as] = true;
   }
   sound->number = 0;
   m.current = sound;
@@ -174,10 +208,12 @@ void SoundClearAll(Kiln& run) {
   m.registry.ClearAll();
   m.wildcard_refs.Clear();
   m.by_name.Clear();
+  m.name_links.clear();
   m.by_shape.Clear();
-  m.chain_links.clear();
+  m.shape_nodes.clear();
   m.indexed.clear();
   m.indexed_codes.clear();
+  m.moved.clear();
   for (std::vector<uint8_t>& shapes : m.wildcard_shapes) shapes.clear();
 }
 

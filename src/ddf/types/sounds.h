@@ -60,6 +60,7 @@ struct SoundBody {
 // entry is created and kept over redefinitions.
 struct SoundDef : DefHeader, SoundBody {
   SfxRef self_ref;
+  uint32_t indexed_as = 0;  // its number in SoundsModule::indexed
 };
 
 inline void SfxRef::SetOne(const SoundDef* sound) {
@@ -84,17 +85,33 @@ struct SoundsModule {
   // '?' (a sound's own name never holds one: entry names are letters, digits,
   // spaces and colons). Every live sound is indexed under its whole name in
   // `by_name`; the shapes that names with '?' need are indexed in `by_shape`
-  // on first use and then kept up to date. The sounds of one key form a
-  // chain: the newest in the slot, the others in `chain_links`; a chain names
-  // sounds by their place in `indexed`. The whole names have an index of
-  // their own, so that the one most lookups use stays small.
+  // on first use and then kept up to date. Sounds are named by their number:
+  // their place in `indexed`.
+  //
+  // A whole name mostly has one sound, kept in its slot; should several
+  // share the name's compared part, the others form a chain in `name_links`,
+  // the newest first.
   struct KeyChain {
-    uint32_t sound = 0;          // in indexed
-    uint32_t next = UINT32_MAX;  // in chain_links; UINT32_MAX ends the chain
+    uint32_t sound = 0;
+    uint32_t next = UINT32_MAX;  // in name_links; UINT32_MAX ends the chain
   };
   NameIndex<KeyChain, kSoundKeyBytes> by_name;
-  NameIndex<KeyChain, kSoundKeyBytes> by_shape;
-  std::vector<KeyChain> chain_links;
+  std::vector<KeyChain> name_links;
+  // A shape with '?' mostly has many sounds: its first in the slot, the
+  // others in nodes of `shape_nodes` that fill one cache line each, so that a
+  // walk over them reads a few lines rather than one per sound.
+  struct ShapeNode {
+    static constexpr uint32_t kSounds = 15;
+    uint32_t sounds[kSounds];
+    uint32_t next = UINT32_MAX;  // the older node; UINT32_MAX ends the list
+  };
+  struct ShapeSounds {
+    uint32_t first = 0;
+    uint32_t node = UINT32_MAX;  // the newest node, UINT32_MAX while there is none
+    uint32_t filled = 0;         // the places of that node in use
+  };
+  NameIndex<ShapeSounds, kSoundKeyBytes> by_shape;
+  std::vector<ShapeNode> shape_nodes;
   std::vector<const SoundDef*> indexed;  // the live sounds in the order they were made
   // Their names' lengths and packed letters, so that indexing a new shape
   // reads only this list, not the names.
@@ -103,12 +120,17 @@ struct SoundsModule {
     std::size_t length = 0;
   };
   std::vector<IndexedCode> indexed_codes;
+  // The numbers of the sounds a redefinition has moved since they were
+  // indexed: only among those can the order of numbers differ from the order
+  // of the list.
+  std::vector<bool> moved;
   // Per key length, the letter positions of the shapes with '?' indexed so far.
   std::array<std::vector<uint8_t>, 9> wildcard_shapes;
 
   // The matches of the latest resolution, kept so that their memory serves
   // the next one.
   std::vector<const SoundDef*> matches;
+  std::vector<uint32_t> match_numbers;
   // The references of the names with '?' resolved since the live list last
   // changed, by the name's shape: they designate the same sounds again.
   NameIndex<const SfxRef*, kSoundKeyBytes> wildcard_refs;
