@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <csignal>
 
 #include "driver/driver.h"
@@ -33,9 +35,18 @@ void InstallSignalHandlers() {
   }
 }
 
+// Blocks under 32 MiB come from the heap instead of a mapping of their own.
+// The indexes and lists of a large mod grow by doubling: with the default
+// threshold each step maps fresh pages, which the kernel zeroes and faults
+// in one by one, and unmaps the last, so the same memory is paid for again
+// at every step; from the heap a freed block serves the next ones. (The
+// in-process conversions of the tests run with the default threshold.)
+void TuneAllocator() { mallopt(M_MMAP_THRESHOLD, 32 << 20); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  TuneAllocator();
   InstallSignalHandlers();
   StdioSink sink;
   return KilnMain(argc, argv, sink, RunEnd::ExitProcess);
