@@ -102,6 +102,10 @@ void WriteStateBlock(ScriptWriter& out, int32_t first, int32_t last) {
   // The readers give every object a range inside the table; a range past its
   // end is cut rather than read out of bounds.
   int32_t end = static_cast<int32_t>(out.run.states->frames.size()) - 1;
+  for (int32_t n = first; n <= last && n <= end; ++n)
+    if (const ActionParam& param = out.run.states->frames[static_cast<std::size_t>(n)].action_param;
+        param.kind == ActionParam::Kind::Sound)
+      PrefetchSoundRef(static_cast<const SfxRef*>(param.ref));
   for (int32_t n = first; n <= last && n <= end; ++n) WriteStateLine(out, n);
   OutWrite(out.file, "}\n\n");
 }

@@ -85,6 +85,10 @@ struct ScriptWriter : SafeText {
   const char* SoundName(const SfxRef* sound);
 };
 
+// Asks for a reference's memory ahead of its SoundName, which then waits
+// less; no effect on what is written. Null is allowed.
+inline void PrefetchSoundRef(const SfxRef* sound) { __builtin_prefetch(sound); }
+
 // Text from a definition file, made safe for a '...' or "..." literal (quote
 // is the literal's own quote character) or for a // comment.
 std::string LiteralText(const char* text, char quote);

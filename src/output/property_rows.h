@@ -52,6 +52,9 @@ void WriteStateRows(ScriptWriter& out, const Body& body, const StateRow<Body> (&
 
 template <class Body, std::size_t N>
 void WriteSoundRows(ScriptWriter& out, const Body& body, const SoundRow<Body> (&rows)[N]) {
+  // The references lie anywhere in memory: ask for all of them before the
+  // first is printed, so that their reads overlap.
+  for (const SoundRow<Body>& row : rows) PrefetchSoundRef(body.*row.field);
   for (const SoundRow<Body>& row : rows)
     if (const SfxRef* sound = body.*row.field) Print<"\t%s = '%s';\n">(out.file, row.property, out.SoundName(sound));
 }

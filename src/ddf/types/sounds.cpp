@@ -286,5 +286,5 @@ void DDF_ParseSoundRef(Kiln& run, const char* value, const SfxRef*& destination)
 }
 
 const char* SfxRefName(const SfxRef* ref) {
-  return ref ? ref->first_name : "";
+  return ref ? ref->name() : "";
 }

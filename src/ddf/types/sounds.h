@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <span>
 #include <string>
@@ -23,12 +24,15 @@ struct SoundDef;
 // sound to the end of the list. Empty only for the placeholder entry's own
 // reference.
 struct SfxRef {
+  // The first sound's name ("" when none), which never changes: the writers
+  // read it here, without a visit to the sound. A name shorter than 16 bytes
+  // is copied whole, so that the writers read one place per reference.
+  const char* name() const { return long_name ? long_name : short_name; }
+  const char* long_name = nullptr;
+  char short_name[16] = {};
   // The first of them (nullptr when none): the writers name a reference by
   // its first sound. A reference to one sound holds only this, no list.
   const SoundDef* first = nullptr;
-  // The first sound's name ("" when none), which never changes: the writers
-  // read it here, without a visit to the sound.
-  const char* first_name = "";
   // All of them when there are several; empty otherwise.
   std::vector<const SoundDef*> several;
 
@@ -65,7 +69,10 @@ struct SoundDef : DefHeader, SoundBody {
 
 inline void SfxRef::SetOne(const SoundDef* sound) {
   first = sound;
-  first_name = sound ? sound->name.c_str() : "";
+  const char* text = sound ? sound->name.c_str() : "";
+  const std::size_t length = std::strlen(text);
+  long_name = length < sizeof short_name ? nullptr : text;
+  if (!long_name) std::memcpy(short_name, text, length + 1);
   several.clear();
 }
 

@@ -221,6 +221,31 @@ TEST_F(SoundsTest, ResolveByNameAndPattern) {
   EXPECT_EQ(DDF_SfxResolve(t.run, "PAIN1"), &Sound("PAIN1")->self_ref) << "one sound: its own reference";
 }
 
+// A reference keeps its first sound's name for the writers, short names in a
+// copy of their own: on both sides of that limit, and through a reference to
+// several sounds, the name is the sound's whole name.
+TEST_F(SoundsTest, ReferencesGiveTheWholeNameOfTheirFirstSound) {
+  const std::string names[] = {"a", "b2345678901234", "c23456789012345", "d234567890123456",
+                               "e2345678901234567", std::string("f") + std::string(60, 'x')};
+  std::string text;
+  for (const std::string& name : names) text += "[" + name + "] LUMP_NAME=X;\n";
+  ASSERT_TRUE(Read(text)) << t.sink.out;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const SoundDef* sound = Sound(name.c_str());
+    ASSERT_NE(sound, nullptr);
+    EXPECT_STREQ(SfxRefName(DDF_SfxResolve(t.run, name.c_str())), sound->name.c_str());
+    EXPECT_STREQ(SfxRefName(&sound->self_ref), sound->name.c_str());
+  }
+  // '?' in place of the first letter matches the names that go on alike, and
+  // the placeholder's empty name.
+  const SfxRef* several = DDF_SfxResolve(t.run, "?2345678");
+  ASSERT_EQ(RefNames(several),
+            (Names{"E2345678901234567", "D234567890123456", "C23456789012345", "B2345678901234", ""}));
+  EXPECT_STREQ(SfxRefName(several), "E2345678901234567");
+  EXPECT_STREQ(SfxRefName(nullptr), "");
+}
+
 TEST_F(SoundsTest, ReferencesKeepNamingTheirSoundsAfterMoves) {
   ASSERT_TRUE(Read("[SHOTGUN] LUMP_NAME=A; [PISTOL] LUMP_NAME=B; [PAIN1] LUMP_NAME=C; [PAIN2] LUMP_NAME=D;\n"));
   const SfxRef* pistol = DDF_SfxResolve(t.run, "PISTOL");
