@@ -147,15 +147,26 @@ void PrintTable(const std::vector<Row>& rows, const std::vector<double>& wc) {
 
 double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-// The ratios of the medians and of the best runs; on a loaded machine the
-// best runs often vary less than the medians.
+// The median of the ratios of the runs made one right after the other: on a
+// machine whose speed drifts (a shared host), the two runs of a pair met
+// much the same conditions, so this varies least.
+double PairedRatio(const std::vector<double>& reference, const std::vector<double>& other) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < reference.size() && i < other.size(); ++i) ratios.push_back(other[i] / reference[i]);
+  return Median(ratios);
+}
+
+// The ratios of the medians, of the best runs and of the pairs of runs; on a
+// loaded machine the best runs and the pairs often vary less than the
+// medians.
 void PrintRatios(const std::vector<Row>& reference, const std::vector<Row>& other) {
-  std::printf("%8s %9s %8s %8s %9s %9s %8s\n", "units", "input MB", "wall", "cpu", "best wall", "best cpu", "peak");
+  std::printf("%8s %9s %8s %8s %9s %9s %9s %8s\n", "units", "input MB", "wall", "cpu", "best wall", "best cpu",
+              "pair cpu", "peak");
   for (std::size_t i = 0; i < reference.size(); ++i) {
     const Row &a = reference[i], &b = other[i];
-    std::printf("%8d %9.1f %8.3f %8.3f %9.3f %9.3f %8.3f\n", a.units, a.mb, Median(b.wall) / Median(a.wall),
+    std::printf("%8d %9.1f %8.3f %8.3f %9.3f %9.3f %9.3f %8.3f\n", a.units, a.mb, Median(b.wall) / Median(a.wall),
                 Median(b.cpu) / Median(a.cpu), Best(b.wall) / Best(a.wall), Best(b.cpu) / Best(a.cpu),
-                static_cast<double>(b.peak_kb) / static_cast<double>(a.peak_kb));
+                PairedRatio(a.cpu, b.cpu), static_cast<double>(b.peak_kb) / static_cast<double>(a.peak_kb));
   }
 }
 
