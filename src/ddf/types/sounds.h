@@ -42,10 +42,7 @@ struct SfxRef {
   }
   int count() const { return static_cast<int>(sounds().size()); }
   void SetOne(const SoundDef* sound);
-  void Set(const std::vector<const SoundDef*>& list) {
-    SetOne(list.empty() ? nullptr : list.front());
-    if (list.size() > 1) several = list;
-  }
+  void Set(const std::vector<const SoundDef*>& list);
 };
 
 // The fields that an entry's commands set (copied from the working record at
@@ -74,6 +71,17 @@ inline void SfxRef::SetOne(const SoundDef* sound) {
   long_name = length < sizeof short_name ? nullptr : text;
   if (!long_name) std::memcpy(short_name, text, length + 1);
   several.clear();
+}
+
+inline void SfxRef::Set(const std::vector<const SoundDef*>& list) {
+  if (list.empty()) return SetOne(nullptr);
+  // The first sound's own reference holds its name ready.
+  const SfxRef& own = list.front()->self_ref;
+  first = list.front();
+  long_name = own.long_name;
+  std::memcpy(short_name, own.short_name, sizeof short_name);
+  several.clear();
+  if (list.size() > 1) several = list;
 }
 
 // The bytes of a key of the sound indexes: a name's compared letters, its
