@@ -1,5 +1,7 @@
 #include "output/emitters.h"
 
+#include <algorithm>
+
 #include "ddf/states/states.h"
 #include "output/attack_block.h"
 #include "output/names.h"
@@ -101,11 +103,13 @@ void WriteStateBlock(ScriptWriter& out, int32_t first, int32_t last) {
   OutWrite(out.file, "__states__\n{\n");
   // The readers give every object a range inside the table; a range past its
   // end is cut rather than read out of bounds.
-  int32_t end = static_cast<int32_t>(out.run.states->frames.size()) - 1;
-  for (int32_t n = first; n <= last && n <= end; ++n)
+  const int32_t stop = std::min(last, static_cast<int32_t>(out.run.states->frames.size()) - 1);
+  // The sounds the frames play lie anywhere in memory: ask for all of them
+  // before the first line is written, so that their reads overlap.
+  for (int32_t n = first; n <= stop; ++n)
     if (const ActionParam& param = out.run.states->frames[static_cast<std::size_t>(n)].action_param;
         param.kind == ActionParam::Kind::Sound)
       PrefetchSoundRef(static_cast<const SfxRef*>(param.ref));
-  for (int32_t n = first; n <= last && n <= end; ++n) WriteStateLine(out, n);
+  for (int32_t n = first; n <= stop; ++n) WriteStateLine(out, n);
   OutWrite(out.file, "}\n\n");
 }

@@ -161,20 +161,13 @@ void KeyMatches(SoundsModule& m, const SfxKey& key, std::vector<const SoundDef*>
   for (std::size_t k = 0; k < key.length; ++k)
     if (key.wildcards & (1u << k)) CollectShape(m, k, AllPositions(k) & ~key.wildcards, key.code, &numbers);
   CollectShape(m, key.length, AllPositions(key.length) & ~key.wildcards, key.code, &numbers);
+  const bool any_moved = std::any_of(numbers.begin(), numbers.end(), [&](uint32_t n) { return m.moved[n]; });
+  if (!any_moved) std::sort(numbers.begin(), numbers.end(), std::greater<uint32_t>());
   found->clear();
-  bool any_moved = false;
-  for (uint32_t number : numbers) {
-    found->push_back(m.indexed[number]);
-    any_moved = any_moved || m.moved[number];
-  }
-  if (found->size() < 2) return;
-  if (any_moved) {
+  for (uint32_t number : numbers) found->push_back(m.indexed[number]);
+  if (any_moved)
     std::sort(found->begin(), found->end(),
               [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
-    return;
-  }
-  std::sort(numbers.begin(), numbers.end(), std::greater<uint32_t>());
-  for (std::size_t i = 0; i < numbers.size(); ++i) (*found)[i] = m.indexed[numbers[i]];
 }
 
 void SoundStartEntry(Kiln& run, const char* name) {
