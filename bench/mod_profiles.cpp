@@ -501,8 +501,9 @@ void WarnProfile(const Game& game, int units) {
 }
 
 // ---------------------------------------------------------------------------
-// sound: many sounds, referred to by name, by wildcard and, from the
-// modification, after the modification has redefined them.
+// sound: thousands of sounds (half a sound per unit, and the mix's), each
+// referred to many times: by name, by wildcard and, from the modification,
+// after the modification has redefined them.
 
 // A reference to sound `n` of the S sounds: by name, or with one of its
 // digits replaced by '?' (which matches it and up to ten more).
@@ -554,7 +555,9 @@ void SoundAttacks(std::FILE* f, Range r, int sounds, Random& rng) {
 
 void SoundProfile(const Game& game, int units) {
   MixCounts c(units / 4);
-  int sounds = 8 * units, things = units, attacks = units / 2;
+  // Thousands of sounds, as a large mod has, and many references to each:
+  // the size grows with the things that name them.
+  int sounds = units / 2, things = units + units / 2, attacks = units / 2;
   Random rng{777};
   WriteGame(game, c.units,
             {{kSounds, [&](std::FILE* f, bool mod) { ManySounds(f, Range::Of(sounds, mod)); }},
@@ -849,7 +852,8 @@ const std::vector<ProfileWriter>& Writers() {
        WithoutCorpus<DefineProfile>},
       {{"warn", "obsolete and unknown commands, flags and actions: many warnings per entry"},
        WithoutCorpus<WarnProfile>},
-      {{"sound", "many sounds, named directly, by wildcard and after being redefined"}, WithoutCorpus<SoundProfile>},
+      {{"sound", "thousands of sounds, each named many times: directly, by wildcard, after being redefined"},
+       WithoutCorpus<SoundProfile>},
       {{"state", "long STATES lists, labels of their own, redirects with offsets, jumps"},
        WithoutCorpus<StateProfile>},
       {{"text", "many languages, long joined texts, long comments, #CLEARALL"}, WithoutCorpus<TextProfile>},
