@@ -35,13 +35,15 @@ void InstallSignalHandlers() {
   }
 }
 
-// Blocks under 32 MiB come from the heap instead of a mapping of their own.
-// The indexes and lists of a large mod grow by doubling: with the default
-// threshold each step maps fresh pages, which the kernel zeroes and faults
-// in one by one, and unmaps the last, so the same memory is paid for again
-// at every step; from the heap a freed block serves the next ones. (The
-// in-process conversions of the tests run with the default threshold.)
-void TuneAllocator() { mallopt(M_MMAP_THRESHOLD, 32 << 20); }
+// Every block comes from the heap, however large, instead of a mapping of
+// its own. The indexes and lists of a large mod grow by doubling, and every
+// definition file is read into a block of its size: a block of its own
+// mapping is zeroed and faulted in page by page by the kernel, and unmapped
+// when freed, so the same memory is paid for again at every step and for
+// every file; from the heap a freed block serves the next ones. (Should the
+// heap be unable to grow, the C library maps memory for it all the same.
+// The in-process conversions of the tests keep the default.)
+void TuneAllocator() { mallopt(M_MMAP_MAX, 0); }
 
 }  // namespace
 
