@@ -3,9 +3,11 @@
 // its CPU time, its input rate, its peak resident memory, the median time
 // of `LC_ALL=C wc -w` over the same definition files (a program that also
 // looks at every character once), the ratio of the two, and the growth of
-// kiln's time from the previous size. Given several kiln binaries it runs
-// them side by side, alternating per run, and prints a table for each and
-// the ratios of each to the first. Every child runs pinned to one core.
+// kiln's time from the previous size. The runs go in rounds of one run of
+// every size, so that the ratio and the growth are taken between runs made
+// within seconds of each other. Given several kiln binaries it runs them
+// side by side, alternating per run, and prints a table for each and the
+// ratios of each to the first. Every child runs pinned to one core.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -119,7 +121,7 @@ std::string Load() {
   return one + " " + five + " " + fifteen;
 }
 
-// The measurements of one binary at one size.
+// The measurements of one binary at one size, one per round of runs.
 struct Row {
   int units;
   double mb;
@@ -127,34 +129,35 @@ struct Row {
   long peak_kb = 0;
 };
 
-void PrintTable(const std::vector<Row>& rows, const std::vector<double>& wc) {
-  // Sizes and memory are both in MB of 10^6 bytes; "limit MB" is three times
-  // the input plus 64 MB. "cpu s" (user + system) is shown beside the wall
-  // time because a shared machine's wall times vary with its load.
-  std::printf("%8s %9s %8s %8s %8s %9s %9s %8s %8s %8s\n", "units", "input MB", "kiln s", "cpu s", "MB/s", "peak MB",
-              "limit MB", "wc -w s", "kiln/wc", "growth");
-  double previous = 0;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& r = rows[i];
-    double t = Median(r.wall);
-    char growth[16] = "-";
-    if (previous > 0) std::snprintf(growth, sizeof growth, "%.2f", t / previous);
-    std::printf("%8d %9.1f %8.3f %8.3f %8.1f %9.1f %9.1f %8.3f %8.2f %8s\n", r.units, r.mb, t, Median(r.cpu), r.mb / t,
-                static_cast<double>(r.peak_kb) * 1024.0 / 1e6, 3 * r.mb + 64, wc[i], t / wc[i], growth);
-    previous = t;
-  }
-}
-
-double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-// The median of the ratios of the runs made one right after the other: on a
-// machine whose speed drifts (a shared host), the two runs of a pair met
-// much the same conditions, so this varies least.
+// The median of the ratios of the runs made in the same round: on a machine
+// whose speed drifts (a shared host), two runs made within seconds of each
+// other met much the same conditions, so this varies least.
 double PairedRatio(const std::vector<double>& reference, const std::vector<double>& other) {
   std::vector<double> ratios;
   for (std::size_t i = 0; i < reference.size() && i < other.size(); ++i) ratios.push_back(other[i] / reference[i]);
   return Median(ratios);
 }
+
+// `wc` holds the wc -w times of every size, by round.
+void PrintTable(const std::vector<Row>& rows, const std::vector<std::vector<double>>& wc) {
+  // Sizes and memory are both in MB of 10^6 bytes; "limit MB" is three times
+  // the input plus 64 MB. "cpu s" (user + system) is shown beside the wall
+  // time because a shared machine's wall times vary with its load. The ratio
+  // to wc and the growth are medians of the ratios within rounds.
+  std::printf("%8s %9s %8s %8s %8s %9s %9s %8s %8s %8s\n", "units", "input MB", "kiln s", "cpu s", "MB/s", "peak MB",
+              "limit MB", "wc -w s", "kiln/wc", "growth");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    double t = Median(r.wall);
+    char growth[16] = "-";
+    if (i > 0) std::snprintf(growth, sizeof growth, "%.2f", PairedRatio(rows[i - 1].wall, r.wall));
+    std::printf("%8d %9.1f %8.3f %8.3f %8.1f %9.1f %9.1f %8.3f %8.2f %8s\n", r.units, r.mb, t, Median(r.cpu), r.mb / t,
+                static_cast<double>(r.peak_kb) * 1024.0 / 1e6, 3 * r.mb + 64, Median(wc[i]), PairedRatio(wc[i], r.wall),
+                growth);
+  }
+}
+
+double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // The ratios of the medians, of the best runs and of the pairs of runs; on a
 // loaded machine the best runs and the pairs often vary less than the
@@ -248,7 +251,10 @@ void RunProfile(const Options& o, const std::string& profile) {
   std::string load_before = Load();
   bool progress = isatty(2);
   std::vector<std::vector<Row>> rows(o.kilns.size());
-  std::vector<double> wc_medians;
+  // Every size's game is made first, so that a round of runs holds one run
+  // of each size.
+  std::vector<std::string> games;
+  std::vector<std::vector<std::string>> wc_commands;
   for (int units : sizes) {
     std::string game = o.work + "/" + profile + std::to_string(units);
     try {
@@ -262,33 +268,35 @@ void RunProfile(const Options& o, const std::string& profile) {
     std::vector<std::string> wc = {"wc", "-w"};
     wc.insert(wc.end(), files.begin(), files.end());
     for (auto& r : rows) r.push_back(Row{units, static_cast<double>(bytes) / 1e6, {}, {}});
-    std::vector<double> wc_times;
-    for (int run = 0; run < o.runs; ++run) {
-      if (progress)
-        std::fprintf(stderr, "\r%s: %d units, %.1f MB, run %d of %d ", profile.c_str(), units,
-                     static_cast<double>(bytes) / 1e6, run + 1, o.runs);
+    games.push_back(game);
+    wc_commands.push_back(wc);
+  }
+  std::vector<std::vector<double>> wc_times(sizes.size());
+  for (int run = 0; run < o.runs; ++run) {
+    if (progress) std::fprintf(stderr, "\r%s: round %d of %d ", profile.c_str(), run + 1, o.runs);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
       // Alternate the order of the binaries too, so that neither always
       // runs first after wc.
       for (std::size_t k = 0; k < o.kilns.size(); ++k) {
         std::size_t b = run % 2 ? o.kilns.size() - 1 - k : k;
-        Sample s = RunChild({o.kilns[b], "-game", game}, false, o.core >= 0 ? o.core : IdlestCore());
-        Row& row = rows[b].back();
+        Sample s = RunChild({o.kilns[b], "-game", games[i]}, false, o.core >= 0 ? o.core : IdlestCore());
+        Row& row = rows[b][i];
         row.wall.push_back(s.seconds);
         row.cpu.push_back(s.cpu_seconds);
         row.peak_kb = std::max(row.peak_kb, s.peak_kb);
       }
-      wc_times.push_back(RunChild(wc, true, o.core >= 0 ? o.core : IdlestCore()).seconds);
+      wc_times[i].push_back(RunChild(wc_commands[i], true, o.core >= 0 ? o.core : IdlestCore()).seconds);
     }
-    wc_medians.push_back(Median(wc_times));
-    if (!o.keep) std::filesystem::remove_all(game);
   }
+  if (!o.keep)
+    for (const std::string& game : games) std::filesystem::remove_all(game);
   if (progress) std::fprintf(stderr, "\n");
 
   std::printf("== profile %s: %s\n", profile.c_str(), SummaryOf(profile));
   std::printf("load (1, 5, 15 min) before: %s, after: %s\n", load_before.c_str(), Load().c_str());
   for (std::size_t b = 0; b < o.kilns.size(); ++b) {
     std::printf("kiln %c: %s\n", static_cast<char>('A' + b), o.kilns[b].c_str());
-    PrintTable(rows[b], wc_medians);
+    PrintTable(rows[b], wc_times);
   }
   for (std::size_t b = 1; b < o.kilns.size(); ++b) {
     std::printf("kiln %c / kiln A (below 1: %c is quicker or smaller)\n", static_cast<char>('A' + b),
@@ -306,7 +314,8 @@ int main(int argc, char** argv) {
   for (const std::string& p : o.profiles) SummaryOf(p);
   std::filesystem::create_directories(o.work);
   std::string pinning = o.core >= 0 ? "core " + std::to_string(o.core) : std::string("the idlest core at its start");
-  std::printf("cores online: %ld; every run pinned to %s; median of %d runs; binaries alternate per run\n\n",
+  std::printf("cores online: %ld; every run pinned to %s; %d rounds of a run of every size, medians shown;"
+              " binaries alternate per run\n\n",
               sysconf(_SC_NPROCESSORS_ONLN), pinning.c_str(), o.runs);
   for (const std::string& p : o.profiles) RunProfile(o, p);
   return 0;
