@@ -273,8 +273,8 @@ const char* ReadInteger(const char* text, int base, int32_t* out) {
   }
   const char* digits = p;
   int64_t magnitude = 0;
-  for (; digit(*p) < base; ++p)
-    if (magnitude <= INT32_MAX) magnitude = magnitude * base + digit(*p);  // past 32 bits it no longer matters
+  for (int d; (d = digit(*p)) < base; ++p)
+    if (magnitude <= INT32_MAX) magnitude = magnitude * base + d;  // past 32 bits it no longer matters
   if (p == digits) {
     *out = 0;
     return nullptr;

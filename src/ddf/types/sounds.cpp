@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -81,6 +82,10 @@ struct ShapeKey {
 
 uint32_t AllPositions(std::size_t length) { return (1u << length) - 1; }
 
+// The compared length of a name without '?' from its packed letters: every
+// letter is a non-zero byte, and the bytes past the end are zero.
+std::size_t CodeLength(uint64_t code) { return (static_cast<std::size_t>(std::bit_width(code)) + 7) / 8; }
+
 // A name's own shape: its length and its letters.
 ShapeKey NameShape(const SfxKey& key) {
   return ShapeKey(key.length, AllPositions(key.length) & ~key.wildcards, key.code);
@@ -117,7 +122,7 @@ void IndexSound(SoundsModule& m, SoundDef* sound) {
   const uint32_t number = static_cast<uint32_t>(m.indexed.size());
   sound->indexed_as = number;
   m.indexed.push_back(sound);
-  m.indexed_codes.push_back({key.code, key.length});
+  m.indexed_codes.push_back(key.code);
   m.moved.push_back(false);
   IndexName(m, ShapeKey(key.length, AllPositions(key.length), key.code), number);
   for (uint8_t fixed : m.wildcard_shapes[key.length]) IndexShape(m, ShapeKey(key.length, fixed, key.code), number);
@@ -136,7 +141,7 @@ void CollectShape(SoundsModule& m, std::size_t length, uint32_t fixed, uint64_t 
   if (std::find(shapes.begin(), shapes.end(), fixed) == shapes.end()) {
     shapes.push_back(static_cast<uint8_t>(fixed));
     for (uint32_t i = 0; i < m.indexed_codes.size(); ++i)
-      if (m.indexed_codes[i].length == length) IndexShape(m, ShapeKey(length, fixed, m.indexed_codes[i].code), i);
+      if (CodeLength(m.indexed_codes[i]) == length) IndexShape(m, ShapeKey(length, fixed, m.indexed_codes[i]), i);
   }
   const SoundsModule::ShapeSounds* sounds = m.by_shape.Find(key.view());
   if (!sounds) return;

@@ -128,13 +128,9 @@ struct SoundsModule {
   NameIndex<ShapeSounds, kSoundKeyBytes> by_shape;
   std::vector<ShapeNode> shape_nodes;
   std::vector<const SoundDef*> indexed;  // the live sounds in the order they were made
-  // Their names' lengths and packed letters, so that indexing a new shape
-  // reads only this list, not the names.
-  struct IndexedCode {
-    uint64_t code = 0;
-    std::size_t length = 0;
-  };
-  std::vector<IndexedCode> indexed_codes;
+  // Their names' packed letters (SfxKey::code, which also tells the length),
+  // so that indexing a new shape reads only this list, not the names.
+  std::vector<uint64_t> indexed_codes;
   // The numbers of the sounds a redefinition has moved since they were
   // indexed: only among those can the order of numbers differ from the order
   // of the list.
