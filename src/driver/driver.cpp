@@ -130,6 +130,12 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
   StartPass(run, Directory(run, "-ddf", "ddf"));
   ReadAll(run);
 
+  // Each -mod layer in the order given, read over all before it.
+  for (const std::string& layer : ArgumentValues(run, "-mod")) {
+    StartPass(run, NormalizeDirectory(layer));
+    ReadAll(run);
+  }
+
   DDF_CleanUpDefinitionTypes(run);
 
   LogPrintf(run, "\nWriting files.\n");
