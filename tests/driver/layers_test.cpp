@@ -57,8 +57,7 @@ TEST(Layers, OrderOfTheArgumentList) {
   kiln_test::ScopedChdir cwd(dir.path());
   dir.Write("kiln.cmd", "-mod first");
   dir.Write("more.txt", "-MOD third");
-  const kiln_test::ConversionResult r =
-      kiln_test::Convert({"-mod", "second", "@more.txt", "-mod", "fourth/", "-mod"});
+  const kiln_test::ConversionResult r = kiln_test::Convert({"-mod", "second", "@more.txt", "-mod", "fourth/", "-mod"});
   Words passes;
   const std::string opened = "DDF_InitLanguageDDF_MainReadFile: Unable to open: '";
   for (std::size_t at = r.out.find(opened); at != std::string::npos; at = r.out.find(opened, at + 1)) {

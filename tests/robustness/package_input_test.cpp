@@ -5,7 +5,6 @@
 // whole stop the run before the pass prints anything; faults of an entry
 // when that entry is read, as for WAD lumps.
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <cstdint>
@@ -58,7 +57,8 @@ std::string Deflate(const std::string& text) {
 }
 
 std::uint32_t Crc(const std::string& text) {
-  return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
 }
 
 // A package of one entry, things.ddf, and where its records lie.
@@ -136,7 +136,8 @@ TEST(PackageInput, DamagedPackages) {
   const std::size_t mod_pass = good.out.find("  DDF_InitLanguage", good.out.find("  DDF_InitLanguage") + 1);
   ASSERT_NE(mod_pass, std::string::npos) << good.out;
   const std::string before_pass = good.out.substr(0, mod_pass);
-  const std::string before_things = good.out.substr(0, good.out.find("  DDF_InitThings", mod_pass)) + "  DDF_InitThings\n";
+  const std::string before_things =
+      good.out.substr(0, good.out.find("  DDF_InitThings", mod_pass)) + "  DDF_InitThings\n";
 
   const std::string ten_mb_of_zeros(10'000'000, '\0');
   const struct {
@@ -162,15 +163,17 @@ TEST(PackageInput, DamagedPackages) {
        "ERROR: Damaged package '$': its central directory (56 bytes at offset {size}+100) lies outside the file of "
        "{size} bytes\n"},
       {"central directory into the end record", things, true, false, [](Package& p) { p.Put(p.end + 12, 57, 4); },
-       false, "ERROR: Damaged package '$': its central directory (57 bytes at offset {central}) runs into its end "
-              "record at {end}\n"},
+       false,
+       "ERROR: Damaged package '$': its central directory (57 bytes at offset {central}) runs into its end "
+       "record at {end}\n"},
       {"more entries than the directory holds", things, true, false,
        [](Package& p) {
          p.Put(p.end + 8, 2, 2);
          p.Put(p.end + 10, 2, 2);
        },
-       false, "ERROR: Damaged package '$': its end record states 2 entries, more than its central directory of 56 "
-              "bytes holds\n"},
+       false,
+       "ERROR: Damaged package '$': its end record states 2 entries, more than its central directory of 56 "
+       "bytes holds\n"},
       {"central directory entry damaged", things, true, false, [](Package& p) { p.bytes[p.central] = 'X'; }, false,
        "ERROR: Damaged package '$': its central directory is damaged at entry 1 of 1 (offset {central})\n"},
       {"split package", things, true, false, [](Package& p) { p.Put(p.end + 4, 1, 2); }, false,
@@ -185,18 +188,19 @@ TEST(PackageInput, DamagedPackages) {
 
       {"no local header", things, true, false, [](Package& p) { p.Put(p.central + 42, p.data, 4); }, true,
        "ERROR: Damaged package '$': entry things.ddf: no local header where the central directory puts it\n"},
-      {"local header past the end", things, true, false, [](Package& p) { p.Put(p.central + 42, p.end + 10, 4); },
-       true, "ERROR: Damaged package '$': cut short: entry things.ddf: its local header at offset {end}+10 lies past "
-             "the end of the file\n"},
+      {"local header past the end", things, true, false, [](Package& p) { p.Put(p.central + 42, p.end + 10, 4); }, true,
+       "ERROR: Damaged package '$': cut short: entry things.ddf: its local header at offset {end}+10 lies past "
+       "the end of the file\n"},
       {"local header names another file", things, true, false, [](Package& p) { p.bytes[p.local + 30] = 'T'; }, true,
        "ERROR: Damaged package '$': entry things.ddf: its local header names another file than the central "
        "directory\n"},
-      {"local header states another method", things, true, false, [](Package& p) { p.Local(Field::kMethod, 0); },
-       true, "ERROR: Damaged package '$': entry things.ddf: its local header states another method than the central "
-             "directory\n"},
+      {"local header states another method", things, true, false, [](Package& p) { p.Local(Field::kMethod, 0); }, true,
+       "ERROR: Damaged package '$': entry things.ddf: its local header states another method than the central "
+       "directory\n"},
       {"local header states another CRC", things, true, false, [](Package& p) { p.Local(Field::kCrc, p.crc ^ 1); },
-       true, "ERROR: Damaged package '$': entry things.ddf: its local header states another CRC-32 than the central "
-             "directory\n"},
+       true,
+       "ERROR: Damaged package '$': entry things.ddf: its local header states another CRC-32 than the central "
+       "directory\n"},
       {"local header states other sizes", things, true, false,
        [&](Package& p) { p.Local(Field::kSize, static_cast<std::uint32_t>(things.size() + 1)); }, true,
        "ERROR: Damaged package '$': entry things.ddf: its local header states other sizes than the central "
@@ -238,10 +242,16 @@ TEST(PackageInput, DamagedPackages) {
     c.damage(p);
     game.dir().Write("mod.pk3", p.bytes);
     std::string message = c.message;
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::uint64_t>>{
-             {"{size}+100", p.bytes.size() + 100}, {"{end}+10", made.end + 10}, {"{size}", p.bytes.size()},
-             {"{central}", made.central}, {"{end}", made.end}, {"{zip64_end}", made.zip64_end},
-             {"{text-1}", c.text.size() - 1}, {"{text}+1", c.text.size() + 1}, {"{text}", c.text.size()}})
+    for (const auto& [from, to] :
+         std::vector<std::pair<std::string, std::uint64_t>>{{"{size}+100", p.bytes.size() + 100},
+                                                            {"{end}+10", made.end + 10},
+                                                            {"{size}", p.bytes.size()},
+                                                            {"{central}", made.central},
+                                                            {"{end}", made.end},
+                                                            {"{zip64_end}", made.zip64_end},
+                                                            {"{text-1}", c.text.size() - 1},
+                                                            {"{text}+1", c.text.size() + 1},
+                                                            {"{text}", c.text.size()}})
       kiln_test::ReplaceAll(message, from, std::to_string(to));
     kiln_test::ReplaceAll(message, "{crc^1}", StringPrintf("%08x", made.crc ^ 1));
     kiln_test::ReplaceAll(message, "{crc}", StringPrintf("%08x", made.crc));

@@ -1,10 +1,10 @@
 #include "ddf/reader/zip_file.h"
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
-#include <zlib.h>
 
 #include "support/console.h"
 
@@ -51,9 +51,8 @@ unsigned long long Ull(std::uint64_t n) { return static_cast<unsigned long long>
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return Lower(x) == Lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // Replaces the fields that hold their largest value by the 64-bit values of
@@ -92,8 +91,8 @@ class Window {
   // reading fails.
   const char* At(std::uint64_t offset, std::size_t length) {
     if (offset >= start_ && offset - start_ + length <= filled_) return buffer_.get() + (offset - start_);
-    const std::size_t want = static_cast<std::size_t>(
-        std::min<std::uint64_t>(std::max(kWindow, length), file_.size() - offset));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(std::max(kWindow, length), file_.size() - offset));
     if (!buffer_ || want > capacity_) {
       buffer_ = std::make_unique_for_overwrite<char[]>(want);
       capacity_ = want;
@@ -119,9 +118,9 @@ std::size_t Depth(std::string_view name) {
   return static_cast<std::size_t>(std::count(name.begin(), name.end(), '/'));
 }
 
-// Whether the central directory's attributes make the entry a directory or
-// a symlink: the MS-DOS directory bit, or a Unix file type other than a
-// regular file.
+// Whether the central directory's attributes leave the entry a regular
+// file: neither the MS-DOS directory bit nor, from a Unix host, another
+// file type (a directory, a symlink stored by zip -y).
 bool IsRegular(std::uint16_t made_by, std::uint32_t attributes) {
   constexpr std::uint16_t kUnixHost = 3;
   constexpr std::uint32_t kDosDirectory = 0x10;
@@ -131,19 +130,20 @@ bool IsRegular(std::uint16_t made_by, std::uint32_t attributes) {
   return (made_by >> 8) != kUnixHost || type == 0 || type == kRegularType;
 }
 
+// The names of the compression methods other tools use, for the message.
+struct MethodRow {
+  std::uint16_t method;
+  const char* name;
+};
+constexpr MethodRow kMethods[] = {
+    {1, "shrunk"},     {6, "imploded"}, {9, "deflate64"}, {12, "bzip2"}, {14, "LZMA"},
+    {93, "Zstandard"}, {95, "xz"},      {98, "PPMd"},     {99, "AES"},
+};
+
 const char* MethodName(std::uint16_t method) {
-  switch (method) {
-    case 1: return "shrunk";
-    case 6: return "imploded";
-    case 9: return "deflate64";
-    case 12: return "bzip2";
-    case 14: return "LZMA";
-    case 93: return "Zstandard";
-    case 95: return "xz";
-    case 98: return "PPMd";
-    case 99: return "AES";
-    default: return "unknown";
-  }
+  for (const MethodRow& row : kMethods)
+    if (row.method == method) return row.name;
+  return "unknown";
 }
 
 // Ends an inflate stream however reading it ends.
@@ -200,9 +200,8 @@ ZipStatus ZipFile::FindDirectory(Directory* directory, std::string* problem) con
   if (Le32(locator) == kZip64LocatorSignature) {
     const std::uint64_t record_offset = Le64(locator + 8);
     if (record_offset > locator_offset || locator_offset - record_offset < kZip64EndSize) {
-      return damaged(
-          StringPrintf("its ZIP64 end record (at offset %llu) lies outside the file before its end record",
-                       Ull(record_offset)));
+      return damaged(StringPrintf("its ZIP64 end record (at offset %llu) lies outside the file before its end record",
+                                  Ull(record_offset)));
     }
     char record[kZip64EndSize];
     if (!file_.ReadAt(record_offset, record, sizeof record)) return ZipStatus::kUnreadable;
@@ -227,9 +226,10 @@ ZipStatus ZipFile::FindDirectory(Directory* directory, std::string* problem) con
                                 Ull(directory->size), Ull(directory->offset), Ull(directory_end)));
   }
   if (directory->count > directory->size / kCentralSize) {
-    return damaged(StringPrintf("its end record states %llu entries, more than its central directory of %llu bytes "
-                                "holds",
-                                Ull(directory->count), Ull(directory->size)));
+    return damaged(
+        StringPrintf("its end record states %llu entries, more than its central directory of %llu bytes "
+                     "holds",
+                     Ull(directory->count), Ull(directory->size)));
   }
   return ZipStatus::kOk;
 }
@@ -376,13 +376,15 @@ ZipStatus ZipFile::CheckLocalHeader(const ZipEntry& entry, std::uint64_t* data_o
     std::uint64_t* fields[] = {&local_size, &local_packed};
     if (!TakeZip64Values(std::string_view(names.get() + name_size, extra_size), fields, 2))
       return damaged("its local header lacks its ZIP64 sizes");
-    if (Le32(fixed + 14) != entry.crc) return damaged("its local header states another CRC-32 than the central directory");
+    if (Le32(fixed + 14) != entry.crc)
+      return damaged("its local header states another CRC-32 than the central directory");
     if (local_size != entry.size || local_packed != entry.packed_size)
       return damaged("its local header states other sizes than the central directory");
   }
   if (entry.packed_size > size - header_end) {
-    *problem = StringPrintf("cut short: entry %s (%llu bytes at offset %llu) runs past the end of the file of %llu bytes",
-                            entry.name.c_str(), Ull(entry.packed_size), Ull(header_end), Ull(size));
+    *problem =
+        StringPrintf("cut short: entry %s (%llu bytes at offset %llu) runs past the end of the file of %llu bytes",
+                     entry.name.c_str(), Ull(entry.packed_size), Ull(header_end), Ull(size));
     return ZipStatus::kDamaged;
   }
   *data_offset = header_end;
@@ -406,7 +408,8 @@ ZipStatus ZipFile::Read(const ZipEntry& entry, std::size_t limit, InputText* tex
     *problem = StringPrintf("entry %s: %s", entry.name.c_str(), what.c_str());
     return ZipStatus::kDamaged;
   };
-  if (entry.size > limit) return damaged(StringPrintf("it states %llu bytes, over the limit of %zu", Ull(entry.size), limit));
+  if (entry.size > limit)
+    return damaged(StringPrintf("it states %llu bytes, over the limit of %llu", Ull(entry.size), Ull(limit)));
   std::uint64_t data_offset = 0;
   if (ZipStatus status = CheckLocalHeader(entry, &data_offset, problem); status != ZipStatus::kOk) return status;
 
@@ -416,8 +419,8 @@ ZipStatus ZipFile::Read(const ZipEntry& entry, std::size_t limit, InputText* tex
   auto data = std::make_unique_for_overwrite<char[]>(size + 1);
   if (entry.method == kStored) {
     if (entry.packed_size != entry.size) {
-      return damaged(StringPrintf("it is stored, yet states %llu bytes packed and %llu unpacked", Ull(entry.packed_size),
-                                  Ull(entry.size)));
+      return damaged(StringPrintf("it is stored, yet states %llu bytes packed and %llu unpacked",
+                                  Ull(entry.packed_size), Ull(entry.size)));
     }
     if (!file_.ReadAt(data_offset, data.get(), size)) return ZipStatus::kUnreadable;
   } else {
@@ -441,7 +444,8 @@ ZipStatus ZipFile::Read(const ZipEntry& entry, std::size_t limit, InputText* tex
         stream.avail_in = static_cast<uInt>(n);
       }
       const int result = inflate(&stream, Z_NO_FLUSH);
-      if (stream.avail_out == 0) return damaged(StringPrintf("it inflates to more than the %zu bytes it states", size));
+      if (stream.avail_out == 0)
+        return damaged(StringPrintf("it inflates to more than the %llu bytes it states", Ull(size)));
       if (result == Z_STREAM_END) break;
       if (result == Z_MEM_ERROR) throw std::bad_alloc();
       if (result != Z_OK && result != Z_BUF_ERROR) {
@@ -449,7 +453,8 @@ ZipStatus ZipFile::Read(const ZipEntry& entry, std::size_t limit, InputText* tex
       }
     }
     const std::size_t produced = size + 1 - stream.avail_out;
-    if (produced != size) return damaged(StringPrintf("it inflates to %zu bytes, not the %zu it states", produced, size));
+    if (produced != size)
+      return damaged(StringPrintf("it inflates to %llu bytes, not the %llu it states", Ull(produced), Ull(size)));
   }
   const std::uint32_t crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data.get()), size));
   if (crc != entry.crc) return damaged(StringPrintf("its CRC-32 is %08x, not the %08x it states", crc, entry.crc));

@@ -188,7 +188,8 @@ TEST(ReadFile, WhereAPackageHoldsItsFiles) {
   for (const LayoutCase& c : kCases) {
     SCOPED_TRACE(c.name);
     TestRun t;
-    for (const auto& [path, sound] : c.files) t.dir.Write("files/" + path, sound.empty() ? "text\n" : SoundsText(sound));
+    for (const auto& [path, sound] : c.files)
+      t.dir.Write("files/" + path, sound.empty() ? "text\n" : SoundsText(sound));
     const std::string package = t.dir.path() + "/mod.pk3";
     ASSERT_TRUE(kiln_test::Zip(t.dir.path() + "/files", package, {"-r", "."}));
     ASSERT_TRUE(ReadSounds(t, package)) << t.sink.out;
