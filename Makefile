@@ -1,6 +1,6 @@
 # Thin wrapper over CMake: `make run` converts the bundled example game,
-# `make run-wad` the same with its modification packed into a WAD file,
-# `make test` builds and runs every test. Both install missing build tools
+# `make run-wad` and `make run-pk3` the same with its modification packed
+# into a WAD file or a ZIP package, `make test` builds and runs every test. Both install missing build tools
 # first (.ci/deps).
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
@@ -15,7 +15,7 @@ BENCH_KILN ?= $(BUILD)/kiln
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run run-wad test install clean bench fuzz
+.PHONY: all deps build run run-wad run-pk3 test install clean bench fuzz
 
 all: build
 
@@ -37,6 +37,13 @@ run-wad: build
 	examples/pack_wad.sh examples/ddf $(BUILD)/examples/mod.wad
 	$(BUILD)/kiln -game examples -ddf $(BUILD)/examples/mod.wad
 
+# The modification as a ZIP package: examples/ddf packed by Debian's zip
+# into $(BUILD)/examples/mod.pk3 (examples/pack_pk3.sh), read as -ddf.
+run-pk3: build
+	mkdir -p examples/progs examples/scripts $(BUILD)/examples
+	examples/pack_pk3.sh examples/ddf $(BUILD)/examples/mod.pk3
+	$(BUILD)/kiln -game examples -ddf $(BUILD)/examples/mod.pk3
+
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -52,7 +59,7 @@ bench: build
 fuzz:
 	@.ci/deps fuzz
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKILN_FUZZ=ON -DKILN_TESTS=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_conversion fuzz_scanner fuzz_wad
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_conversion fuzz_scanner fuzz_wad fuzz_zip
 	fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
 install: build

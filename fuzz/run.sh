@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a bounded time on seeds made from the example
 # game and the golden cases (for fuzz_wad their modification directories
-# packed into WADs, where deutex is installed). Any crash, leak, time-out or
+# packed into WADs, where deutex is installed; for fuzz_zip into packages by
+# Debian's zip, in ddf/, at the root and with ZIP64 records). Any crash, leak, time-out or
 # sanitizer report makes libFuzzer stop with a non-zero status, and so this
 # script fails; the input that caused it is left in the artifacts directory.
 #   fuzz/run.sh FUZZ_BIN_DIR SECONDS
@@ -12,7 +13,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d /tmp/kiln-fuzz-run-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 "$top/fuzz/make_seeds.sh" "$work/seeds"
-mkdir -p "$work/corpus/conversion" "$work/corpus/scanner" "$work/corpus/wad" "$work/seeds/wad"
+mkdir -p "$work/corpus/conversion" "$work/corpus/scanner" "$work/corpus/wad" "$work/corpus/zip" \
+  "$work/seeds/wad" "$work/seeds/zip"
 n=0
 for dir in "$top/examples/ddf" "$top"/tests/golden/*/ddf; do
   n=$((n + 1))
@@ -21,9 +23,20 @@ for dir in "$top/examples/ddf" "$top"/tests/golden/*/ddf; do
     break
   fi
 done
+n=0
+for dir in "$top/examples/ddf" "$top"/tests/golden/*/ddf; do
+  n=$((n + 1))
+  if ! "$top/examples/pack_pk3.sh" "$dir" "$work/seeds/zip/$n.pk3" 2>/dev/null; then
+    echo "fuzz_zip: zip not installed, no package seeds"
+    break
+  fi
+done
+if [ -d "$top/examples/ddf" ] && command -v zip >/dev/null 2>&1; then
+  (cd "$top/examples/ddf" && zip -q -X -r "$work/seeds/zip/root.pk3" . && zip -q -X -r -fz "$work/seeds/zip/zip64.pk3" .)
+fi
 artifacts=${KILN_FUZZ_ARTIFACTS:-$top/build-fuzz/artifacts}
 mkdir -p "$artifacts"
-for target in conversion scanner wad; do
+for target in conversion scanner wad zip; do
   status=0
   echo "== fuzz_$target for $seconds s"
   "$bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \

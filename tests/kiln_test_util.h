@@ -78,12 +78,25 @@ std::string MakeWad(const std::vector<WadLumpBytes>& lumps);
 std::string MakeWadOfDirectory(const std::string& dir);
 // A little-endian 32-bit field of a WAD header or directory entry.
 std::string Le32(long long value);
+// The bytes this process has read through system calls so far, or -1
+// without /proc/self/io.
+long long BytesRead();
 // How often `what` occurs in `text` (occurrences that do not overlap).
 int CountOf(const std::string& text, const std::string& what);
 
 // Runs a whole conversion with `args` (after the program name) in the
 // current working directory.
 ConversionResult Convert(const std::vector<std::string>& args);
+
+// Whether Debian's zip is installed. Under CI, where .ci/deps installs it,
+// its absence fails the calling test (which then skips).
+bool HaveZip();
+// Runs `zip -q -X ARGUMENTS` in the directory `dir`, with the package `out`
+// (an absolute path) as its first argument; with `streamed`, zip writes to
+// a pipe, which makes it give every entry a data descriptor. True when zip
+// succeeded.
+bool Zip(const std::string& dir, const std::string& out, const std::vector<std::string>& arguments,
+         bool streamed = false);
 
 // One warning as the console shows it: the context lines it was printed with
 // and its message, without the "WARNING: " prefixes. A message without a line

@@ -149,6 +149,13 @@ const char* ArgumentValue(const Kiln& run, const char* option) {
   return run.arguments[static_cast<std::size_t>(i) + 1].c_str();
 }
 
+std::vector<std::string> ArgumentValues(const Kiln& run, const char* option) {
+  std::vector<std::string> values;
+  for (std::size_t i = 1; i + 1 < run.arguments.size(); ++i)
+    if (strcasecmp(run.arguments[i].c_str(), option) == 0) values.push_back(run.arguments[i + 1]);
+  return values;
+}
+
 std::string NormalizeDirectory(const std::string& text) {
   if (text.empty()) return ".";
   if (text.size() == 2 && text[0] >= 'A' && text[0] <= 'z' && text[1] == ':') return text + ".";

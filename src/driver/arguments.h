@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct Kiln;
 
@@ -18,5 +19,8 @@ int ReadResponseFile(Kiln& run, const std::string& path, int position);
 int FindArgument(const Kiln& run, const char* option);
 // The argument after `option`, or nullptr when absent or last.
 const char* ArgumentValue(const Kiln& run, const char* option);
+// The argument after every occurrence of `option`, in order (an occurrence
+// as the last argument has none).
+std::vector<std::string> ArgumentValues(const Kiln& run, const char* option);
 std::string NormalizeDirectory(const std::string& text);
 bool FileExists(const char* path);

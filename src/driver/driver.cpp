@@ -49,37 +49,45 @@ void StartPass(Kiln& run, std::string dir) {
 }
 
 const char kUsage[] =
-    "Usage: kiln [-game DIR] [-progs DIR] [-scripts DIR] [-baseddf DIR|WAD] [-ddf DIR|WAD]\n"
-    "            [-lang LANGUAGE] [@FILE]...\n"
+    "Usage: kiln [-game DIR] [-progs DIR] [-scripts DIR] [-baseddf PATH] [-ddf PATH]\n"
+    "            [-mod PATH]... [-lang LANGUAGE] [@FILE]...\n"
     "       kiln -h | --help | --version\n"
     "\n"
-    "Reads the DDF definition files of the base directory, then those of the\n"
-    "modification directory, checks and resolves them, and writes things.tgs,\n"
-    "wpninfo.tgs and weapons.tgs to the progs directory and sndinfo.txt to the\n"
-    "scripts directory.\n"
+    "Reads the DDF definition files of the base, then those of the modification\n"
+    "and of each -mod layer in the order given, checks and resolves them, and\n"
+    "writes things.tgs, wpninfo.tgs and weapons.tgs to the progs directory and\n"
+    "sndinfo.txt to the scripts directory.\n"
     "\n"
     "  -game DIR      game directory (default .)\n"
     "  -progs DIR     where the .tgs files are written (default GAME/progs)\n"
     "  -scripts DIR   where sndinfo.txt is written (default GAME/scripts)\n"
-    "  -baseddf DIR   base definition files, a directory or a WAD file\n"
-    "                 (default GAME/baseddf)\n"
-    "  -ddf DIR       modification definition files, a directory or a WAD file\n"
-    "                 (default GAME/ddf)\n"
+    "  -baseddf PATH  base definition files (default GAME/baseddf)\n"
+    "  -ddf PATH      modification definition files (default GAME/ddf)\n"
+    "  -mod PATH      a further layer, read after -ddf over all before it; may be\n"
+    "                 given any number of times\n"
     "  -lang NAME     language of language.ldf to use (default ENGLISH)\n"
     "  @FILE          insert the words of FILE here as arguments\n"
     "\n"
-    "A WAD file (IWAD or PWAD) holds the definition files as lumps, as mods are\n"
-    "shipped (kiln -game mygame -ddf mymod.wad). Of lumps with the same name the\n"
-    "last counts; other lumps are ignored. File and lump names:\n";
+    "Each PATH is a directory, a WAD file or a ZIP package. A WAD file (IWAD or\n"
+    "PWAD) holds the definition files as lumps, as mods are shipped (kiln -game\n"
+    "mygame -ddf mymod.wad). Of lumps with the same name the last counts; other\n"
+    "lumps are ignored. File and lump names:\n";
 
 const char kUsageEnd[] =
     "\n"
+    "A ZIP package (.pk3, .epk, .zip: any file that begins with PK) holds them as\n"
+    "files: at its root, else in its folder ddf/, else, when all of it lies in\n"
+    "one folder, in that folder or in its ddf/ (kiln -game mygame -mod a.pk3\n"
+    "-mod b.pk3). Only its definition files are read, stored or deflated.\n"
+    "\n"
     "In a directory, a file missing under its lower-case name is read from the\n"
     "one whose name differs only in letter case (THINGS.DDF), the first in byte\n"
-    "order; so are the -game default subdirectories (BASEDDF, DDF, PROGS, SCRIPTS).\n"
+    "order; so are the -game default subdirectories (BASEDDF, DDF, PROGS, SCRIPTS)\n"
+    "and the files and folders of a package.\n"
     "\n"
     "The words of kiln.cmd in the working directory, when it exists, come\n"
-    "before the command-line arguments; the first occurrence of an option wins.\n"
+    "before the command-line arguments; the first occurrence of an option wins,\n"
+    "but every -mod counts, in its place.\n"
     "Progress and messages go to standard output.\n"
     "Exit status: 0 after a complete run, 1 after an error.\n";
 
@@ -129,6 +137,12 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
 
   StartPass(run, Directory(run, "-ddf", "ddf"));
   ReadAll(run);
+
+  // Each -mod layer in the order given, read over all before it.
+  for (const std::string& layer : ArgumentValues(run, "-mod")) {
+    StartPass(run, NormalizeDirectory(layer));
+    ReadAll(run);
+  }
 
   DDF_CleanUpDefinitionTypes(run);
 

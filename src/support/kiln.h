@@ -43,7 +43,7 @@ struct Kiln : Reporter, Heap {
   std::string game_dir;
   std::string progs_dir;
   std::string scripts_dir;
-  std::string ddf_dir;        // the directory or WAD file of the pass being read
+  std::string ddf_dir;        // the directory, WAD file or package of the pass being read
   std::unique_ptr<DefinitionSource> ddf_source;  // opened for ddf_dir when first read
   std::string language_name = "ENGLISH";
 

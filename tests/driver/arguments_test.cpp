@@ -207,6 +207,10 @@ TEST_F(InScratchDirectory, FindArgumentAndValue) {
   EXPECT_STREQ(ArgumentValue(run, "-progs"), "-ddf");  // taken whatever it is
   EXPECT_STREQ(ArgumentValue(run, "-ddf"), "kiln");    // the first occurrence wins
   EXPECT_EQ(ArgumentValue(run, "-scripts"), nullptr);
+  // Every occurrence with a value, in order: the last -ddf has none.
+  EXPECT_EQ(ArgumentValues(run, "-DDF"), (Words{"kiln"}));
+  EXPECT_EQ(ArgumentValues(run, "-progs"), (Words{"-ddf"}));
+  EXPECT_EQ(ArgumentValues(run, "-scripts"), Words{});
 
   ASSERT_TRUE(Build({"-game"}, &words));
   EXPECT_EQ(ArgumentValue(run, "-game"), nullptr);  // last argument: no value

@@ -8,17 +8,19 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ddf/types/definition_types.h"
 #include "kiln_test_util.h"
+#include "robustness/round_trip.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using kiln_test::ConversionResult;
+using kiln_test::Outcome;
+using kiln_test::ReplaceAll;
 using kiln_test::TempDir;
 
 const std::string kMainWad = "/usr/share/games/doom/freedoom2.wad";
@@ -42,31 +44,6 @@ int PackWad(const std::string& dir, const std::string& wad) {
       "bash '" KILN_SOURCE_DIR "/examples/pack_wad.sh' '" + dir + "' '" + wad + "' 2>/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Outcome {
-  ConversionResult result;
-  std::vector<std::string> outputs;
-};
-
-// Converts into a fresh game directory that holds only the output directories.
-Outcome Convert(const std::string& base, const std::string& mod) {
-  TempDir game;
-  fs::create_directories(game.path() + "/progs");
-  fs::create_directories(game.path() + "/scripts");
-  Outcome run;
-  run.result = kiln_test::Convert({"-game", game.path(), "-baseddf", base, "-ddf", mod});
-  for (const char* out : {"progs/things.tgs", "progs/wpninfo.tgs", "progs/weapons.tgs", "scripts/sndinfo.txt"})
-    run.outputs.push_back(game.Read(out));
-  // The console names the game directory; make it the same for every run.
-  for (std::size_t at; (at = run.result.out.find(game.path())) != std::string::npos;)
-    run.result.out.replace(at, game.path().size(), "GAME");
-  return run;
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-    text.replace(at, from.size(), to);
 }
 
 // The console of a run from `wad` as it reads from `dir`: 'WAD:LUMP' in the
@@ -107,42 +84,19 @@ TEST(WadRoundTrip, PackedByDeutexConvertsAsTheDirectories) {
     ASSERT_EQ(packed, 0);
     ASSERT_EQ(PackWad(c.mod, mod_wad), 0);
 
-    const Outcome expected = Convert(c.base, c.mod);
+    const Outcome expected = kiln_test::ConvertGame(c.base, c.mod);
     ASSERT_EQ(expected.result.exit_code, 0) << expected.result.out;
-    const struct {
-      const char* name;
-      bool base, mod;
-    } kForms[] = {{"base WAD", true, false}, {"modification WAD", false, true}, {"both WADs", true, true}};
-    for (const auto& form : kForms) {
-      SCOPED_TRACE(form.name);
-      Outcome run = Convert(form.base ? base_wad : c.base, form.mod ? mod_wad : c.mod);
-      if (form.base) NameAsDirectory(run.result.out, base_wad, c.base);
-      if (form.mod) NameAsDirectory(run.result.out, mod_wad, c.mod);
-      EXPECT_EQ(run.result.exit_code, expected.result.exit_code);
-      EXPECT_EQ(run.result.out, expected.result.out);
-      EXPECT_EQ(run.result.err, expected.result.err);
-      EXPECT_EQ(run.outputs, expected.outputs);
-    }
+    kiln_test::ExpectPackedFormsConvertAlike(c.base, c.mod, base_wad, mod_wad, expected, NameAsDirectory);
   }
-}
-
-// The bytes this process has read through system calls so far.
-long long BytesRead() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long long value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  return -1;
 }
 
 TEST(WadRoundTrip, GameWadWithoutDefinitionsReadsItsDirectoryOnly) {
   if (!fs::exists(kMainWad)) SKIP_OR_FAIL(kMainWad + " is not installed (package freedoom)");
   TempDir empty;
-  const Outcome expected = Convert(KILN_SOURCE_DIR "/examples/baseddf", empty.path());
-  const long long before = BytesRead();
-  Outcome run = Convert(KILN_SOURCE_DIR "/examples/baseddf", kMainWad);
-  const long long read = BytesRead() - before;
+  const Outcome expected = kiln_test::ConvertGame(KILN_SOURCE_DIR "/examples/baseddf", empty.path());
+  const long long before = kiln_test::BytesRead();
+  Outcome run = kiln_test::ConvertGame(KILN_SOURCE_DIR "/examples/baseddf", kMainWad);
+  const long long read = kiln_test::BytesRead() - before;
   ASSERT_EQ(run.result.exit_code, 0) << run.result.out;
   int missing = 0;
   for (const DefinitionType& type : DDF_DefinitionTypes()) {

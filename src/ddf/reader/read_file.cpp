@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "ddf/reader/wad_file.h"
+#include "ddf/reader/zip_file.h"
 #include "support/console.h"
 #include "support/input_file.h"
 #include "support/kiln.h"
@@ -36,6 +37,7 @@ DefinitionSource::DefinitionSource(Kiln& run, const std::string& path) : path_(p
       wad_ = std::move(wad);
       return;
     case WadStatus::kNotWad:
+      if (OpenPackage(run, path)) return;
       LogFatal(run, "'%s' is neither a directory nor a WAD file\n", path.c_str());
     case WadStatus::kDamaged:
       LogFatal(run, "Damaged WAD file '%s': %s\n", path.c_str(), problem.c_str());
@@ -48,9 +50,29 @@ DefinitionSource::DefinitionSource(Kiln& run, const std::string& path) : path_(p
   LogFatal(run, "Unable to read '%s'\n", path.c_str());
 }
 
+bool DefinitionSource::OpenPackage(Kiln& run, const std::string& path) {
+  auto zip = std::make_unique<ZipFile>();
+  std::string problem;
+  switch (zip->Open(path, &problem)) {
+    case ZipStatus::kOk:
+      zip_ = std::move(zip);
+      return true;
+    case ZipStatus::kNotZip:
+      return false;
+    case ZipStatus::kDamaged:
+      LogFatal(run, "Damaged package '%s': %s\n", path.c_str(), problem.c_str());
+    case ZipStatus::kUnsupported:
+    case ZipStatus::kNotRegular:
+    case ZipStatus::kUnreadable:
+      break;
+  }
+  LogFatal(run, "Unable to read '%s'\n", path.c_str());
+}
+
 DefinitionSource::~DefinitionSource() = default;
 
 DefinitionSource::File DefinitionSource::Read(Kiln& run, const char* file_name, const char* lump_name) const {
+  if (zip_) return ReadFromPackage(run, file_name);
   return wad_ ? ReadFromWad(run, lump_name) : ReadFromDirectory(run, file_name);
 }
 
@@ -109,6 +131,31 @@ DefinitionSource::File DefinitionSource::ReadFromWad(Kiln& run, const char* lump
   if (!wad_->Read(lump, file.text.get())) FileFatal(run, StringPrintf("Unable to read '%s'\n", file.name.c_str()));
   file.text[size] = '\0';
   file.length = size;
+  return file;
+}
+
+DefinitionSource::File DefinitionSource::ReadFromPackage(Kiln& run, const char* file_name) const {
+  File file;
+  const ZipEntry* entry = zip_->FindDefinition(file_name);
+  file.name = path_ + ':' + (entry ? entry->name : std::string(file_name));
+  if (!entry) return file;
+  InputText text;
+  std::string problem;
+  switch (zip_->Read(*entry, kDefinitionFileLimit, &text, &problem)) {
+    case ZipStatus::kOk:
+      file.text = std::move(text.data);
+      file.length = text.length;
+      break;
+    case ZipStatus::kNotRegular:
+      break;  // a directory or symlink is skipped as a missing file is
+    case ZipStatus::kDamaged:
+      FileFatal(run, StringPrintf("Damaged package '%s': %s\n", path_.c_str(), problem.c_str()));
+    case ZipStatus::kUnsupported:
+      FileFatal(run, StringPrintf("Cannot read '%s': %s\n", file.name.c_str(), problem.c_str()));
+    case ZipStatus::kNotZip:
+    case ZipStatus::kUnreadable:
+      FileFatal(run, StringPrintf("Unable to read '%s'\n", file.name.c_str()));
+  }
   return file;
 }
 

@@ -1,5 +1,5 @@
-// Reading one definition file of the current pass, from a directory or from
-// a WAD file, and handing it to the scanner.
+// Reading one definition file of the current pass, from a directory, a WAD
+// file or a ZIP package, and handing it to the scanner.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 
 struct Kiln;
 class WadFile;
+class ZipFile;
 
 // The four callbacks through which the reader hands a definition type its
 // entries (those of its ReadInfo).
@@ -25,12 +26,14 @@ struct EntryCallbacks {
 inline constexpr std::size_t kDefinitionFileLimit = std::size_t{1} << 30;
 
 // Where the definition files of a pass come from: a directory (also one
-// that does not exist, whose files are all missing) or a WAD file.
+// that does not exist, whose files are all missing), a WAD file or a ZIP
+// package.
 class DefinitionSource {
  public:
   // Looks at `path`: a directory or a missing path is read as a directory,
-  // a regular file beginning with IWAD or PWAD as a WAD. Anything else, and
-  // a damaged WAD, is fatal.
+  // a regular file beginning with IWAD or PWAD as a WAD, one beginning with
+  // PK\3\4 or PK\5\6 as a package. Anything else, and a damaged WAD or
+  // package, is fatal.
   DefinitionSource(Kiln& run, const std::string& path);
   ~DefinitionSource();
   DefinitionSource(const DefinitionSource&) = delete;
@@ -39,24 +42,31 @@ class DefinitionSource {
   const std::string& path() const { return path_; }
 
   // One definition file's text, followed by a zero byte, and the name that
-  // messages give it: the file name as found in the directory, or
-  // "WAD:LUMP". Without text, `name` is what the missing-file line names.
+  // messages give it: the file name as found in the directory, "WAD:LUMP",
+  // or "PACKAGE:PATH" with the path as stored. Without text, `name` is what
+  // the missing-file line names.
   struct File {
     std::unique_ptr<char[]> text;
     std::size_t length = 0;
     std::string name;
   };
   // Reads `file_name` (from a directory, where a name that differs only in
-  // letter case also serves) or the lump `lump_name` (from a WAD). Fatal
-  // when it is larger than kDefinitionFileLimit or the lump is damaged.
+  // letter case also serves; from a package by its layout), or the lump
+  // `lump_name` (from a WAD). Fatal when it is larger than
+  // kDefinitionFileLimit, or the lump or package entry is damaged or cannot
+  // be read.
   File Read(Kiln& run, const char* file_name, const char* lump_name) const;
 
  private:
   File ReadFromDirectory(Kiln& run, const char* file_name) const;
   File ReadFromWad(Kiln& run, const char* lump_name) const;
+  File ReadFromPackage(Kiln& run, const char* file_name) const;
+  // Opens `path` as a package; false when it is none.
+  bool OpenPackage(Kiln& run, const std::string& path);
 
   std::string path_;
   std::unique_ptr<WadFile> wad_;  // none for a directory
+  std::unique_ptr<ZipFile> zip_;  // none for a directory or a WAD
 };
 
 // The source of run.ddf_dir, opened when the run has none for that path yet.

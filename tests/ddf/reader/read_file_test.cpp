@@ -1,5 +1,7 @@
 // Definition files as a pass finds them: in a directory under any letter
-// case, as lumps of a WAD file, or as something that is not a file at all.
+// case, as lumps of a WAD file, as entries of a ZIP package made by Debian's
+// zip (at its root, in ddf/, or in the one folder that holds everything),
+// or as something that is not a file at all.
 #include "ddf/reader/read_file.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +13,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ddf/types/definition_types.h"
 #include "ddf/types/sounds.h"
 #include "kiln_test_util.h"
 #include "support/kiln.h"
@@ -41,7 +47,7 @@ bool ReadSounds(TestRun& t, const std::string& source) {
   return true;
 }
 
-bool HasSound(TestRun& t, const char* name) { return t.run.sounds->registry.Find(name) != nullptr; }
+bool HasSound(TestRun& t, const std::string& name) { return t.run.sounds->registry.Find(name.c_str()) != nullptr; }
 
 // Without the file under its own name, a name differing only in letter case
 // serves: the first in byte order; the file as it is named is preferred.
@@ -144,6 +150,101 @@ TEST(ReadFile, LumpsOfAWad) {
   kiln_test::ReadType(t.run, "colmap.ddf");
   kiln_test::ReadType(t.run, "things.ddf");
   EXPECT_EQ(t.sink.out, "  DDF_InitColourMaps\n  DDF_InitThingsDDF_MainReadFile: Unable to open: '" + wad + ":DDFTHING'\n");
+}
+
+struct LayoutCase {
+  const char* name;
+  // Paths in the package, each with the sound its sounds.ddf defines, or
+  // with none for a file of some other text.
+  std::vector<std::pair<std::string, std::string>> files;
+  const char* read;  // the path whose sound is read, or nullptr for none
+};
+
+TEST(ReadFile, WhereAPackageHoldsItsFiles) {
+  if (!kiln_test::HaveZip()) GTEST_SKIP() << "Debian's zip is not installed (package zip)";
+  const LayoutCase kCases[] = {
+      {"root", {{"sounds.ddf", "ROOT"}, {"music/theme.ogg", ""}}, "sounds.ddf"},
+      {"folder ddf", {{"ddf/sounds.ddf", "DDF"}, {"readme.txt", ""}}, "ddf/sounds.ddf"},
+      {"root before ddf", {{"sounds.ddf", "ROOT"}, {"ddf/sounds.ddf", "DDF"}}, "sounds.ddf"},
+      {"folder DDF", {{"DDF/SOUNDS.DDF", "UPPER"}, {"readme.txt", ""}}, "DDF/SOUNDS.DDF"},
+      {"of ddf and DDF only ddf", {{"ddf/things.ddf", ""}, {"DDF/sounds.ddf", "UPPER"}, {"readme.txt", ""}}, nullptr},
+      {"of Ddf and DDF the first in byte order", {{"Ddf/sounds.ddf", "MIXED"}, {"DDF/sounds.ddf", "UPPER"},
+                                                  {"readme.txt", ""}},
+       "DDF/sounds.ddf"},
+      {"one top folder", {{"mymod/sounds.ddf", "TOP"}, {"mymod/readme.txt", ""}}, "mymod/sounds.ddf"},
+      {"ddf in the one top folder", {{"mymod/DDF/sounds.ddf", "TOPDDF"}, {"mymod/maps/map01.wad", ""}},
+       "mymod/DDF/sounds.ddf"},
+      {"top folder before its ddf", {{"mymod/sounds.ddf", "TOP"}, {"mymod/ddf/sounds.ddf", "TOPDDF"}},
+       "mymod/sounds.ddf"},
+      {"folder ddf as the top folder", {{"ddf/ddf/sounds.ddf", "INNER"}}, "ddf/ddf/sounds.ddf"},
+      {"two top folders", {{"one/sounds.ddf", "ONE"}, {"two/readme.txt", ""}}, nullptr},
+      {"a file beside the top folder", {{"readme.txt", ""}, {"mymod/sounds.ddf", "TOP"}}, nullptr},
+      {"too deep", {{"mymod/defs/sounds.ddf", "DEEP"}}, nullptr},
+      {"case twins", {{"Sounds.ddf", "LATER"}, {"SOUNDS.DDF", "FIRST"}}, "SOUNDS.DDF"},
+      {"exact name before twins", {{"Sounds.ddf", "LATER"}, {"SOUNDS.DDF", "FIRST"}, {"sounds.ddf", "EXACT"}},
+       "sounds.ddf"},
+      {"case twins in ddf", {{"ddf/sounds.DDF", "LATER"}, {"ddf/Sounds.ddf", "FIRST"}}, "ddf/Sounds.ddf"},
+  };
+  for (const LayoutCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestRun t;
+    for (const auto& [path, sound] : c.files)
+      t.dir.Write("files/" + path, sound.empty() ? "text\n" : SoundsText(sound));
+    const std::string package = t.dir.path() + "/mod.pk3";
+    ASSERT_TRUE(kiln_test::Zip(t.dir.path() + "/files", package, {"-r", "."}));
+    ASSERT_TRUE(ReadSounds(t, package)) << t.sink.out;
+    for (const auto& [path, sound] : c.files) {
+      if (sound.empty()) continue;
+      const bool read = c.read && path == c.read;
+      EXPECT_EQ(HasSound(t, sound), read) << path;
+      if (read) {
+        EXPECT_NE(t.sink.out.find(WarningPlace(package + ":" + path)), std::string::npos) << t.sink.out;
+      }
+    }
+    if (!c.read) {
+      EXPECT_EQ(t.sink.out, "  DDF_InitSoundsDDF_MainReadFile: Unable to open: '" + package + ":sounds.ddf'\n");
+    }
+  }
+}
+
+// A symlink stored as such (zip -y) is skipped as a missing file is, instead
+// of reading the path it holds; a package of no entries has no files.
+TEST(ReadFile, PackageSymlinksAndEmptyPackagesHoldNoFiles) {
+  TestRun t;
+  const std::string empty = t.dir.path() + "/empty.pk3";
+  t.dir.Write("empty.pk3", std::string("PK\5\6", 4) + std::string(18, '\0'));
+  ASSERT_TRUE(ReadSounds(t, empty)) << t.sink.out;
+  EXPECT_EQ(t.sink.out, "  DDF_InitSoundsDDF_MainReadFile: Unable to open: '" + empty + ":sounds.ddf'\n");
+
+  if (!kiln_test::HaveZip()) GTEST_SKIP() << "Debian's zip is not installed (package zip)";
+  t.dir.Write("files/real.txt", SoundsText("LINKED"));
+  fs::create_symlink("real.txt", t.dir.path() + "/files/sounds.ddf");
+  const std::string package = t.dir.path() + "/links.pk3";
+  ASSERT_TRUE(kiln_test::Zip(t.dir.path() + "/files", package, {"-y", "-r", "."}));
+  t.sink.out.clear();
+  ASSERT_TRUE(ReadSounds(t, package)) << t.sink.out;
+  EXPECT_FALSE(HasSound(t, "LINKED"));
+  EXPECT_EQ(t.sink.out, "  DDF_InitSoundsDDF_MainReadFile: Unable to open: '" + package + ":sounds.ddf'\n");
+}
+
+// Of a package with 20 MB of other entries, only the end record, the
+// central directory and the definition entries are read.
+TEST(ReadFile, OtherEntriesOfAPackageAreNeverRead) {
+  if (!kiln_test::HaveZip()) GTEST_SKIP() << "Debian's zip is not installed (package zip)";
+  TestRun t;
+  std::mt19937 random(26);
+  std::string noise(20'000'000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  t.dir.Write("files/music/theme.ogg", noise);
+  t.dir.Write("files/ddf/sounds.ddf", SoundsText("ONLY"));
+  const std::string package = t.dir.path() + "/game.pk3";
+  ASSERT_TRUE(kiln_test::Zip(t.dir.path() + "/files", package, {"-0", "-r", "."}));
+  const long long before = kiln_test::BytesRead();
+  ASSERT_GE(before, 0) << "no /proc/self/io";
+  t.run.ddf_dir = package;
+  for (const DefinitionType& type : DDF_DefinitionTypes()) DDF_ReadDefinitionType(t.run, type);
+  EXPECT_LT(kiln_test::BytesRead() - before, 200'000) << "bytes read";
+  EXPECT_TRUE(HasSound(t, "ONLY"));
 }
 
 }  // namespace
