@@ -2,6 +2,7 @@
 // arguments, and the words of response files named with '@', in place.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct Kiln;
@@ -18,5 +19,8 @@ int ReadResponseFile(Kiln& run, const std::string& path, int position);
 int FindArgument(const Kiln& run, const char* option);
 // The argument after `option`, or nullptr when absent or last.
 const char* ArgumentValue(const Kiln& run, const char* option);
+// Where argument `index` came from, as a notice says it: "on the command
+// line", "in kiln.cmd", "in response file 'opts.txt'".
+const std::string& ArgumentOrigin(const Kiln& run, std::size_t index);
 std::string NormalizeDirectory(const std::string& text);
 bool FileExists(const char* path);
