@@ -75,7 +75,7 @@ void Insert(Kiln& run, const std::string& text, int position, std::uint32_t orig
   if (position > static_cast<int>(args.size())) position = static_cast<int>(args.size());
   try {
     args.insert(args.begin() + position, text);
-    // Kept in step: also when the words came in without one (tests).
+    // Kept in step, also after a test put words into the list directly.
     run.argument_origins.resize(args.size() - 1, 0);
     run.argument_origins.insert(run.argument_origins.begin() + position, origin);
   } catch (const std::bad_alloc&) {

@@ -116,7 +116,7 @@ int RunConversion(Kiln& run, int argc, const char* const argv[]) {
   Z_AddFlushHandler(run, GrowArray_TrimAll);
 
   const char* format = ArgumentValue(run, "-diagnostics");
-  run.diagnostics.gcc_lines = format && strcasecmp(format, "gcc") == 0;
+  run.diagnostics.gcc_lines = format && strcasecmp(format, kGccDiagnostics) == 0;
   const bool check = FindArgument(run, "-check") != 0;
   const bool strict = FindArgument(run, "-strict") != 0;
   if (check) OutputCheckOnly(run);

@@ -76,9 +76,9 @@ void NoteArguments(Kiln& run) {
     notes.push_back({i, Occurrence(run, i) + " is ignored: " + Occurrence(run, earlier) + " comes first"});
   }
   const int diagnostics = FindArgument(run, "-diagnostics");
-  if (const char* format = ArgumentValue(run, "-diagnostics"); format && strcasecmp(format, "gcc") != 0)
-    notes.push_back({static_cast<std::size_t>(diagnostics),
-                     Occurrence(run, static_cast<std::size_t>(diagnostics)) + " is ignored: the only format is gcc"});
+  if (const char* format = ArgumentValue(run, "-diagnostics"); format && strcasecmp(format, kGccDiagnostics) != 0)
+    notes.push_back({static_cast<std::size_t>(diagnostics), Occurrence(run, static_cast<std::size_t>(diagnostics)) +
+                                                                " is ignored: the only format is " + kGccDiagnostics});
   for (std::size_t i = 1; i < count; ++i)
     if (!used[i]) notes.push_back({i, UnknownArgument(run, i)});
   std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.index < b.index; });

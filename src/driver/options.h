@@ -13,6 +13,9 @@ struct OptionRow {
   std::string_view help;   // the usage's text; each line feed starts a line below it
 };
 
+// The one value -diagnostics knows (letter case ignored).
+inline constexpr char kGccDiagnostics[] = "gcc";
+
 // Every option, in the order of the usage.
 std::span<const OptionRow> KilnOptions();
 // The row of the option `argument` names (letter case ignored), or nullptr.
