@@ -34,6 +34,7 @@ std::string Position(const Reporter& reporter) {
   return (ctx.path.empty() ? *ctx.file : ctx.path) + ':' + std::to_string(ctx.line_number);
 }
 
+// The report as a diagnostic: at `position`, in the context's entry.
 Diagnostic Placed(const Reporter& reporter, Severity severity, std::string_view position, std::string_view text) {
   const std::optional<std::string>& entry = reporter.context.entry;
   return {severity, position, entry ? std::string_view(*entry) : std::string_view(), text};
