@@ -77,18 +77,25 @@ int LineAfter(const std::string& file) {
 
 // Against the outputs of an earlier run, with an input that would change all
 // four: nothing in the output directories changes, not even for a moment.
+// Given on the command line or in kiln.cmd, in any letter case.
 TEST(Check, WritesNothing) {
-  ExampleGame game;
-  game.ChangeInput();
-  const OutputState before = StateOf(game);
-  const ConversionResult checked = game.Run({"-check"});
-  EXPECT_EQ(StateOf(game), before);
-  const ConversionResult written = game.Run();
-  ASSERT_EQ(written.exit_code, 0) << written.out;
-  EXPECT_NE(game.Output(), before.files);
-  EXPECT_EQ(checked.exit_code, 0);
-  EXPECT_EQ(checked.out, AsChecked(written.out));
-  EXPECT_EQ(checked.err, kWriterMessage);
+  for (bool in_kiln_cmd : {false, true}) {
+    SCOPED_TRACE(in_kiln_cmd ? "kiln.cmd" : "command line");
+    ExampleGame game;
+    kiln_test::ScopedChdir cwd(game.path());
+    game.ChangeInput();
+    const OutputState before = StateOf(game);
+    if (in_kiln_cmd) game.dir().Write("kiln.cmd", "-CHECK\n");
+    const ConversionResult checked = game.Run(in_kiln_cmd ? Words{} : Words{"-check"});
+    EXPECT_EQ(StateOf(game), before);
+    fs::remove(game.path() + "/kiln.cmd");
+    const ConversionResult written = game.Run();
+    ASSERT_EQ(written.exit_code, 0) << written.out;
+    EXPECT_NE(game.Output(), before.files);
+    EXPECT_EQ(checked.exit_code, 0);
+    EXPECT_EQ(checked.out, AsChecked(written.out));
+    EXPECT_EQ(checked.err, kWriterMessage);
+  }
 }
 
 // A run that would fail fails under -check with the same message and exit
