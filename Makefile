@@ -15,34 +15,47 @@ BENCH_KILN ?= $(BUILD)/kiln
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run run-wad run-pk3 test install clean bench fuzz
+.PHONY: all deps configure build kiln run run-wad run-pk3 test install clean bench fuzz
 
 all: build
 
 deps:
 	@.ci/deps
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone: `make run` needs neither the tests nor the benchmarks.
+kiln: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kiln
+
+# The example's player starts with armour, which the target cannot give:
+# the one line kiln prints on standard error (examples/README.md).
+EXPECTED_NOTE = @echo "(The line 'Unsupported initial benefit' is expected: see examples/README.md.)"
+
+run: kiln
 	mkdir -p examples/progs examples/scripts
 	$(BUILD)/kiln -game examples
+	$(EXPECTED_NOTE)
 
 # The example modification as it would be shipped: examples/ddf packed into
 # $(BUILD)/examples/mod.wad by deutex (examples/pack_wad.sh), read as -ddf.
-run-wad: build
+run-wad: kiln
 	mkdir -p examples/progs examples/scripts $(BUILD)/examples
 	examples/pack_wad.sh examples/ddf $(BUILD)/examples/mod.wad
 	$(BUILD)/kiln -game examples -ddf $(BUILD)/examples/mod.wad
+	$(EXPECTED_NOTE)
 
 # The modification as a ZIP package: examples/ddf packed by Debian's zip
 # into $(BUILD)/examples/mod.pk3 (examples/pack_pk3.sh), read as -ddf.
-run-pk3: build
+run-pk3: kiln
 	mkdir -p examples/progs examples/scripts $(BUILD)/examples
 	examples/pack_pk3.sh examples/ddf $(BUILD)/examples/mod.pk3
 	$(BUILD)/kiln -game examples -ddf $(BUILD)/examples/mod.pk3
+	$(EXPECTED_NOTE)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -62,7 +75,7 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_conversion fuzz_scanner fuzz_wad fuzz_zip
 	fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
-install: build
+install: kiln
 	cmake --install $(BUILD)
 
 clean:

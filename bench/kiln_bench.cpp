@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,29 +37,57 @@ struct Sample {
   long peak_kb;        // peak resident set, in KiB
 };
 
-// The idle time of every core so far, in clock ticks (from /proc/stat).
-std::vector<long long> IdleTicks() {
-  std::vector<long long> idle;
+// The idle time of every core so far, in clock ticks, by core number (from
+// the cpuN lines of /proc/stat; a core that is offline has none).
+std::map<int, long long> IdleTicks() {
+  std::map<int, long long> idle;
   std::ifstream in("/proc/stat");
   std::string line;
   while (std::getline(in, line)) {
     if (line.compare(0, 3, "cpu") != 0 || line.size() < 4 || line[3] == ' ') continue;
+    int core = -1;
     long long v[5] = {};
-    std::sscanf(line.c_str() + 3, "%*d %lld %lld %lld %lld %lld", &v[0], &v[1], &v[2], &v[3], &v[4]);
-    idle.push_back(v[3] + v[4]);  // idle and waiting for input or output
+    if (std::sscanf(line.c_str() + 3, "%d %*d %lld %lld %lld %lld %lld", &core, &v[0], &v[1], &v[2], &v[3], &v[4]) < 6)
+      continue;
+    idle[core] = v[3] + v[4];  // idle and waiting for input or output
   }
   return idle;
 }
 
-// The core that was idle longest during the last tenth of a second, so
-// that on a shared machine a run does not queue behind another process.
+// The cores this process may run on (taskset, a container's cpuset): a run
+// pinned to any other would fail to start or not be pinned at all.
+std::vector<int> AllowedCores() {
+  std::vector<int> cores;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+      if (CPU_ISSET(core, &allowed)) cores.push_back(core);
+  return cores;
+}
+
+// The allowed core that was idle longest during the last tenth of a
+// second, so that on a shared machine a run does not queue behind another
+// process.
 int IdlestCore() {
-  std::vector<long long> before = IdleTicks();
+  const std::map<int, long long> before = IdleTicks();
   usleep(100000);
-  std::vector<long long> after = IdleTicks();
-  int best = 0;
-  for (std::size_t c = 1; c < before.size() && c < after.size(); ++c)
-    if (after[c] - before[c] > after[best] - before[best]) best = static_cast<int>(c);
+  const std::map<int, long long> after = IdleTicks();
+  int best = -1;
+  long long best_idle = -1;
+  for (int core : AllowedCores()) {
+    const auto b = before.find(core), a = after.find(core);
+    if (b == before.end() || a == after.end()) continue;
+    if (a->second - b->second > best_idle) {
+      best_idle = a->second - b->second;
+      best = core;
+    }
+  }
+  // Without /proc/stat: the first allowed core.
+  if (best < 0) {
+    const std::vector<int> cores = AllowedCores();
+    best = cores.empty() ? 0 : cores.front();
+  }
   return best;
 }
 
@@ -188,7 +217,8 @@ struct Options {
                "  --kiln     a kiln binary; two or more run side by side, compared with the first\n"
                "  --units    the smallest of four doubling sizes (default 4000, about 8 MB)\n"
                "  --size     one size of N units instead (for memory: 256000 is about 512 MB)\n"
-               "  --core     pin every run to core N (default: to the idlest core at the time)\n"
+               "  --core     pin every run to core N (default: to the idlest core at the time\n"
+               "             among those this process may run on, as taskset allows)\n"
                "  --profiles a comma-separated list of:");
   for (const kiln_bench::ModProfile& p : kiln_bench::ModProfiles()) std::fprintf(stderr, " %s", p.name);
   std::fprintf(stderr, " (default: all)\n");
@@ -313,10 +343,11 @@ int main(int argc, char** argv) {
   Options o = Parse(argc, argv);
   for (const std::string& p : o.profiles) SummaryOf(p);
   std::filesystem::create_directories(o.work);
-  std::string pinning = o.core >= 0 ? "core " + std::to_string(o.core) : std::string("the idlest core at its start");
-  std::printf("cores online: %ld; every run pinned to %s; %d rounds of a run of every size, medians shown;"
-              " binaries alternate per run\n\n",
-              sysconf(_SC_NPROCESSORS_ONLN), pinning.c_str(), o.runs);
+  std::string pinning =
+      o.core >= 0 ? "core " + std::to_string(o.core) : std::string("the idlest of them at its start");
+  std::printf("cores online: %ld, allowed: %zu; every run pinned to %s; %d rounds of a run of every size, medians"
+              " shown; binaries alternate per run\n\n",
+              sysconf(_SC_NPROCESSORS_ONLN), AllowedCores().size(), pinning.c_str(), o.runs);
   for (const std::string& p : o.profiles) RunProfile(o, p);
   return 0;
 }

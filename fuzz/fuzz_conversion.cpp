@@ -9,7 +9,8 @@
 // its console ending with their "Writing" lines; after a failed run the
 // outputs of the run before it as they were (or still missing) and its
 // console ending with its one fatal message; on standard error nothing but
-// the one writer message; no temporary file left in the output directories.
+// the one writer message and the driver's notices; no temporary file left in
+// the output directories.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,11 +145,17 @@ bool EndsWithOneFatal(const RecordingSink& sink) {
   return sink.fatal_messages == 1 && sink.fatal_at + 1 == sink.writes;
 }
 
-// Standard error holds nothing but the writer's one message, repeated.
+// Standard error holds nothing but the writer's one message, repeated, and
+// the driver's notices (an empty base directory, a -lang without value).
 bool OnlyTheWriterMessage(const std::string& err) {
   static const std::string kMessage = "Unsupported initial benefit\n";
-  for (std::size_t at = 0; at < err.size(); at += kMessage.size())
-    if (err.compare(at, kMessage.size(), kMessage) != 0) return false;
+  static const std::string kNotice = "kiln: warning: ";
+  for (std::size_t at = 0; at < err.size();) {
+    const std::size_t end = err.find('\n', at);
+    if (end == std::string::npos) return false;
+    if (err.compare(at, end + 1 - at, kMessage) != 0 && err.compare(at, kNotice.size(), kNotice) != 0) return false;
+    at = end + 1;
+  }
   return true;
 }
 

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr char kCommandLine[] = "on the command line";
+
 // Limits of one expansion, far above any real command line: files that name
 // each other many times over (each naming the next one twice doubles the
 // words at every level) end in a fatal error instead of running for hours.
@@ -55,19 +57,37 @@ ResponseFile ReadWords(Kiln& run, const std::string& path) {
   return file;
 }
 
-void Insert(Kiln& run, const std::string& text, int position) {
+// The command line, always the first source of arguments.
+std::uint32_t CommandLine(Kiln& run) {
+  if (run.argument_sources.empty()) run.argument_sources.emplace_back(kCommandLine);
+  return 0;
+}
+
+// A new source of arguments; its index.
+std::uint32_t AddSource(Kiln& run, std::string text) {
+  CommandLine(run);
+  run.argument_sources.push_back(std::move(text));
+  return static_cast<std::uint32_t>(run.argument_sources.size() - 1);
+}
+
+void Insert(Kiln& run, const std::string& text, int position, std::uint32_t origin) {
   auto& args = run.arguments;
   if (position > static_cast<int>(args.size())) position = static_cast<int>(args.size());
   try {
     args.insert(args.begin() + position, text);
+    // Kept in step, also after a test put words into the list directly.
+    run.argument_origins.resize(args.size() - 1, 0);
+    run.argument_origins.insert(run.argument_origins.begin() + position, origin);
   } catch (const std::bad_alloc&) {
     LogFatal(run, "AddArgument: Out of memory!");
   }
 }
 
-}  // namespace
+constexpr char kDefaultResponseFile[] = "kiln.cmd";
 
-int ReadResponseFile(Kiln& run, const std::string& path, int position) {
+// ReadResponseFile; `is_default` when `path` is kiln.cmd read at start-up,
+// which the origins of its words say.
+int ReadResponseFileAs(Kiln& run, const std::string& path, int position, bool is_default) {
   // Nested response files are read with an explicit stack, so a long chain
   // costs heap, not call depth. Each level keeps its file and the next word
   // to insert; words go in reading order at one moving position. A file is
@@ -77,6 +97,7 @@ int ReadResponseFile(Kiln& run, const std::string& path, int position) {
   // as many spellings costs one read, not a million.
   struct Known {
     ResponseFile file;
+    std::uint32_t origin = 0;  // of its words
     bool in_chain = false;
   };
   struct Level {
@@ -92,7 +113,12 @@ int ReadResponseFile(Kiln& run, const std::string& path, int position) {
     auto it = stat(p.c_str(), &st) == 0 ? read.find({st.st_dev, st.st_ino}) : read.end();
     if (it == read.end()) {
       ResponseFile file = ReadWords(run, p);
-      it = read.try_emplace({file.identity.device, file.identity.inode}, Known{std::move(file)}).first;
+      // Named by the spelling that first led to it.
+      std::string origin = is_default && chain.empty() ? std::string("in ") + kDefaultResponseFile
+                                                       : "in response file '" + p + "'";
+      if (is_default && !chain.empty()) origin += std::string(" (named in ") + kDefaultResponseFile + ")";
+      const std::uint32_t source = AddSource(run, std::move(origin));
+      it = read.try_emplace({file.identity.device, file.identity.inode}, Known{std::move(file), source}).first;
     }
     if (it->second.in_chain) return;  // names itself through the chain: skipped
     it->second.in_chain = true;
@@ -115,25 +141,34 @@ int ReadResponseFile(Kiln& run, const std::string& path, int position) {
       open(word.substr(1));
       continue;
     }
-    Insert(run, word, position++);
+    Insert(run, word, position++, level.known->origin);
   }
   return position - start;
 }
 
+}  // namespace
+
+int ReadResponseFile(Kiln& run, const std::string& path, int position) {
+  return ReadResponseFileAs(run, path, position, false);
+}
+
 int AddArgument(Kiln& run, const std::string& text, int position) {
   if (!text.empty() && text[0] == '@') return ReadResponseFile(run, text.substr(1), position);
-  Insert(run, text, position);
+  Insert(run, text, position, CommandLine(run));
   return 1;
 }
 
 void BuildArgumentList(Kiln& run, int argc, const char* const argv[]) {
   run.arguments.clear();
+  run.argument_origins.clear();
+  run.argument_sources.clear();
   AddArgument(run, argc > 0 && argv[0] ? argv[0] : "kiln", 0);
   // kiln.cmd is read when it is there and is no directory; by that name a
   // FIFO, device or socket is the response file that cannot be opened.
   struct stat info;
-  if (stat("kiln.cmd", &info) == 0 && !S_ISDIR(info.st_mode) && (!S_ISREG(info.st_mode) || FileExists("kiln.cmd")))
-    ReadResponseFile(run, "kiln.cmd", 1);
+  if (stat(kDefaultResponseFile, &info) == 0 && !S_ISDIR(info.st_mode) &&
+      (!S_ISREG(info.st_mode) || FileExists(kDefaultResponseFile)))
+    ReadResponseFileAs(run, kDefaultResponseFile, 1, true);
   for (int i = 1; i < argc; ++i) AddArgument(run, argv[i], static_cast<int>(run.arguments.size()));
 }
 
@@ -141,6 +176,12 @@ int FindArgument(const Kiln& run, const char* option) {
   for (std::size_t i = 1; i < run.arguments.size(); ++i)
     if (strcasecmp(run.arguments[i].c_str(), option) == 0) return static_cast<int>(i);
   return 0;
+}
+
+const std::string& ArgumentOrigin(const Kiln& run, std::size_t index) {
+  static const std::string command_line = kCommandLine;
+  const std::uint32_t origin = index < run.argument_origins.size() ? run.argument_origins[index] : 0;
+  return origin < run.argument_sources.size() ? run.argument_sources[origin] : command_line;
 }
 
 const char* ArgumentValue(const Kiln& run, const char* option) {

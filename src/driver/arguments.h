@@ -2,6 +2,7 @@
 // arguments, and the words of response files named with '@', in place.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,8 @@ const char* ArgumentValue(const Kiln& run, const char* option);
 // The argument after every occurrence of `option`, in order (an occurrence
 // as the last argument has none).
 std::vector<std::string> ArgumentValues(const Kiln& run, const char* option);
+// Where argument `index` came from, as a notice says it: "on the command
+// line", "in kiln.cmd", "in response file 'opts.txt'".
+const std::string& ArgumentOrigin(const Kiln& run, std::size_t index);
 std::string NormalizeDirectory(const std::string& text);
 bool FileExists(const char* path);

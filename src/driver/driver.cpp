@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include "ddf/reader/read_file.h"
 #include "ddf/states/states.h"
 #include "ddf/types/definition_types.h"
 #include "driver/arguments.h"
+#include "driver/notices.h"
+#include "driver/options.h"
 #include "output/output_file.h"
 #include "output/writers.h"
 #include "support/grow_array.h"
@@ -41,32 +44,26 @@ std::string Directory(const Kiln& run, const char* option, const char* sub) {
   return path;
 }
 
-// Makes `dir` the directory or WAD file of the pass and opens it, so that a
-// damaged WAD stops the run before the pass prints anything.
-void StartPass(Kiln& run, std::string dir) {
+// Reads the pass of `option` from `dir`, the directory or WAD file it
+// names (`given`: the option was given). The source is opened first, so
+// that a damaged WAD stops the run before the pass prints anything.
+void ReadPass(Kiln& run, std::string dir, const char* option, bool given) {
   run.ddf_dir = std::move(dir);
-  DDF_PassSource(run);
+  const int files_before = DDF_PassSource(run).files_read();
+  NoteSourceOpened(run, option, given);
+  ReadAll(run);
+  NoteSourceRead(run, option, given, files_before);
 }
 
-const char kUsage[] =
-    "Usage: kiln [-game DIR] [-progs DIR] [-scripts DIR] [-baseddf PATH] [-ddf PATH]\n"
-    "            [-mod PATH]... [-lang LANGUAGE] [@FILE]...\n"
-    "       kiln -h | --help | --version\n"
+const char kUsageText[] =
     "\n"
     "Reads the DDF definition files of the base, then those of the modification\n"
     "and of each -mod layer in the order given, checks and resolves them, and\n"
     "writes things.tgs, wpninfo.tgs and weapons.tgs to the progs directory and\n"
     "sndinfo.txt to the scripts directory.\n"
-    "\n"
-    "  -game DIR      game directory (default .)\n"
-    "  -progs DIR     where the .tgs files are written (default GAME/progs)\n"
-    "  -scripts DIR   where sndinfo.txt is written (default GAME/scripts)\n"
-    "  -baseddf PATH  base definition files (default GAME/baseddf)\n"
-    "  -ddf PATH      modification definition files (default GAME/ddf)\n"
-    "  -mod PATH      a further layer, read after -ddf over all before it; may be\n"
-    "                 given any number of times\n"
-    "  -lang NAME     language of language.ldf to use (default ENGLISH)\n"
-    "  @FILE          insert the words of FILE here as arguments\n"
+    "\n";
+
+const char kUsageWad[] =
     "\n"
     "Each PATH is a directory, a WAD file or a ZIP package. A WAD file (IWAD or\n"
     "PWAD) holds the definition files as lumps, as mods are shipped (kiln -game\n"
@@ -88,13 +85,16 @@ const char kUsageEnd[] =
     "The words of kiln.cmd in the working directory, when it exists, come\n"
     "before the command-line arguments; the first occurrence of an option wins,\n"
     "but every -mod counts, in its place.\n"
-    "Progress and messages go to standard output.\n"
-    "Exit status: 0 after a complete run, 1 after an error.\n";
+    "Progress and messages go to standard output; notices about arguments that\n"
+    "do nothing and definition directories that hold nothing go to standard\n"
+    "error, as lines beginning 'kiln: warning: '.\n"
+    "Exit status: 0 after a complete run, 1 after an error, 2 after a warning\n"
+    "under -strict.\n";
 
-// The usage, with the file and lump names of the definition types in two
-// columns.
+// The usage, with the options of the option table and the file and lump
+// names of the definition types in two columns.
 std::string Usage() {
-  std::string text = kUsage;
+  std::string text = OptionSynopsis() + kUsageText + OptionHelp() + kUsageWad;
   const auto types = DDF_DefinitionTypes();
   const std::size_t rows = (types.size() + 1) / 2;
   for (std::size_t row = 0; row < rows; ++row) {
@@ -119,9 +119,16 @@ void InitRegistries(Kiln& run) {
   for (const DefinitionType& type : DDF_DefinitionTypes()) type.init(run);
 }
 
-void RunConversion(Kiln& run, int argc, const char* const argv[]) {
+int RunConversion(Kiln& run, int argc, const char* const argv[]) {
   BuildArgumentList(run, argc, argv);
   Z_AddFlushHandler(run, GrowArray_TrimAll);
+
+  const char* format = ArgumentValue(run, "-diagnostics");
+  run.diagnostics.gcc_lines = format && strcasecmp(format, kGccDiagnostics) == 0;
+  const bool check = FindArgument(run, "-check") != 0;
+  const bool strict = FindArgument(run, "-strict") != 0;
+  if (check) OutputCheckOnly(run);
+  NoteArguments(run);
 
   const char* game = ArgumentValue(run, "-game");
   run.game_dir = game ? NormalizeDirectory(game) : std::string(".");
@@ -132,27 +139,30 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
 
   PrintVersionLine(*run.sink);
   InitRegistries(run);
-  StartPass(run, std::move(base));
-  ReadAll(run);
-
-  StartPass(run, Directory(run, "-ddf", "ddf"));
-  ReadAll(run);
+  ReadPass(run, std::move(base), "-baseddf", ArgumentValue(run, "-baseddf") != nullptr);
+  ReadPass(run, Directory(run, "-ddf", "ddf"), "-ddf", ArgumentValue(run, "-ddf") != nullptr);
 
   // Each -mod layer in the order given, read over all before it.
-  for (const std::string& layer : ArgumentValues(run, "-mod")) {
-    StartPass(run, NormalizeDirectory(layer));
-    ReadAll(run);
-  }
+  for (const std::string& layer : ArgumentValues(run, "-mod")) ReadPass(run, NormalizeDirectory(layer), "-mod", true);
 
   DDF_CleanUpDefinitionTypes(run);
 
-  LogPrintf(run, "\nWriting files.\n");
+  // -check runs the writers too (they check what they write and the output
+  // directories) but writes nothing, so it prints no Writing lines.
+  if (!check) LogPrintf(run, "\nWriting files.\n");
   WriteScriptFiles(run);
+  if (check) LogPrintf(run, "\nChecked: nothing was written (-check).\n");
   // Standard output is where problems are reported: when it could not be
   // written, no file is replaced (KilnMain says why on standard error).
   run.sink->Flush();
   if (run.sink->Failed()) throw FatalError();
+  if (strict && run.diagnostics.warnings > 0) {
+    LogErrorStream(run, "kiln: %s: nothing was written (-strict)\n",
+                   NounCount(run.diagnostics.warnings, "warning").c_str());
+    return kExitStrict;
+  }
   OutputCommitAll(run);
+  return 0;
 }
 
 namespace {
@@ -184,10 +194,15 @@ int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end) 
   int code = 0;
   try {
     Kiln run(sink);
-    RunConversion(run, argc, argv);
-    if (end == RunEnd::ExitProcess) std::exit(Finish(sink, 0));
-  } catch (const FatalError&) {
-    code = 1;
+    try {
+      code = RunConversion(run, argc, argv);
+    } catch (const FatalError&) {
+      code = 1;
+    }
+    LogDiagnosticSummary(run);
+    // A run that ends otherwise is released: the OutputSet removes what it
+    // made (-strict).
+    if (code == 0 && end == RunEnd::ExitProcess) std::exit(Finish(sink, 0));
   } catch (const std::bad_alloc&) {
     // Memory for the standard containers ran out (checked allocations end
     // in their own fatal message). Still a fatal error: no output changes.

@@ -7,7 +7,7 @@ struct Kiln;
 
 // Runs a whole conversion with the given arguments (argv[0] is the program
 // name), printing through `sink`. Returns the exit code: 0 after a complete
-// run, 1 after a fatal error.
+// run, 1 after a fatal error, kExitStrict under -strict after a warning.
 // How a complete conversion ends: in-process callers (tests) get everything
 // the run made released; the program ends the process at once instead, as
 // giving back hundreds of thousands of records one by one costs more than
@@ -20,5 +20,9 @@ int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end =
 // Creates the state table and every registry, empty, in start-up order.
 void InitRegistries(Kiln& run);
 
-// The conversion itself, on a fresh run; throws FatalError.
-void RunConversion(Kiln& run, int argc, const char* const argv[]);
+// The exit code of a -strict run that reported a warning and wrote nothing.
+inline constexpr int kExitStrict = 2;
+
+// The conversion itself, on a fresh run: 0, or kExitStrict when -strict
+// kept the files; throws FatalError.
+int RunConversion(Kiln& run, int argc, const char* const argv[]);

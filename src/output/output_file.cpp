@@ -342,6 +342,22 @@ bool OpenTemporary(OutputSet& set, OutputFile& file) {
   return true;
 }
 
+// What -check looks at instead of making the temporary file: the checks of
+// OpenTemporary that come before anything is made, and that the directory
+// lets files be made in it. Nothing is made, locked or removed.
+bool CheckTarget(const std::string& path) {
+  std::string dir_path, name;
+  SplitPath(path, &dir_path, &name);
+  if (name.empty() || name == "." || name == "..") return false;
+  int fd = open(dir_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool ok = faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0 &&
+                  !(fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode));
+  close(fd);
+  return ok;
+}
+
 // Completes a temporary file; false when any of its text did not reach it.
 bool CloseTemporary(OutputFile& file) {
   if (file.fd < 0) return false;
@@ -632,6 +648,10 @@ void OutputRemoveForSignal() {
 
 void OutputUseFileOps(Kiln& run, FileOps& ops) { Set(run).ops = &ops; }
 
+void OutputCheckOnly(Kiln& run) { Set(run).check_only = true; }
+
+bool OutputIsCheckOnly(const Kiln& run) { return run.output && run.output->check_only; }
+
 OutputFile& OutputOpen(Kiln& run, const std::string& path) {
   OutputSet& set = Set(run);
   if (set.buffered) ReleaseBuffer(*set.buffered);
@@ -639,7 +659,7 @@ OutputFile& OutputOpen(Kiln& run, const std::string& path) {
   file.path = path;
   set.buffered = &file;
   // The run stops at the first file that cannot even be made.
-  if (!OpenTemporary(set, file)) {
+  if (set.check_only ? !CheckTarget(path) : !OpenTemporary(set, file)) {
     file.temp.clear();
     FailAt(run, set, set.files.size() - 1);
   }
@@ -674,6 +694,11 @@ std::string OutputText(OutputFile& file) {
 
 void OutputCommitAll(Kiln& run) {
   OutputSet& set = Set(run);
+  if (set.check_only) {
+    set.files.clear();
+    set.buffered = nullptr;
+    return;
+  }
   for (std::size_t i = 0; i < set.files.size(); ++i)
     if (!CloseTemporary(set.files[i])) FailAt(run, set, i);
   LockDirectories(run, set);

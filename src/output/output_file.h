@@ -78,6 +78,10 @@ struct OutputSet {
   std::vector<OutputDir> dirs;
   OutputFile* buffered = nullptr;  // the file that holds the buffer
   FileOps* ops = &SystemFileOps();
+  // -check: opening a file only checks that it could be made, text for it
+  // is dropped and the commit does nothing; the output directories are
+  // never touched.
+  bool check_only = false;
 };
 
 // Starts the next output file, which takes over the buffer, and returns it
@@ -92,6 +96,9 @@ std::string OutputText(OutputFile& file);
 void OutputCommitAll(Kiln& run);
 // Makes the run's later files use `ops` (tests).
 void OutputUseFileOps(Kiln& run, FileOps& ops);
+// Turns the run's output into the check-only form of -check.
+void OutputCheckOnly(Kiln& run);
+[[nodiscard]] bool OutputIsCheckOnly(const Kiln& run);
 
 // The program (not an in-process conversion) keeps a process-wide record of
 // its temporary files, so that a handler of SIGINT, SIGTERM or SIGHUP can

@@ -37,8 +37,7 @@ bool NeedsQuotes(std::string_view lump) {
 
 void WriteSoundScript(Kiln& run) {
   std::string path = run.scripts_dir + "/sndinfo.txt";
-  LogPrintf(run, "Writing %s\n", path.c_str());
-  OutputFile& file = OutputOpen(run, path);
+  OutputFile& file = OutputStart(run, path);
   std::string name_line, lump_line;
   SafeText name_text, lump_text;
   run.sounds->registry.ForEachLive([&](const SoundDef* sound) {

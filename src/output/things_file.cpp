@@ -263,8 +263,7 @@ void WritePickupHandler(ScriptWriter& out, const BenefitList& benefits) {
 
 void WriteThingsFile(Kiln& run, const ThingClassNames& classes) {
   std::string path = StringPrintf("%s/things.tgs", run.progs_dir.c_str());
-  LogPrintf(run, "Writing %s\n", path.c_str());
-  OutputFile& file = OutputOpen(run, path);
+  OutputFile& file = OutputStart(run, path);
   ScriptWriter out(run, classes, file);
 
   OutWrite(file, "// Forward declarations.\n");

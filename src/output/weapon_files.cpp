@@ -40,8 +40,7 @@ const SoundRow<WeaponBody> kSoundProperties[] = {
 
 void WriteWeaponInfo(Kiln& run) {
   std::string path = StringPrintf("%s/wpninfo.tgs", run.progs_dir.c_str());
-  LogPrintf(run, "Writing %s\n", path.c_str());
-  OutputFile& file = OutputOpen(run, path);
+  OutputFile& file = OutputStart(run, path);
   const LiveView<WeaponDef> weapons = run.weapons->registry.Live();
   for (auto [w, i] : weapons) Print<"class Weapon%d;\n">(file, i);
   OutWrite(file, "\nclassid WeaponClasses[NUMWEAPONS] = {\n");
@@ -101,7 +100,7 @@ void WriteSetInitialWeapons(ScriptWriter& out) {
   // Only the first player thing equips the player.
   for (auto [t, i] : out.run.things->registry.Live()) {
     if (t.playernum != 1) continue;
-    WriteInitialBenefits(out, t.initial_benefits);
+    WriteInitialBenefits(out, t.name, t.initial_benefits);
     break;
   }
 
@@ -117,7 +116,7 @@ void WriteSetInitialWeapons(ScriptWriter& out) {
 
 }  // namespace
 
-void WriteInitialBenefits(ScriptWriter& out, const BenefitList& benefits) {
+void WriteInitialBenefits(ScriptWriter& out, const std::string& thing, const BenefitList& benefits) {
   OutputFile& file = out.file;
   for (const Benefit& b : benefits) {
     switch (b.kind) {
@@ -130,7 +129,15 @@ void WriteInitialBenefits(ScriptWriter& out, const BenefitList& benefits) {
         break;
       case BENEFIT_WEAPON: Print<"\tplayer->WeaponOwned[%d] = true;\n">(file, b.sub_type); break;
       case BENEFIT_KEY: Print<"\tplayer->Keys |= 1 << %s;\n">(file, KeyName(b.sub_type)); break;
-      default: LogErrorStream(out.run, "Unsupported initial benefit\n"); break;
+      default: {
+        LogErrorStream(out.run, "Unsupported initial benefit\n");
+        // Counted as a warning; the diagnostic line says which one it is.
+        const std::string entry = "[" + thing + "]";
+        const std::string text = "Unsupported initial benefit " + DDF_BenefitText(b) +
+                                 ": SetInitialWeapons gives only ammunition, ammunition limits, weapons and keys";
+        LogDiagnostic(out.run, {Severity::kWarning, {}, entry, text});
+        break;
+      }
     }
   }
 }
@@ -139,8 +146,7 @@ void WriteWeaponFiles(Kiln& run, const ThingClassNames& classes) {
   WriteWeaponInfo(run);
 
   std::string path = StringPrintf("%s/weapons.tgs", run.progs_dir.c_str());
-  LogPrintf(run, "Writing %s\n", path.c_str());
-  ScriptWriter out(run, classes, OutputOpen(run, path));
+  ScriptWriter out(run, classes, OutputStart(run, path));
   for (auto [w, i] : run.weapons->registry.Live()) WriteWeaponClass(out, w, i);
   WriteSetInitialWeapons(out);
 }

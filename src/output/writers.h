@@ -1,8 +1,15 @@
 // The output writers, run in this order after the clean-up pass.
 #pragma once
 
+#include <string>
+
 struct Kiln;
+struct OutputFile;
 class ThingClassNames;
+
+// Prints "Writing PATH" (not under -check, which writes nothing) and starts
+// the output file PATH (OutputOpen).
+OutputFile& OutputStart(Kiln& run, const std::string& path);
 
 // All target files below, in order. The things and the weapons files name
 // the same things, so they share one table of class names.

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -170,8 +171,9 @@ void LogPrintf(Console& console, const char* format, ...) {
 
 void LogText(Console& console, const char* text) { console.sink->Write(Stream::Out, text, std::char_traits<char>::length(text)); }
 
-void LogFatalMessage(Console& console) {
+void LogFatalMessage(Console& console, const Diagnostic& diagnostic) {
   LogMessage(console);
+  LogDiagnostic(console, diagnostic);
   console.sink->Flush();
   throw FatalError();
 }
@@ -183,7 +185,7 @@ void LogFatal(Console& console, const char* format, ...) {
   va_start(args, format);
   console.message.AppendVPrintf(format, args);
   va_end(args);
-  LogFatalMessage(console);
+  LogFatalMessage(console, {Severity::kError, {}, {}, console.message.view().substr(kErrorPrefix.size())});
 }
 
 void LogWarning(Console& console, const char* format, ...) {
@@ -194,6 +196,46 @@ void LogWarning(Console& console, const char* format, ...) {
   console.message.AppendVPrintf(format, args);
   va_end(args);
   LogMessage(console);
+  LogDiagnostic(console, {Severity::kWarning, {}, {}, console.message.view().substr(kWarningPrefix.size())});
+}
+
+void LogDiagnostic(Console& console, const Diagnostic& diagnostic) {
+  const bool error = diagnostic.severity == Severity::kError;
+  ++(error ? console.diagnostics.errors : console.diagnostics.warnings);
+  if (!console.diagnostics.gcc_lines) return;
+  std::string line(diagnostic.position.empty() ? std::string_view("kiln") : diagnostic.position);
+  line += error ? ": error: " : ": warning: ";
+  if (diagnostic.position.empty() && !diagnostic.entry.empty()) line.append(diagnostic.entry).append(": ");
+  // The message on one line: its line feeds (and other control characters)
+  // become spaces, and what ends it goes.
+  const std::size_t text_start = line.size();
+  for (char c : diagnostic.text) line += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
+  while (line.size() > text_start && line.back() == ' ') line.pop_back();
+  line += '\n';
+  console.sink->Write(Stream::Err, line.data(), line.size());
+}
+
+void LogNotice(Console& console, const char* format, ...) {
+  ++console.diagnostics.warnings;
+  va_list args;
+  va_start(args, format);
+  std::string line = "kiln: warning: " + VStringPrintf(format, args) + "\n";
+  va_end(args);
+  console.sink->Write(Stream::Err, line.data(), line.size());
+}
+
+std::string NounCount(int count, std::string_view singular) {
+  std::string text = std::to_string(count);
+  text.append(" ").append(singular);
+  if (count != 1) text += 's';
+  return text;
+}
+
+void LogDiagnosticSummary(Console& console) {
+  if (!console.diagnostics.gcc_lines) return;
+  const std::string line = "kiln: " + NounCount(console.diagnostics.warnings, "warning") + ", " +
+                           NounCount(console.diagnostics.errors, "error") + "\n";
+  console.sink->Write(Stream::Err, line.data(), line.size());
 }
 
 void LogErrorStream(Console& console, const char* format, ...) {

@@ -121,13 +121,47 @@ class MessageText {
   std::size_t used_ = 0;
 };
 
-// The console of a run: the sink everything it prints goes to, and the
-// message that is being built for it.
+// The warnings and errors a run has reported, and whether each is also
+// printed on standard error as a line that editors and error parsers read
+// (-diagnostics gcc).
+struct Diagnostics {
+  bool gcc_lines = false;
+  int warnings = 0;
+  int errors = 0;
+};
+
+// The console of a run: the sink everything it prints goes to, the message
+// that is being built for it, and the count of its warnings and errors.
 struct Console {
   explicit Console(ConsoleSink& console_sink) : sink(&console_sink) {}
   ConsoleSink* sink;
   MessageText message;
+  Diagnostics diagnostics;
 };
+
+enum class Severity { kWarning, kError };
+
+// One warning or error as a line of its own: where it was found ("PATH:LINE",
+// or empty), the entry it concerns (named only where there is no position)
+// and the message's text.
+struct Diagnostic {
+  Severity severity;
+  std::string_view position;
+  std::string_view entry;
+  std::string_view text;
+};
+
+// Counts `diagnostic`; with gcc lines on, also prints it on standard error as
+// "POSITION: warning: TEXT", or without a position "kiln: warning: ENTRY: TEXT"
+// ("error" for errors), TEXT on one line.
+void LogDiagnostic(Console& console, const Diagnostic& diagnostic);
+// A notice of the driver: "kiln: warning: " and the text, then a line feed, on
+// standard error, counted as a warning (and printed once, also with gcc lines).
+void LogNotice(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
+// With gcc lines on, the last line of a run: "kiln: N warnings, M errors".
+void LogDiagnosticSummary(Console& console);
+// "1 warning", "2 warnings" and the like.
+std::string NounCount(int count, std::string_view singular);
 
 // Hands the console's message to its sink, on standard output.
 void LogMessage(Console& console);
@@ -136,10 +170,12 @@ void LogPrintf(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
 // Prints a text as it is, without formatting (the reader's progress dots).
 void LogText(Console& console, const char* text);
 [[noreturn]] void LogFatal(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
-// Prints the console's message and ends the run as LogFatal does.
-[[noreturn]] void LogFatalMessage(Console& console);
+// Prints the console's message and ends the run as LogFatal does; the
+// message is the error `diagnostic`, whose text is a part of it.
+[[noreturn]] void LogFatalMessage(Console& console, const Diagnostic& diagnostic);
 void LogWarning(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
-// The one message that goes to the standard error stream.
+// Prints on the standard error stream, as it is: the writer's one message
+// and the driver's closing lines (not counted as warnings or errors).
 void LogErrorStream(Console& console, const char* format, ...) KILN_PRINTF(2, 3);
 
 // printf-style formatting into a std::string, of any length.

@@ -115,3 +115,9 @@ std::string FindNameIgnoringCase(const std::string& dir, const std::string& name
   closedir(d);
   return found;
 }
+
+bool DirectoryReadable(const std::string& dir, std::string* problem) {
+  if (access(dir.c_str(), R_OK | X_OK) == 0) return true;
+  *problem = std::strerror(errno);
+  return false;
+}

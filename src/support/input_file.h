@@ -70,3 +70,7 @@ InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText*
 // case (THINGS.DDF for things.ddf); the first in byte order of the names
 // when there are several. Empty when there is none or `dir` cannot be read.
 std::string FindNameIgnoringCase(const std::string& dir, const std::string& name);
+
+// Whether the files of the directory `dir` can be listed and opened (read
+// and search permission); when not, `problem` says why.
+bool DirectoryReadable(const std::string& dir, std::string* problem);

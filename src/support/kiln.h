@@ -3,6 +3,7 @@
 // There is no other mutable state, so one process can run many conversions.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ struct Kiln : Reporter, Heap {
 
   // Command line: element 0 is the program name.
   std::vector<std::string> arguments;
+  // Where each argument came from, in step with `arguments`: an index into
+  // argument_sources, whose texts say it as the notices do ("on the command
+  // line", "in kiln.cmd", "in response file 'opts.txt'").
+  std::vector<std::uint32_t> argument_origins;
+  std::vector<std::string> argument_sources;
 
   std::string game_dir;
   std::string progs_dir;

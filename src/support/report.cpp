@@ -1,6 +1,7 @@
 #include "support/report.h"
 
 #include <cstdarg>
+#include <string>
 #include <string_view>
 
 
@@ -25,6 +26,20 @@ void AppendNearLine(MessageText& text, std::string_view prefix, std::string_view
   text.Append("\n", 1);
 }
 
+// "PATH:LINE" of the file being read, the file as it was opened, for a
+// diagnostic line (only made when those are printed); empty outside files.
+std::string Position(const Reporter& reporter) {
+  const MessageContext& ctx = reporter.context;
+  if (!reporter.diagnostics.gcc_lines || !ctx.file) return {};
+  return (ctx.path.empty() ? *ctx.file : ctx.path) + ':' + std::to_string(ctx.line_number);
+}
+
+// The report as a diagnostic: at `position`, in the context's entry.
+Diagnostic Placed(const Reporter& reporter, Severity severity, std::string_view position, std::string_view text) {
+  const std::optional<std::string>& entry = reporter.context.entry;
+  return {severity, position, entry ? std::string_view(*entry) : std::string_view(), text};
+}
+
 }  // namespace
 
 // The whole report is built in the console's message and printed in one
@@ -40,13 +55,19 @@ void DDF_ReportError(Reporter& reporter, const char* format, ...) {
   text.AppendVPrintf(format, args);
   va_end(args);
   // A message with a zero byte ends there, and so does the whole report.
-  if (text.CutAtZero(message_start)) LogFatalMessage(reporter);
+  if (text.CutAtZero(message_start)) {
+    const std::string position = Position(reporter);
+    LogFatalMessage(reporter, Placed(reporter, Severity::kError, position, text.view().substr(message_start)));
+  }
+  const std::size_t message_end = text.size();
   DDF_KeepLineContext(reporter);
   const MessageContext& ctx = reporter.context;
   if (ctx.file) AppendNearLine(text, {}, "Error occurred near line ", ctx);
   if (ctx.entry) AppendContextLine(text, {}, "Error occurred in entry: ", *ctx.entry);
   if (ctx.line) AppendContextLine(text, {}, "Line contents: ", *ctx.line);
-  LogFatalMessage(reporter);
+  const std::string position = Position(reporter);
+  LogFatalMessage(reporter, Placed(reporter, Severity::kError, position,
+                                   text.view().substr(message_start, message_end - message_start)));
 }
 
 // Every line of a warning starts with the warning prefix; the message comes
@@ -69,13 +90,17 @@ void DDF_ReportWarning(Reporter& reporter, const char* format, ...) {
   va_end(args);
   text.CutAtZero(message_start);  // printed as a text, up to a zero byte
   LogMessage(reporter);
+  const std::string position = Position(reporter);
+  LogDiagnostic(reporter, Placed(reporter, Severity::kWarning, position, text.view().substr(message_start)));
 }
 
 void DDF_SetFileContext(Reporter& reporter, const char* name) {
-  if (name)
+  if (name) {
     reporter.context.file = name;
-  else
+  } else {
     reporter.context.file.reset();
+    reporter.context.path.clear();
+  }
 }
 
 void DDF_SetEntryContext(Reporter& reporter, const char* format, ...) {

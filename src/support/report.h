@@ -11,6 +11,9 @@
 // The four context values that the DDF report functions show.
 struct MessageContext {
   std::optional<std::string> file;
+  // The file as it was opened ("./ddf/things.ddf", "mymod.wad:DDFTHING"),
+  // which diagnostic lines name; empty: `file`. Cleared with the file.
+  std::string path;
   int line_number = 1;
   std::optional<std::string> entry;
   std::optional<std::string> line;
@@ -29,7 +32,7 @@ struct Reporter : Console {
 // Not fatal: every line prefixed with "WARNING: ".
 void DDF_ReportWarning(Reporter& reporter, const char* format, ...) KILN_PRINTF(2, 3);
 
-void DDF_SetFileContext(Reporter& reporter, const char* name);  // nullptr clears
+void DDF_SetFileContext(Reporter& reporter, const char* name);  // nullptr clears, also the path
 void DDF_SetEntryContext(Reporter& reporter, const char* format, ...) KILN_PRINTF(2, 3);
 void DDF_ClearEntryContext(Reporter& reporter);
 // The text is cut to 500 characters; nullptr clears.

@@ -41,7 +41,8 @@ std::string WeaponInfo(const std::vector<int>& indexes, const std::vector<const 
 }
 
 TEST(WeaponFiles, NoLiveWeapons) {
-  RunFiles r = ConvertCase({});
+  // A modification without weapons (an empty one would be noticed).
+  RunFiles r = ConvertCase({{"weapons.ddf", "<WEAPONS>\n"}});
   ASSERT_EQ(r.result.exit_code, 0) << r.result.out;
   EXPECT_EQ(r.wpninfo, WeaponInfo({}, {}));
   EXPECT_EQ(r.weapons, SetInitialWeapons("\tSetWeapon(player, 0);\n"));

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <map>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -107,9 +111,83 @@ TEST(WadRoundTrip, GameWadWithoutDefinitionsReadsItsDirectoryOnly) {
   NameAsDirectory(run.result.out, kMainWad, empty.path());
   EXPECT_EQ(run.result.out, expected.result.out);
   EXPECT_EQ(run.outputs, expected.outputs);
+  // Neither source looks like a mistake on standard output; a notice tells.
+  EXPECT_EQ(run.result.err, "kiln: warning: -ddf '" + kMainWad +
+                                "' holds none of the thirteen definition lumps (DDFLANG, DDFTHING and the others)\n"
+                                "Unsupported initial benefit\n");
+  EXPECT_EQ(expected.result.err, "kiln: warning: -ddf '" + empty.path() +
+                                     "' holds none of the thirteen definition files (language.ldf, things.ddf and the "
+                                     "others)\nUnsupported initial benefit\n");
   // The WAD holds 28 MB; its directory 58 KB, the example base 100 KB.
   ASSERT_GE(before, 0) << "no /proc/self/io";
   EXPECT_LT(read, 2'000'000) << "bytes read";
+}
+
+// Copies the example's definition directory `sub` into `to`, every file
+// with `prefix` before its text and `suffix` after it (by file name).
+void CopyExample(const std::string& sub, const std::string& to, const std::string& prefix,
+                 const std::map<std::string, std::string>& suffix = {}) {
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(KILN_SOURCE_DIR "/examples/" + sub)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".ddf" && entry.path().extension() != ".ldf") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto more = suffix.find(name);
+    std::ofstream(to + "/" + name, std::ios::binary) << prefix << text << (more == suffix.end() ? "" : more->second);
+  }
+}
+
+// Files and lumps saved with a UTF-8 byte-order mark convert as without:
+// the base as a directory, the modification packed into a WAD by deutex,
+// each read once without and once with the marks, from the same paths.
+TEST(WadRoundTrip, ByteOrderMarksAreSkipped) {
+  TempDir work;
+  const std::string base = work.path() + "/base", mod = work.path() + "/mod", wad = work.path() + "/mod.wad";
+  Outcome runs[2];
+  for (int marked = 0; marked < 2; ++marked) {
+    const std::string prefix = marked ? "\xEF\xBB\xBF" : "";
+    fs::remove_all(base);
+    fs::remove_all(mod);
+    CopyExample("baseddf", base, prefix);
+    CopyExample("ddf", mod, prefix);
+    const int packed = PackWad(mod, wad);
+    if (packed == 2) SKIP_OR_FAIL("deutex or " + kMainWad + " is not installed (packages deutex, freedoom)");
+    ASSERT_EQ(packed, 0);
+    runs[marked] = kiln_test::ConvertGame(base, wad);
+  }
+  ASSERT_EQ(runs[0].result.exit_code, 0) << runs[0].result.out;
+  EXPECT_EQ(runs[1].result.exit_code, 0);
+  EXPECT_EQ(runs[1].result.out, runs[0].result.out);
+  EXPECT_EQ(runs[1].result.err, runs[0].result.err);
+  EXPECT_EQ(runs[1].outputs, runs[0].outputs);
+}
+
+// Diagnostic lines name a lump as the console does, after the WAD as given.
+TEST(WadRoundTrip, DiagnosticLinesNameTheLump) {
+  TempDir game;
+  kiln_test::ScopedChdir cwd(game.path());
+  auto next_line = [](const char* file) {
+    std::ifstream in(KILN_SOURCE_DIR "/examples/ddf/" + std::string(file), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::to_string(std::count(text.begin(), text.end(), '\n') + 2);
+  };
+  CopyExample("ddf", game.path() + "/mod", "",
+              {{"things.ddf", "[ODD_THING:3999]\nBOGUS=1;\n"}, {"lines.ddf", "[999]\nTYPE=3);\n"}});
+  const int packed = PackWad(game.path() + "/mod", game.path() + "/mymod.wad");
+  if (packed == 2) SKIP_OR_FAIL("deutex or " + kMainWad + " is not installed (packages deutex, freedoom)");
+  ASSERT_EQ(packed, 0);
+  const std::vector<std::string> args = {"-baseddf", KILN_SOURCE_DIR "/examples/baseddf", "-ddf", "mymod.wad"};
+  const ConversionResult plain = kiln_test::Convert(args);
+  std::vector<std::string> with = args;
+  with.insert(with.end(), {"-diagnostics", "gcc"});
+  const ConversionResult run = kiln_test::Convert(with);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, plain.out);
+  EXPECT_EQ(run.err, "mymod.wad:DDFTHING:" + next_line("things.ddf") +
+                         ": warning: Unknown thing/attack command: BOGUS\n"
+                         "mymod.wad:DDFLINE:" + next_line("lines.ddf") + ": error: Unexpected `)' bracket.\n"
+                         "kiln: 1 warning, 1 error\n");
 }
 
 }  // namespace

@@ -147,6 +147,64 @@ TEST(Report, AMessageEndsAtAZeroByte) {
   EXPECT_EQ(sink.out, "\n\nERROR: bad ");
 }
 
+// With gcc lines on, every report and console message is also one line on
+// standard error, after its console text: at the file as opened and the
+// context's line, else after the entry; the message on one line. Every
+// message is counted, also without gcc lines, and the console text is the
+// same either way.
+TEST(Report, DiagnosticLines) {
+  const struct {
+    const char* name;
+    Context context;
+    const char* path;  // the file as opened; nullptr: none set
+    const char* warning;
+    const char* error;
+  } kCases[] = {
+      {"in a file opened by its path",
+       {"sounds.ddf", 7, "[PISTOL]", "X=1;"},
+       "./ddf/sounds.ddf",
+       "./ddf/sounds.ddf:7: warning: Bad value 3 in two lines",
+       "./ddf/sounds.ddf:7: error: Bad value 3 in two lines"},
+      {"in a file read without a path", {"sounds.ddf", 1, nullptr, nullptr}, nullptr,
+       "sounds.ddf:1: warning: Bad value 3 in two lines", "sounds.ddf:1: error: Bad value 3 in two lines"},
+      {"in an entry outside the files",
+       {nullptr, 12, "[IMP]  (things.ddf)", nullptr},
+       nullptr,
+       "kiln: warning: [IMP]  (things.ddf): Bad value 3 in two lines",
+       "kiln: error: [IMP]  (things.ddf): Bad value 3 in two lines"},
+      {"outside files and entries", {nullptr, 12, nullptr, nullptr}, nullptr,
+       "kiln: warning: Bad value 3 in two lines", "kiln: error: Bad value 3 in two lines"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string out[2];
+    for (bool gcc : {false, true}) {
+      CaptureSink sink;
+      Kiln run(sink);
+      run.diagnostics.gcc_lines = gcc;
+      Apply(run, c.context);
+      if (c.path) run.context.path = c.path;
+      DDF_ReportWarning(run, "Bad value %d\nin\ttwo lines \n", 3);
+      EXPECT_THROW(DDF_ReportError(run, "Bad value %d\nin\ttwo lines \n", 3), FatalError);
+      EXPECT_EQ(run.diagnostics.warnings, 1);
+      EXPECT_EQ(run.diagnostics.errors, 1);
+      EXPECT_EQ(sink.err, gcc ? std::string(c.warning) + "\n" + c.error + "\n" : "");
+      out[gcc] = sink.out;
+    }
+    EXPECT_EQ(out[true], out[false]);
+  }
+
+  CaptureSink sink;
+  Kiln run(sink);
+  run.diagnostics.gcc_lines = true;
+  LogWarning(run, "odd\n");
+  LogNotice(run, "a notice");
+  EXPECT_THROW(LogFatal(run, "bad %d", 3), FatalError);
+  LogDiagnosticSummary(run);
+  EXPECT_EQ(sink.out, "WARNING: odd\nERROR: bad 3");
+  EXPECT_EQ(sink.err, "kiln: warning: odd\nkiln: warning: a notice\nkiln: error: bad 3\nkiln: 2 warnings, 1 error\n");
+}
+
 TEST(Console, FunctionsPrefixAndRoute) {
   CaptureSink sink;
   Kiln run(sink);

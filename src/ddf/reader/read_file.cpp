@@ -1,6 +1,9 @@
 #include "ddf/reader/read_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 #include "ddf/reader/wad_file.h"
@@ -17,6 +20,14 @@ namespace {
   LogFatal(run, "%s", message.c_str());
 }
 
+// The UTF-8 byte-order mark that editors on Windows put at the start of a
+// text file: not part of the definitions.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool StartsWithByteOrderMark(const char* text, std::size_t length) {
+  return std::string_view(text, length).starts_with(kByteOrderMark);
+}
+
 [[noreturn]] void TooLarge(Kiln& run, const std::string& name) {
   FileFatal(run, StringPrintf("Definition file '%s' is larger than %zu bytes\n", name.c_str(), kDefinitionFileLimit));
 }
@@ -24,10 +35,20 @@ namespace {
 }  // namespace
 
 DefinitionSource::DefinitionSource(Kiln& run, const std::string& path) : path_(path) {
-  // A path that cannot be looked at (missing, or under a file) reads as a
-  // directory whose files are all missing.
+  // A path that cannot be looked at (missing, under a file, a loop of
+  // symbolic links, no permission) reads as a directory whose files are all
+  // missing.
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+  if (stat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    presence_ = error == ENOENT || error == ENOTDIR ? Presence::kMissing : Presence::kUnreadable;
+    problem_ = std::strerror(error);
+    return;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    if (!DirectoryReadable(path, &problem_)) presence_ = Presence::kUnreadable;
+    return;
+  }
   if (!S_ISREG(st.st_mode)) LogFatal(run, "'%s' is neither a directory nor a regular file\n", path.c_str());
 
   auto wad = std::make_unique<WadFile>();
@@ -72,8 +93,11 @@ bool DefinitionSource::OpenPackage(Kiln& run, const std::string& path) {
 DefinitionSource::~DefinitionSource() = default;
 
 DefinitionSource::File DefinitionSource::Read(Kiln& run, const char* file_name, const char* lump_name) const {
-  if (zip_) return ReadFromPackage(run, file_name);
-  return wad_ ? ReadFromWad(run, lump_name) : ReadFromDirectory(run, file_name);
+  File file = zip_   ? ReadFromPackage(run, file_name)
+              : wad_ ? ReadFromWad(run, lump_name)
+                     : ReadFromDirectory(run, file_name);
+  if (file.text) ++files_read_;
+  return file;
 }
 
 DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char* file_name) const {
@@ -91,6 +115,7 @@ DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char
       status = ReadInputFile(path, kDefinitionFileLimit, &text);
     }
   }
+  file.path = path;
   switch (status) {
     case InputStatus::kOk:
       file.text = std::move(text.data);
@@ -99,9 +124,15 @@ DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char
     case InputStatus::kTooLarge:
       TooLarge(run, path);
     case InputStatus::kMissing:
+      file.name = path;
+      break;
     case InputStatus::kNotRegular:
     case InputStatus::kUnreadable:
       file.name = path;
+      // In a directory that cannot be read every file fails so: the source
+      // is noticed once instead.
+      if (presence_ == Presence::kPresent)
+        file.problem = status == InputStatus::kNotRegular ? "is not a regular file" : "cannot be read";
       break;
   }
   return file;
@@ -125,6 +156,7 @@ DefinitionSource::File DefinitionSource::ReadFromWad(Kiln& run, const char* lump
       FileFatal(run, StringPrintf("Unable to read '%s'\n", path_.c_str()));
   }
   file.name = path_ + ':' + lump.name;
+  file.path = file.name;
   if (lump.size > kDefinitionFileLimit) TooLarge(run, file.name);
   const std::size_t size = static_cast<std::size_t>(lump.size);
   file.text = std::make_unique_for_overwrite<char[]>(size + 1);
@@ -138,6 +170,7 @@ DefinitionSource::File DefinitionSource::ReadFromPackage(Kiln& run, const char* 
   File file;
   const ZipEntry* entry = zip_->FindDefinition(file_name);
   file.name = path_ + ':' + (entry ? entry->name : std::string(file_name));
+  file.path = file.name;
   if (!entry) return file;
   InputText text;
   std::string problem;
@@ -175,10 +208,20 @@ void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name) {
   DefinitionSource::File file = source.Read(run, info.file_name, lump_name);
   if (!file.text) {
     LogPrintf(run, "DDF_MainReadFile: Unable to open: '%s'\n", file.name.c_str());
+    // Skipped as a missing file is; the notice tells the two apart.
+    if (!file.problem.empty())
+      LogNotice(run, "'%s' %s: skipped as if it were missing", file.path.c_str(), file.problem.c_str());
     return;
   }
-  // Messages name the file as it was found.
+  // Messages name the file as it was found; diagnostic lines as it was opened.
   ReadInfo found = info;
   found.file_name = file.name.c_str();
-  DDF_MainReadText(run, found, file.text.get(), file.length);
+  run.context.path = file.path;
+  char* text = file.text.get();
+  std::size_t length = file.length;
+  if (StartsWithByteOrderMark(text, length)) {
+    text += kByteOrderMark.size();
+    length -= kByteOrderMark.size();
+  }
+  DDF_MainReadText(run, found, text, length);
 }

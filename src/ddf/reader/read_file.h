@@ -40,15 +40,30 @@ class DefinitionSource {
   DefinitionSource& operator=(const DefinitionSource&) = delete;
 
   const std::string& path() const { return path_; }
+  bool is_wad() const { return wad_ != nullptr; }
+
+  // How the path looked when the source was made: there (a directory or a
+  // WAD), missing, or there but not readable (no permission, a loop of
+  // symbolic links), with the reason in problem().
+  enum class Presence { kPresent, kMissing, kUnreadable };
+  Presence presence() const { return presence_; }
+  const std::string& problem() const { return problem_; }
+  // How many definition files have been read from the source so far.
+  int files_read() const { return files_read_; }
 
   // One definition file's text, followed by a zero byte, and the name that
   // messages give it: the file name as found in the directory, "WAD:LUMP",
   // or "PACKAGE:PATH" with the path as stored. Without text, `name` is what
-  // the missing-file line names.
+  // the missing-file line names. `path` is the file as it was opened:
+  // DIR/NAME, "WAD:LUMP" or "PACKAGE:PATH".
   struct File {
     std::unique_ptr<char[]> text;
     std::size_t length = 0;
     std::string name;
+    std::string path;
+    // Why a file that is there gives no text (it cannot be read, or it is
+    // no regular file); empty when it is missing or was read.
+    std::string problem;
   };
   // Reads `file_name` (from a directory, where a name that differs only in
   // letter case also serves; from a package by its layout), or the lump
@@ -67,12 +82,16 @@ class DefinitionSource {
   std::string path_;
   std::unique_ptr<WadFile> wad_;  // none for a directory
   std::unique_ptr<ZipFile> zip_;  // none for a directory or a WAD
+  Presence presence_ = Presence::kPresent;
+  std::string problem_;
+  mutable int files_read_ = 0;
 };
 
 // The source of run.ddf_dir, opened when the run has none for that path yet.
 const DefinitionSource& DDF_PassSource(Kiln& run);
 
 // Reads info.file_name (from a WAD: the lump `lump_name`) from run.ddf_dir.
-// A file that cannot be opened is reported and skipped; fatal problems throw
-// FatalError.
+// A file that cannot be opened is reported and skipped (one that is there
+// but cannot be read also with a notice); fatal problems throw FatalError.
+// A UTF-8 byte-order mark at the start of the text is not read.
 void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name);

@@ -27,6 +27,18 @@ const FlagTable PowerupTable = {
     {"POWERUP SCUBA", 8, 0},
 };
 
+std::string DDF_BenefitText(const Benefit& benefit) {
+  std::string name = StringPrintf("benefit kind %d", static_cast<int>(benefit.kind));
+  auto from = [&](const FlagTable& table) {
+    for (const FlagEntry& row : table)
+      if (static_cast<int32_t>(row.bits) == benefit.sub_type) name = RowName(row);
+  };
+  if (benefit.kind == BENEFIT_HEALTH) name = "HEALTH";
+  if (benefit.kind == BENEFIT_ARMOUR) from(ArmourTable);
+  if (benefit.kind == BENEFIT_POWERUP) from(PowerupTable);
+  return name + StringPrintf("(%g:%g)", static_cast<double>(benefit.amount), static_cast<double>(benefit.limit));
+}
+
 namespace {
 
 constexpr float kPowerupForever = 99999.0f;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -85,6 +86,10 @@ constexpr std::size_t kBenefitIndexFrom = 16;
 // (weapons.h).
 extern const FlagTable ArmourTable;
 extern const FlagTable PowerupTable;
+
+// How a benefit of health, armour or a powerup is written in a benefit list,
+// with its amount and limit: "GREEN ARMOUR(10:100)"; for messages.
+std::string DDF_BenefitText(const Benefit& benefit);
 
 // Value parser of INITIAL BENEFIT, LOSE BENEFIT and PICKUP BENEFIT: one item
 // of the comma list, added to the BenefitList at the destination. An item of

@@ -75,13 +75,17 @@ TEST(ReadFile, DirectoryNamesInAnyLetterCase) {
 
 // Whatever is not a regular file, also behind a symlink, is skipped as a
 // missing file is, without being opened for reading (a FIFO without a
-// writer would block, /dev/zero would never end).
+// writer would block, /dev/zero would never end); so is a file that cannot
+// be read. Unlike a missing file, each is noticed on standard error.
 TEST(ReadFile, WhatIsNotARegularFileIsSkipped) {
+  static constexpr char kNotRegular[] = "is not a regular file";
   const struct {
     const char* name;
     std::function<void(const std::string& path)> make;
+    const char* problem = kNotRegular;
   } kCases[] = {
       {"directory", [](const std::string& p) { fs::create_directories(p); }},
+      {"symlink loop", [](const std::string& p) { fs::create_symlink(p, p); }, "cannot be read"},
       {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
       {"symlink to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
       {"symlink to a fifo",
@@ -108,7 +112,46 @@ TEST(ReadFile, WhatIsNotARegularFileIsSkipped) {
     c.make(dir + "/sounds.ddf");
     ASSERT_TRUE(ReadSounds(t, dir)) << t.sink.out;
     EXPECT_EQ(t.sink.out, "  DDF_InitSoundsDDF_MainReadFile: Unable to open: '" + dir + "/sounds.ddf'\n");
+    EXPECT_EQ(t.sink.err, "kiln: warning: '" + dir + "/sounds.ddf' " + c.problem + ": skipped as if it were missing\n");
   }
+}
+
+// A UTF-8 byte-order mark at the start of a file is skipped: the same
+// entries, line numbers and console as without it (lumps:
+// wad_round_trip_test.cpp). Anywhere else it is text as before: outside a
+// string a character the scanner does not take, inside one a part of the
+// value.
+TEST(ReadFile, ByteOrderMark) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string plain = SoundsText("PISTOL");
+  const struct {
+    const char* name;
+    std::string text;
+    std::string out;  // empty: that of the file without the mark
+  } kCases[] = {
+      {"at the start", bom + plain, ""},
+      {"after white space", " " + bom + plain,
+       "  DDF_InitSounds\n\nERROR: DDF: File must start with a tag!\nError occurred near line 1 of sounds.ddf\n"},
+      {"twice", bom + bom + plain,
+       "  DDF_InitSounds\n\nERROR: DDF: File must start with a tag!\nError occurred near line 1 of sounds.ddf\n"},
+  };
+  TestRun reference;
+  ASSERT_TRUE(reference.Read("sounds.ddf", plain));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestRun t;
+    const bool read = t.Read("sounds.ddf", c.text);
+    EXPECT_EQ(t.sink.out, c.out.empty() ? reference.sink.out : c.out);
+    EXPECT_EQ(read, c.out.empty());
+    if (read) {
+      EXPECT_TRUE(HasSound(t, "PISTOL"));
+    }
+  }
+
+  TestRun t;
+  ASSERT_TRUE(t.Read("sounds.ddf", "<SOUNDS>\n[MARK] LUMP_NAME=\"" + bom + "DSMARK\";\n")) << t.sink.out;
+  ASSERT_TRUE(HasSound(t, "MARK"));
+  EXPECT_EQ(std::string(t.run.sounds->registry.Find("MARK")->lump_name), bom + "DSMARK");
 }
 
 // A file or lump above the limit is fatal before anything is read of it
