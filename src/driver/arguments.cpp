@@ -16,9 +16,11 @@
 
 namespace {
 
-// Limits of one expansion, far above any real command line: files that name
-// each other many times over (each naming the next one twice doubles the
-// words at every level) end in a fatal error instead of running for hours.
+// Limits of what response files may give one command line (kiln.cmd and
+// every '@' argument together), far above any real command line: files that
+// name each other many times over (each naming the next one twice doubles
+// the words at every level), or many '@' arguments each near the limits,
+// end in a fatal error instead of running for hours.
 constexpr std::size_t kMaxResponseWords = 1000000;
 constexpr std::size_t kMaxResponseBytes = std::size_t{64} << 20;
 
@@ -33,7 +35,20 @@ struct ResponseFile {
   std::vector<std::string> words;
 };
 
-ResponseFile ReadWords(Kiln& run, const std::string& path) {
+// What the response files of one command line have given so far. The
+// limits hold for the whole command line (kiln.cmd and every '@' argument
+// together), and a file is read once however often it is named.
+struct Expansion {
+  struct Known {
+    ResponseFile file;
+    bool in_chain = false;
+  };
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Known> read;
+  std::size_t words = 0;
+  std::size_t bytes = 0;
+};
+
+ResponseFile ReadWords(Kiln& run, const std::string& path, std::size_t words_left) {
   ResponseFile file;
   InputText text;
   // Only a regular file is read, and opening never blocks (a FIFO).
@@ -47,9 +62,9 @@ ResponseFile ReadWords(Kiln& run, const std::string& path) {
     const char* word = p;
     while (p < end && !std::isspace(static_cast<unsigned char>(*p))) ++p;
     if (p == word) continue;
-    // One file of more words than an expansion may take would end it: it
-    // ends here, before millions of short words take gigabytes.
-    if (file.words.size() == kMaxResponseWords) TooLarge(run, path);
+    // One file of more words than the expansion may still take would end
+    // it: it ends here, before millions of short words take gigabytes.
+    if (file.words.size() == words_left) TooLarge(run, path);
     file.words.emplace_back(word, p);
   }
   return file;
@@ -65,9 +80,7 @@ void Insert(Kiln& run, const std::string& text, int position) {
   }
 }
 
-}  // namespace
-
-int ReadResponseFile(Kiln& run, const std::string& path, int position) {
+int Expand(Kiln& run, Expansion& expansion, const std::string& path, int position) {
   // Nested response files are read with an explicit stack, so a long chain
   // costs heap, not call depth. Each level keeps its file and the next word
   // to insert; words go in reading order at one moving position. A file is
@@ -75,15 +88,12 @@ int ReadResponseFile(Kiln& run, const std::string& path, int position) {
   // spelling (./x, a symlink) is still found in the chain; and it is read
   // once, however many spellings name it: a file named a million times by
   // as many spellings costs one read, not a million.
-  struct Known {
-    ResponseFile file;
-    bool in_chain = false;
-  };
+  using Known = Expansion::Known;
   struct Level {
     Known* known;
     std::size_t next = 0;
   };
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Known> read;
+  auto& read = expansion.read;
   std::vector<Level> chain;
   auto open = [&](const std::string& p) {
     // Looked up by the identity stat() sees, before anything is read; the
@@ -91,14 +101,15 @@ int ReadResponseFile(Kiln& run, const std::string& path, int position) {
     struct stat st;
     auto it = stat(p.c_str(), &st) == 0 ? read.find({st.st_dev, st.st_ino}) : read.end();
     if (it == read.end()) {
-      ResponseFile file = ReadWords(run, p);
+      ResponseFile file = ReadWords(run, p, kMaxResponseWords - expansion.words);
       it = read.try_emplace({file.identity.device, file.identity.inode}, Known{std::move(file)}).first;
     }
     if (it->second.in_chain) return;  // names itself through the chain: skipped
     it->second.in_chain = true;
     chain.push_back({&it->second});
   };
-  std::size_t words = 0, bytes = 0;
+  std::size_t& words = expansion.words;
+  std::size_t& bytes = expansion.bytes;
   int start = position;
   open(path);
   while (!chain.empty()) {
@@ -120,21 +131,34 @@ int ReadResponseFile(Kiln& run, const std::string& path, int position) {
   return position - start;
 }
 
-int AddArgument(Kiln& run, const std::string& text, int position) {
-  if (!text.empty() && text[0] == '@') return ReadResponseFile(run, text.substr(1), position);
+int Add(Kiln& run, Expansion& expansion, const std::string& text, int position) {
+  if (!text.empty() && text[0] == '@') return Expand(run, expansion, text.substr(1), position);
   Insert(run, text, position);
   return 1;
 }
 
+}  // namespace
+
+int ReadResponseFile(Kiln& run, const std::string& path, int position) {
+  Expansion expansion;
+  return Expand(run, expansion, path, position);
+}
+
+int AddArgument(Kiln& run, const std::string& text, int position) {
+  Expansion expansion;
+  return Add(run, expansion, text, position);
+}
+
 void BuildArgumentList(Kiln& run, int argc, const char* const argv[]) {
   run.arguments.clear();
-  AddArgument(run, argc > 0 && argv[0] ? argv[0] : "kiln", 0);
+  Expansion expansion;
+  Add(run, expansion, argc > 0 && argv[0] ? argv[0] : "kiln", 0);
   // kiln.cmd is read when it is there and is no directory; by that name a
   // FIFO, device or socket is the response file that cannot be opened.
   struct stat info;
   if (stat("kiln.cmd", &info) == 0 && !S_ISDIR(info.st_mode) && (!S_ISREG(info.st_mode) || FileExists("kiln.cmd")))
-    ReadResponseFile(run, "kiln.cmd", 1);
-  for (int i = 1; i < argc; ++i) AddArgument(run, argv[i], static_cast<int>(run.arguments.size()));
+    Expand(run, expansion, "kiln.cmd", 1);
+  for (int i = 1; i < argc; ++i) Add(run, expansion, argv[i], static_cast<int>(run.arguments.size()));
 }
 
 int FindArgument(const Kiln& run, const char* option) {
