@@ -104,12 +104,14 @@ InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText*
   return InputStatus::kOk;
 }
 
-std::string FindNameIgnoringCase(const std::string& dir, const std::string& name) {
+std::string FindNameIgnoringCase(const std::string& dir, const std::string& name, bool regular_files_only) {
   std::string found;
   DIR* d = opendir(dir.c_str());
   if (!d) return found;
   while (const dirent* entry = readdir(d)) {
     if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+    struct stat st;
+    if (regular_files_only && (fstatat(dirfd(d), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))) continue;
     if (found.empty() || std::strcmp(entry->d_name, found.c_str()) < 0) found = entry->d_name;
   }
   closedir(d);

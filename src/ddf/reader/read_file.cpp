@@ -60,10 +60,12 @@ DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char
   std::string path = path_ + '/' + file_name;
   InputText text;
   InputStatus status = ReadInputFile(path, kDefinitionFileLimit, &text);
-  if (status == InputStatus::kMissing) {
-    // THINGS.DDF, as mods unpacked from old archives name their files.
-    std::string found = FindNameIgnoringCase(path_, file_name);
-    if (!found.empty()) {
+  if (status == InputStatus::kMissing || status == InputStatus::kNotRegular || status == InputStatus::kUnreadable) {
+    // THINGS.DDF, as mods unpacked from old archives name their files. Only
+    // a regular file serves; one that the lower-case name cannot be read
+    // from (a directory, a symlink loop) hides none.
+    std::string found = FindNameIgnoringCase(path_, file_name, true);
+    if (!found.empty() && found != file_name) {
       file.name = found;
       path = path_ + '/' + found;
       status = ReadInputFile(path, kDefinitionFileLimit, &text);

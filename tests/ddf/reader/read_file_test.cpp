@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ddf/types/sounds.h"
 #include "kiln_test_util.h"
@@ -65,6 +68,44 @@ TEST(ReadFile, DirectoryNamesInAnyLetterCase) {
   t.sink.out.clear();
   kiln_test::ReadType(t.run, "colmap.ddf");
   EXPECT_EQ(t.sink.out, "  DDF_InitColourMapsDDF_MainReadFile: Unable to open: '" + dir + "/colmap.ddf'\n");
+}
+
+// What stands under the lower-case name without being a file to read (a
+// directory, a symlink loop, a FIFO) does not hide a regular file whose name
+// differs in letter case; and of such names only regular files serve (the
+// first in byte order among them), else the lower-case path is missing.
+TEST(ReadFile, OnlyARegularFileServesUnderAnotherLetterCase) {
+  const auto directory = [](const std::string& p) { fs::create_directories(p); };
+  const auto loop = [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); };
+  const auto fifo = [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); };
+  const auto regular = [](const std::string& p) { std::ofstream(p, std::ios::binary) << SoundsText("TWIN"); };
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, std::function<void(const std::string&)>>> entries;
+    const char* read;  // the file read, or nullptr: reported missing
+  } kCases[] = {
+      {"a directory hides no twin", {{"sounds.ddf", directory}, {"SOUNDS.DDF", regular}}, "SOUNDS.DDF"},
+      {"a symlink loop hides no twin", {{"sounds.ddf", loop}, {"Sounds.ddf", regular}}, "Sounds.ddf"},
+      {"a fifo hides no twin", {{"sounds.ddf", fifo}, {"SOUNDS.ddf", regular}}, "SOUNDS.ddf"},
+      {"a twin that is a directory is passed over",
+       {{"SOUNDS.DDF", directory}, {"SOUNDS.ddf", loop}, {"Sounds.DDF", regular}},
+       "Sounds.DDF"},
+      {"no regular twin at all", {{"sounds.ddf", directory}, {"SOUNDS.DDF", directory}}, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestRun t;
+    const std::string dir = t.dir.path() + "/mod";
+    fs::create_directories(dir);
+    for (const auto& [name, make] : c.entries) make(dir + "/" + name);
+    ASSERT_TRUE(ReadSounds(t, dir)) << t.sink.out;
+    if (c.read) {
+      EXPECT_TRUE(HasSound(t, "TWIN"));
+      EXPECT_NE(t.sink.out.find(WarningPlace(c.read)), std::string::npos) << t.sink.out;
+    } else {
+      EXPECT_EQ(t.sink.out, "  DDF_InitSoundsDDF_MainReadFile: Unable to open: '" + dir + "/sounds.ddf'\n");
+    }
+  }
 }
 
 // Whatever is not a regular file, also behind a symlink, is skipped as a
