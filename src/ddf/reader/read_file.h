@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "ddf/reader/scanner.h"
@@ -49,14 +50,20 @@ class DefinitionSource {
   // Reads `file_name` (from a directory, where a name that differs only in
   // letter case also serves) or the lump `lump_name` (from a WAD). Fatal
   // when it is larger than kDefinitionFileLimit or the lump is damaged.
-  File Read(Kiln& run, const char* file_name, const char* lump_name) const;
+  // `pass_lumps` are the other lumps the pass will read: a WAD's directory
+  // is read once for all of them.
+  File Read(Kiln& run, const char* file_name, const char* lump_name,
+            std::span<const char* const> pass_lumps = {}) const;
 
  private:
+  struct FoundLumps;
+
   File ReadFromDirectory(Kiln& run, const char* file_name) const;
-  File ReadFromWad(Kiln& run, const char* lump_name) const;
+  File ReadFromWad(Kiln& run, const char* lump_name, std::span<const char* const> pass_lumps) const;
 
   std::string path_;
   std::unique_ptr<WadFile> wad_;  // none for a directory
+  std::unique_ptr<FoundLumps> found_;  // what the WAD's directory gave for the names looked up so far
 };
 
 // The source of run.ddf_dir, opened when the run has none for that path yet.
@@ -64,5 +71,7 @@ const DefinitionSource& DDF_PassSource(Kiln& run);
 
 // Reads info.file_name (from a WAD: the lump `lump_name`) from run.ddf_dir.
 // A file that cannot be opened is reported and skipped; fatal problems throw
-// FatalError.
-void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name);
+// FatalError. `pass_lumps` are the lumps the whole pass reads (a WAD's
+// directory is then read once for all of them).
+void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name,
+                      std::span<const char* const> pass_lumps = {});

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ddf/types/definition_types.h"
 #include "ddf/types/sounds.h"
 #include "kiln_test_util.h"
 #include "support/kiln.h"
@@ -185,6 +186,45 @@ TEST(ReadFile, LumpsOfAWad) {
   kiln_test::ReadType(t.run, "colmap.ddf");
   kiln_test::ReadType(t.run, "things.ddf");
   EXPECT_EQ(t.sink.out, "  DDF_InitColourMaps\n  DDF_InitThingsDDF_MainReadFile: Unable to open: '" + wad + ":DDFTHING'\n");
+}
+
+// The bytes this process has read so far (/proc/self/io), or -1.
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  for (std::string line; std::getline(io, line);)
+    if (line.rfind("rchar:", 0) == 0) return std::stoll(line.substr(6));
+  return -1;
+}
+
+// A WAD's directory is read once for all thirteen lumps of a pass, not once
+// per lump: here a directory of a million entries (16 MiB, sparse: only the
+// last entries hold lumps) is read by all thirteen types of a pass.
+TEST(ReadFile, AWadDirectoryIsReadOnceForAllLumps) {
+  if (BytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
+  TestRun t;
+  constexpr long long kEntries = 1 << 20;
+  const std::string lumps[][2] = {{"DDFSFX", SoundsText("ONCE")}, {"DDFCOLM", "<COLOURMAPS>\n"}};
+  std::string data, entries;
+  for (const auto& [name, text] : lumps) {
+    entries += kiln_test::Le32(12 + static_cast<long long>(data.size())) +
+               kiln_test::Le32(static_cast<long long>(text.size())) + name + std::string(8 - name.size(), '\0');
+    data += text;
+  }
+  const long long directory = 12 + static_cast<long long>(data.size());
+  const std::string wad = t.dir.path() + "/mod.wad";
+  {
+    std::ofstream out(wad, std::ios::binary);
+    out << "PWAD" << kiln_test::Le32(kEntries) << kiln_test::Le32(directory) << data;
+    out.seekp(directory + (kEntries - 2) * 16);
+    out << entries;
+  }
+  const long long before = BytesRead();
+  t.run.ddf_dir = wad;
+  for (const DefinitionType& type : DDF_DefinitionTypes()) DDF_ReadDefinitionType(t.run, type);
+  const long long read = BytesRead() - before;
+  EXPECT_TRUE(HasSound(t, "ONCE")) << t.sink.out;
+  EXPECT_GE(read, kEntries * 16);
+  EXPECT_LT(read, kEntries * 16 * 2) << "the directory was read more than once";
 }
 
 }  // namespace
