@@ -123,6 +123,9 @@ void RunConversion(Kiln& run, int argc, const char* const argv[]) {
   if (const char* lang = ArgumentValue(run, "-lang")) run.language_name = lang;
 
   PrintVersionLine(*run.sink);
+  // What a run killed while it put its files in place left is finished or
+  // undone first, also when this run fails.
+  OutputRecover(run);
   InitRegistries(run);
   StartPass(run, std::move(base));
   ReadAll(run);

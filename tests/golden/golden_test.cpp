@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "output/output_set.h"
 #include "kiln_test_util.h"
 
 namespace {
@@ -50,11 +51,13 @@ bool IsCaseDescription(const fs::path& relative) {
   return first == "args" || first == "expected" || first.rfind("expected_", 0) == 0;
 }
 
-// Every regular file below `root`, by path relative to it, with its contents.
+// Every regular file below `root`, by path relative to it, with its contents;
+// but kiln's lock files, which a commit leaves in every output directory.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& item : fs::recursive_directory_iterator(root))
-    if (item.is_regular_file()) files[fs::relative(item.path(), root).generic_string()] = ReadFile(item.path());
+    if (item.is_regular_file() && item.path().filename() != kLockFileName)
+      files[fs::relative(item.path(), root).generic_string()] = ReadFile(item.path());
   return files;
 }
 

@@ -1,4 +1,5 @@
 #include "output/output_file.h"
+#include "output/output_set.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The names in `dir`, but kiln's lock file.
 std::vector<std::string> FilesIn(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename() != kLockFileName) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -256,8 +259,8 @@ class FaultyOps : public FileOps {
   std::string impostor;      // away is replaced by a symlink to this path
 
 
-  int MakeDirectory(int dir, const char* name, mode_t mode) override {
-    const int made = FileOps::MakeDirectory(dir, name, mode);
+  int MakeDirectory(int dir, const char* name) override {
+    const int made = FileOps::MakeDirectory(dir, name);
     if (made == 0 && !swap_in.empty()) {
       unlinkat(dir, name, AT_REMOVEDIR);
       renameat(AT_FDCWD, swap_in.c_str(), dir, name);
@@ -277,7 +280,7 @@ class FaultyOps : public FileOps {
     sigset_t now;
     pthread_sigmask(SIG_BLOCK, nullptr, &now);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) signals_held = signals_held && sigismember(&now, sig);
-    if ((flags & RENAME_EXCHANGE) && !exchange) {
+    if ((flags & kExchange) && !exchange) {
       errno = EINVAL;
       return -1;
     }
@@ -295,14 +298,14 @@ class FaultyOps : public FileOps {
     if (done == 0 && !impostor_at.empty() && impostor_at == to) {
       // The earlier file is now in the private directory: under `from`
       // after an exchange, under `to` after a move aside.
-      const bool swapped = flags & RENAME_EXCHANGE;
+      const bool swapped = flags & kExchange;
       const int where = swapped ? from_dir : to_dir;
       const char* name = swapped ? from : to;
       unlinkat(where, name, 0);
       if (symlinkat(impostor.c_str(), where, name) != 0) return -1;
       impostor_at.clear();
     }
-    if (done == 0 && (flags & RENAME_EXCHANGE)) ++exchanged;
+    if (done == 0 && (flags & kExchange)) ++exchanged;
     if (done == 0 && std::string(from).rfind("new-", 0) == 0 && std::string(to) != "probe") placed.push_back(to);
     return done;
   }
@@ -516,12 +519,17 @@ TEST(OutputCommit, ADirectorySwappedForThePrivateOneIsLeftAlone) {
 // live runs and anything else stay. A directory of that name that no run
 // of ours can have made (not mode 0700: someone renamed a directory of
 // theirs, or one they may rename but not change, to such a name) is left
-// as it is, and in one of ours only the names a run makes are removed.
+// as it is, and in one of ours only the names a run makes are removed. One
+// without a journal that holds an earlier file moved aside (as kiln left
+// them before it wrote journals) may hold the only copy of an earlier
+// output: it is kept, renamed.
 TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
   kiln_test::TestRun t;
   WriteEarlierSet(t.dir);
   t.dir.Write("progs/.kiln-Ab3xY9/new-things.tgs", "killed run\n");
-  t.dir.Write("progs/.kiln-Ab3xY9/old-wpninfo.tgs", "killed run\n");
+  t.dir.Write("progs/.kiln-Ab3xY9/probe", "");
+  t.dir.Write("progs/.kiln-aside1/new-things.tgs", "killed run\n");
+  t.dir.Write("progs/.kiln-aside1/old-wpninfo.tgs", "earlier wpninfo\n");
   t.dir.Write("scripts/.kiln-zzzzzz/new-sndinfo.txt", "killed run\n");
   t.dir.Write("scripts/.kiln-mixed0/new-sndinfo.txt", "killed run\n");
   t.dir.Write("scripts/.kiln-mixed0/notes.txt", "not ours\n");
@@ -530,7 +538,8 @@ TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
   t.dir.Write("progs/.kiln-toolong7/x", "not ours\n");
   t.dir.Write("progs/.kiln-abc/x", "not ours\n");
   t.dir.Write("progs/things.tgs.Ab3xY9", "not ours\n");
-  for (const char* made : {"progs/.kiln-Ab3xY9", "scripts/.kiln-zzzzzz", "scripts/.kiln-mixed0", "progs/.kiln-live00"})
+  for (const char* made : {"progs/.kiln-Ab3xY9", "progs/.kiln-aside1", "scripts/.kiln-zzzzzz", "scripts/.kiln-mixed0",
+                           "progs/.kiln-live00"})
     ASSERT_EQ(chmod((t.dir.path() + "/" + made).c_str(), 0700), 0) << made;
   ASSERT_EQ(chmod((t.dir.path() + "/progs/.kiln-wide00").c_str(), 0755), 0);
   const int live = open((t.dir.path() + "/progs/.kiln-live00").c_str(), O_RDONLY | O_DIRECTORY);
@@ -539,13 +548,15 @@ TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
   ASSERT_TRUE(Commit(t, kNewSet)) << t.sink.out;
   close(live);
   EXPECT_EQ(OutputEntries(t.dir),
-            (std::vector<std::string>{"progs/.kiln-abc", "progs/.kiln-live00", "progs/.kiln-toolong7",
-                                      "progs/.kiln-wide00", "progs/things.tgs", "progs/things.tgs.Ab3xY9",
+            (std::vector<std::string>{"progs/.kiln-abc", "progs/.kiln-kept-aside1", "progs/.kiln-live00",
+                                      "progs/.kiln-toolong7", "progs/.kiln-wide00", "progs/things.tgs",
+                                      "progs/things.tgs.Ab3xY9",
                                       "progs/weapons.tgs", "progs/wpninfo.tgs", "scripts/.kiln-mixed0",
                                       "scripts/sndinfo.txt"}));
   EXPECT_EQ(t.dir.Read("progs/.kiln-live00/new-things.tgs"), "live run\n");
   EXPECT_EQ(t.dir.Read("progs/.kiln-wide00/new-things.tgs"), "not ours\n");
   EXPECT_EQ(FilesIn(t.dir.path() + "/scripts/.kiln-mixed0"), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(t.dir.Read("progs/.kiln-kept-aside1/old-wpninfo.tgs"), "earlier wpninfo\n");
 }
 
 }  // namespace
