@@ -387,22 +387,39 @@ TEST(OutputCommit, APartlyDoneCommitRollsBackWhole) {
 
 // An earlier file that cannot be put back (its undo fails too) is not
 // removed with the run's temporaries: it stays in the private directory,
-// renamed so that no later run takes it for a stale one.
+// renamed so that no later run takes it for a stale one, and the message
+// says which file it is and where, in both ways of keeping earlier files.
 TEST(OutputCommit, AnEarlierFileThatCannotBePutBackIsKept) {
-  kiln_test::TestRun t;
-  WriteEarlierSet(t.dir);
-  FaultyOps ops;
-  ops.fail_rename = "sndinfo.txt";
-  ops.fail_again = "things.tgs";
-  OutputUseFileOps(t.run, ops);
-  EXPECT_FALSE(Commit(t, kNewSet));
-  EXPECT_EQ(t.dir.Read("progs/wpninfo.tgs"), "earlier wpninfo\n");
-  EXPECT_EQ(t.dir.Read("scripts/sndinfo.txt"), "earlier sounds\n");
-  EXPECT_FALSE(t.dir.Exists("progs/weapons.tgs"));
-  std::map<std::string, std::string> kept;
-  for (const auto& [name, text] : kiln_test::FilesBelow(t.dir.path() + "/progs"))
-    if (name.rfind(".kiln-kept-", 0) == 0) kept[name.substr(name.find('/') + 1)] = text;
-  EXPECT_EQ(kept, (std::map<std::string, std::string>{{"new-things.tgs", "earlier things\n"}}));
+  const struct {
+    bool exchange;
+    const char* kept_as;  // where the earlier things.tgs is kept
+  } kCases[] = {{true, "new-things.tgs"}, {false, "old-things.tgs"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.kept_as);
+    kiln_test::TestRun t;
+    WriteEarlierSet(t.dir);
+    FaultyOps ops;
+    ops.exchange = c.exchange;
+    ops.fail_rename = "sndinfo.txt";
+    ops.fail_again = "things.tgs";
+    OutputUseFileOps(t.run, ops);
+    EXPECT_FALSE(Commit(t, kNewSet));
+    EXPECT_EQ(t.dir.Read("progs/wpninfo.tgs"), "earlier wpninfo\n");
+    EXPECT_EQ(t.dir.Read("scripts/sndinfo.txt"), "earlier sounds\n");
+    EXPECT_FALSE(t.dir.Exists("progs/weapons.tgs"));
+    std::map<std::string, std::string> kept;
+    std::string kept_dir;
+    for (const auto& [name, text] : kiln_test::FilesBelow(t.dir.path() + "/progs"))
+      if (name.rfind(".kiln-kept-", 0) == 0) {
+        kept_dir = name.substr(0, name.find('/'));
+        kept[name.substr(name.find('/') + 1)] = text;
+      }
+    EXPECT_EQ(kept, (std::map<std::string, std::string>{{c.kept_as, "earlier things\n"}}));
+    const std::string progs = t.dir.path() + "/progs";
+    EXPECT_EQ(t.sink.out, "ERROR: Unable to write output file '" + t.dir.path() + "/scripts/sndinfo.txt'\n" +
+                              "The earlier '" + progs + "/things.tgs' could not be put back: it is kept as '" +
+                              progs + "/" + kept_dir + "/" + c.kept_as + "'\n");
+  }
 }
 
 // Both ways complete a commit over earlier files, without hard links, and

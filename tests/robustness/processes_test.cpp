@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <linux/close_range.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ struct SpawnOptions {
   bool no_reader = false;  // standard output a pipe whose reader has gone
   rlim_t file_size = RLIM_INFINITY;
   rlim_t address_space = RLIM_INFINITY;
+  rlim_t open_files = RLIM_INFINITY;
   const char* cwd = nullptr;  // the working directory, when another one
 };
 
@@ -65,9 +67,14 @@ Child Spawn(const std::vector<std::string>& args, const SpawnOptions& options = 
     if (options.file_size != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &limit);
     struct rlimit space = {options.address_space, options.address_space};
     if (options.address_space != RLIM_INFINITY) setrlimit(RLIMIT_AS, &space);
+    struct rlimit files = {options.open_files, options.open_files};
+    if (options.open_files != RLIM_INFINITY) setrlimit(RLIMIT_NOFILE, &files);
     if (options.cwd && chdir(options.cwd) != 0) _exit(126);
     dup2(out[1], 1);
     dup2(err[1], 2);
+    // Nothing else of the test process goes with it (a descriptor limit
+    // then counts kiln's own descriptors only).
+    close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -307,6 +314,36 @@ TEST(Processes, ClosedStandardOutputAndFileSizeLimit) {
     EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
     EXPECT_EQ(Entries(game.path()), kOutputNames);
   }
+}
+
+// Few file descriptors (`ulimit -n`): wherever the run runs out of them, it
+// completes or fails as a whole, and leaves no private directory (it once
+// left a hundred empty ones when one could not be looked into).
+TEST(Processes, FewFileDescriptorsLeaveNothingBehind) {
+  ExampleGame game;
+  int failed = 0, completed = 0;
+  for (rlim_t limit = 4; limit <= 16; ++limit) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    game.RestoreInput();
+    if (limit % 2) game.ChangeInput();
+    const auto before = game.Output();
+    SpawnOptions options;
+    options.open_files = limit;
+    Child child = Spawn({"-game", game.path()}, options);
+    ASSERT_GT(child.pid, 0);
+    Ending end = Wait(child);
+    if (ExitCode(end) == 127) continue;  // too few even to start the program
+    ASSERT_TRUE(ExitCode(end) == 0 || ExitCode(end) == 1) << end.status;
+    EXPECT_EQ(Entries(game.path()), kOutputNames);
+    if (ExitCode(end) == 1) {
+      ++failed;
+      EXPECT_EQ(game.Output(), before);
+    } else {
+      ++completed;
+    }
+  }
+  EXPECT_GT(failed, 0) << "no limit was low enough to make a run fail";
+  EXPECT_GT(completed, 0) << "no limit was high enough to let a run complete";
 }
 
 // A kiln.cmd of 64 MB of one-letter words, as a downloaded modification
