@@ -352,6 +352,36 @@ TEST(GoldenUpdate, DiffNamesTheChangedLines) {
   EXPECT_EQ(Diff("same\n", "same\n"), "");
 }
 
+// The files kiln writes are read by a C-like compiler, whose preprocessor
+// joins a line that ends in a backslash, also one followed by white space
+// only, to the next one: a // comment there would swallow the next line.
+// Every generated file of the cases (their expected files, which their runs
+// must write) goes through gcc's preprocessor with each line marked at its
+// start: every mark must come through, in order.
+TEST(GoldenFiles, NoLineContinuesOntoTheNext) {
+  kiln_test::TempDir dir;
+  std::string marked;
+  int lines = 0;
+  for (const std::string& name : CaseNames()) {
+    if (!fs::is_directory(kGoldenDir / name / "expected")) continue;
+    for (const auto& [path, text] : Snapshot(kGoldenDir / name / "expected")) {
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);) marked += "KILN_LINE_" + std::to_string(++lines) + " " + line + "\n";
+    }
+  }
+  ASSERT_GT(lines, 1000);
+  dir.Write("marked.tgs", marked);
+  const std::string command = "gcc -E -P -w -nostdinc -undef -x c '" + dir.path() + "/marked.tgs' -o '" + dir.path() +
+                              "/preprocessed' 2> '" + dir.path() + "/errors'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << dir.Read("errors");
+  const std::string preprocessed = dir.Read("preprocessed");
+  std::istringstream out(preprocessed);
+  int expected = 1;
+  for (std::string word; out >> word;)
+    if (word == "KILN_LINE_" + std::to_string(expected)) ++expected;
+  EXPECT_EQ(expected, lines + 1) << "line " << expected - 1 << " of the generated files swallowed the next one";
+}
+
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenTest, testing::ValuesIn(CaseNames()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
