@@ -84,16 +84,20 @@ class Placer {
   // that allows neither fails with nothing replaced.
   bool MoveAside(const Journal::File& f) {
     if (!Exists(out_, f.target) || IsNew(out_, f.target, f)) return true;
+    if (!IsEarlier(out_, f.target, f)) return false;  // someone else's file: it is not replaced
     return ops_.Rename(out_, f.target.c_str(), private_, f.aside.c_str(), 0) == 0;
   }
 
   // Puts the new file under the target's name; the earlier file, if any,
   // ends up in the private directory. False when the new file is not there
-  // to put (something took its place) or a rename fails.
+  // to put (something took its place), when what has the target's name is
+  // not the earlier file (someone else's file is never replaced), or when a
+  // rename fails.
   bool Put(const Journal::File& f, Exchange exchange) {
     if (IsNew(out_, f.target, f)) return true;
     if (!IsNew(private_, f.temp, f)) return false;
     if (Exists(out_, f.target)) {
+      if (!IsEarlier(out_, f.target, f)) return false;
       if (exchange != Exchange::kNo) {
         if (ops_.Rename(private_, f.temp.c_str(), out_, f.target.c_str(), FileOps::kExchange) == 0)
           return IsNew(out_, f.target, f);
@@ -112,9 +116,9 @@ class Placer {
   // False when the earlier file was found but could not be put back;
   // `kept` then names where it is.
   bool Back(const Journal::File& f, std::string* kept) {
-    if (f.had_earlier && IsEarlier(out_, f.target, f)) return true;
+    if (IsEarlier(out_, f.target, f)) return true;
     for (const std::string* name : {&f.temp, &f.aside}) {
-      if (!f.had_earlier || !IsEarlier(private_, *name, f)) continue;
+      if (!IsEarlier(private_, *name, f)) continue;
       bool back = false;
       if (IsNew(out_, f.target, f)) {
         back = name == &f.temp
@@ -140,7 +144,8 @@ class Placer {
   }
   bool IsEarlier(int dir, const std::string& name, const Journal::File& f) const {
     FileInfo info;
-    return ops_.Info(dir, name.c_str(), &info) && info.inode == f.earlier_inode && ModeOf(info) == f.earlier_mode;
+    return f.had_earlier && ops_.Info(dir, name.c_str(), &info) && info.inode == f.earlier_inode &&
+           ModeOf(info) == f.earlier_mode;
   }
 
  private:

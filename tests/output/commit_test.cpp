@@ -164,7 +164,8 @@ TEST(InterruptedCommit, SpanningAnotherDirectoryIsLeftOrKeptAside) {
 // A decided commit whose new file someone replaced meanwhile cannot be
 // finished there: the directory's earlier file stays in place, what is left
 // is kept and standard error says where; the other directory is finished.
-// A new file that is gone leaves nothing to keep, which is said too.
+// A new file that is gone leaves nothing to keep, which is said too; and a
+// file that someone put under a target's name meanwhile is not replaced.
 TEST(InterruptedCommit, WhatCannotBeFinishedIsKept) {
   kiln_test::TempDir dir;
   WriteFiles(dir, kEarlier);
@@ -199,6 +200,17 @@ TEST(InterruptedCommit, WhatCannotBeFinishedIsKept) {
   EXPECT_EQ(gone_sink.err,
             "The interrupted commit of a killed kiln run in '" + gone.path() + "/scripts' could not be finished\n");
   EXPECT_EQ(Now(gone), (Files{{"progs/things.tgs", "new things\n"}, {"scripts/sndinfo.txt", "earlier sounds\n"}}));
+
+  kiln_test::TempDir theirs;
+  WriteFiles(theirs, kEarlier);
+  KilledCommit(theirs, ops);
+  theirs.Write("scripts/sndinfo.txt.new", "written by hand\n");
+  ASSERT_EQ(rename((theirs.path() + "/scripts/sndinfo.txt.new").c_str(), (theirs.path() + "/scripts/sndinfo.txt").c_str()),
+            0);
+  const CaptureSink theirs_sink = Recover(theirs.path() + "/progs", theirs.path() + "/scripts");
+  EXPECT_EQ(theirs_sink.err,
+            "The interrupted commit of a killed kiln run in '" + theirs.path() + "/scripts' could not be finished\n");
+  EXPECT_EQ(Now(theirs), (Files{{"progs/things.tgs", "new things\n"}, {"scripts/sndinfo.txt", "written by hand\n"}}));
 }
 
 }  // namespace
