@@ -137,10 +137,13 @@ class Placer {
     return true;
   }
 
-  // Whether `name` in `dir` is the new file or the earlier one of `f`.
+  // Whether `name` in `dir` is the new file or the earlier one of `f`. (An
+  // inode number is used again for a file made after one is removed: the
+  // new file's size counts too.)
   bool IsNew(int dir, const std::string& name, const Journal::File& f) const {
     FileInfo info;
-    return ops_.Info(dir, name.c_str(), &info) && info.kind == FileInfo::Kind::kRegular && info.inode == f.new_inode;
+    return ops_.Info(dir, name.c_str(), &info) && info.kind == FileInfo::Kind::kRegular && info.inode == f.new_inode &&
+           info.size == f.new_size;
   }
   bool IsEarlier(int dir, const std::string& name, const Journal::File& f) const {
     FileInfo info;
@@ -505,6 +508,7 @@ class Commit {
       f.temp = NewName(file.temp);
       f.aside = OldName(file.temp);
       f.new_inode = file.ino;
+      f.new_size = file.written;
       FileInfo earlier;
       if (ops_.Info(Dir(i).fd, f.target.c_str(), &earlier)) {
         if (earlier.kind == FileInfo::Kind::kDirectory) return Fail(i, failed);

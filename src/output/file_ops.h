@@ -23,6 +23,7 @@ struct FileInfo {
   std::uint64_t inode = 0;
   std::uint32_t permissions = 0;  // the mode bits 07777
   std::uint64_t owner = 0;
+  std::uint64_t size = 0;
 
   bool SameFile(const FileInfo& other) const { return device == other.device && inode == other.inode; }
 };

@@ -27,6 +27,7 @@ void Fill(const struct stat& st, FileInfo* info) {
   info->inode = static_cast<std::uint64_t>(st.st_ino);
   info->permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
   info->owner = static_cast<std::uint64_t>(st.st_uid);
+  info->size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 // `fd` when it is open on a regular file; otherwise it is closed, and -1.

@@ -8,7 +8,7 @@
 //   id ID
 //   member K of N
 //   dir DEVICE INODE PRIVATE-NAME        (N lines)
-//   file NEW-INODE EARLIER INODE MODE TARGET TEMP ASIDE
+//   file NEW-INODE NEW-SIZE EARLIER INODE MODE TARGET TEMP ASIDE
 //   end
 // Numbers are decimal (the mode octal), EARLIER is 0 or 1, names are
 // escaped (%XX for every byte but letters, digits and ".-_"). The last
@@ -126,6 +126,8 @@ std::string JournalText(const Journal& journal) {
   for (const Journal::File& f : journal.files) {
     out += "file ";
     AppendNumber(out, f.new_inode);
+    out += ' ';
+    AppendNumber(out, f.new_size);
     out += f.had_earlier ? " 1 " : " 0 ";
     AppendNumber(out, f.earlier_inode);
     out += ' ';
@@ -169,7 +171,8 @@ std::optional<Journal> ReadJournal(std::string_view text) {
     Journal::File f;
     LineReader file(line);
     std::uint64_t earlier = 0, mode = 0;
-    if (!file.Word("file") || !file.Number(&f.new_inode) || !file.Number(&earlier) || earlier > 1 ||
+    if (!file.Word("file") || !file.Number(&f.new_inode) || !file.Number(&f.new_size) || !file.Number(&earlier) ||
+        earlier > 1 ||
         !file.Number(&f.earlier_inode) || !file.Number(&mode, 8) || mode > 0177777 || !file.Name(&f.target) ||
         !file.Name(&f.temp) || !file.Name(&f.aside) || !file.AtEnd())
       return std::nullopt;

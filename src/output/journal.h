@@ -26,13 +26,14 @@ struct Journal {
   };
   // One file of this directory: the target's name, the temporary's name in
   // the private directory ("new-..."; the earlier file moved aside goes to
-  // "old-..."), the inode of the new file, and the inode and mode of the
-  // earlier file (none when the target did not exist).
+  // "old-..."), the inode and size of the new file, and the inode and mode
+  // of the earlier file (none when the target did not exist).
   struct File {
     std::string target;
     std::string temp;
     std::string aside;
     std::uint64_t new_inode = 0;
+    std::uint64_t new_size = 0;
     bool had_earlier = false;
     std::uint64_t earlier_inode = 0;
     std::uint32_t earlier_mode = 0;

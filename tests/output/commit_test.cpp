@@ -178,8 +178,8 @@ TEST(InterruptedCommit, WhatCannotBeFinishedIsKept) {
     if (item.path().filename() == "new-sndinfo.txt") temporary = item.path().string();
   ASSERT_NE(temporary, "");
   const std::string private_dir = fs::path(temporary).parent_path().string();
-  ASSERT_EQ(unlink(temporary.c_str()), 0);
-  std::ofstream(temporary, std::ios::binary) << "someone else's\n";
+  std::ofstream(temporary + ".theirs", std::ios::binary) << "someone else's\n";
+  ASSERT_EQ(rename((temporary + ".theirs").c_str(), temporary.c_str()), 0);
   const CaptureSink sink = Recover(dir.path() + "/progs", scripts);
   EXPECT_EQ(sink.out, "");
   const std::string kept = scripts + "/.kiln-kept-" + fs::path(private_dir).filename().string().substr(6);

@@ -12,9 +12,9 @@ Journal Sample() {
   j.member = 1;
   j.members = {{2049, 131074, ".kiln-Ab3xY9"}, {64768, 7, ".kiln-000000"}};
   j.files = {
-      {"things.tgs", "new-things.tgs", "old-things.tgs", 123456789012ull, true, 42, 0100644},
+      {"things.tgs", "new-things.tgs", "old-things.tgs", 123456789012ull, 70000, true, 42, 0100644},
       // No earlier file; a name with spaces, a percent sign, a line feed and bytes above 127.
-      {"a b%\n\xe9.txt", "new-a b%\n\xe9.txt.2", "old-a b%\n\xe9.txt.2", 5, false, 0, 0},
+      {"a b%\n\xe9.txt", "new-a b%\n\xe9.txt.2", "old-a b%\n\xe9.txt.2", 5, 0, false, 0, 0},
   };
   return j;
 }
