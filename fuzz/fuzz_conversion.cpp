@@ -25,6 +25,7 @@
 
 #include "ddf/types/definition_types.h"
 #include "driver/driver.h"
+#include "output/output_set.h"
 #include "support/console.h"
 
 namespace {
@@ -86,15 +87,15 @@ std::string ReadWhole(const std::string& path) {
   return text;
 }
 
-// The names in an output directory other than the four outputs (a temporary
-// file left behind).
+// The names in an output directory other than the four outputs and kiln's
+// lock file (a temporary file left behind).
 bool HoldsOthers(const std::string& dir) {
   bool others = false;
   if (DIR* d = opendir(dir.c_str())) {
     while (const dirent* e = readdir(d)) {
       std::string name = e->d_name;
       if (name != "." && name != ".." && name != "things.tgs" && name != "wpninfo.tgs" && name != "weapons.tgs" &&
-          name != "sndinfo.txt")
+          name != "sndinfo.txt" && name != kLockFileName)
         others = true;
     }
     closedir(d);

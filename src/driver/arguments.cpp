@@ -17,10 +17,13 @@
 namespace {
 
 constexpr char kCommandLine[] = "on the command line";
+constexpr char kDefaultResponseFile[] = "kiln.cmd";
 
-// Limits of one expansion, far above any real command line: files that name
-// each other many times over (each naming the next one twice doubles the
-// words at every level) end in a fatal error instead of running for hours.
+// Limits of what response files may give one command line (kiln.cmd and
+// every '@' argument together), far above any real command line: files that
+// name each other many times over (each naming the next one twice doubles
+// the words at every level), or many '@' arguments each near the limits,
+// end in a fatal error instead of running for hours.
 constexpr std::size_t kMaxResponseWords = 1000000;
 constexpr std::size_t kMaxResponseBytes = std::size_t{64} << 20;
 
@@ -35,7 +38,21 @@ struct ResponseFile {
   std::vector<std::string> words;
 };
 
-ResponseFile ReadWords(Kiln& run, const std::string& path) {
+// What the response files of one command line have given so far. The
+// limits hold for the whole command line (kiln.cmd and every '@' argument
+// together), and a file is read once however often it is named.
+struct Expansion {
+  struct Known {
+    ResponseFile file;
+    std::uint32_t origin = 0;  // of its words
+    bool in_chain = false;
+  };
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Known> read;
+  std::size_t words = 0;
+  std::size_t bytes = 0;
+};
+
+ResponseFile ReadWords(Kiln& run, const std::string& path, std::size_t words_left) {
   ResponseFile file;
   InputText text;
   // Only a regular file is read, and opening never blocks (a FIFO).
@@ -49,9 +66,9 @@ ResponseFile ReadWords(Kiln& run, const std::string& path) {
     const char* word = p;
     while (p < end && !std::isspace(static_cast<unsigned char>(*p))) ++p;
     if (p == word) continue;
-    // One file of more words than an expansion may take would end it: it
-    // ends here, before millions of short words take gigabytes.
-    if (file.words.size() == kMaxResponseWords) TooLarge(run, path);
+    // One file of more words than the expansion may still take would end
+    // it: it ends here, before millions of short words take gigabytes.
+    if (file.words.size() == words_left) TooLarge(run, path);
     file.words.emplace_back(word, p);
   }
   return file;
@@ -83,11 +100,9 @@ void Insert(Kiln& run, const std::string& text, int position, std::uint32_t orig
   }
 }
 
-constexpr char kDefaultResponseFile[] = "kiln.cmd";
-
-// ReadResponseFile; `is_default` when `path` is kiln.cmd read at start-up,
-// which the origins of its words say.
-int ReadResponseFileAs(Kiln& run, const std::string& path, int position, bool is_default) {
+// Reads the response file `path` into the list at `position`; `is_default`
+// when it is kiln.cmd read at start-up, which the origins of its words say.
+int Expand(Kiln& run, Expansion& expansion, const std::string& path, int position, bool is_default = false) {
   // Nested response files are read with an explicit stack, so a long chain
   // costs heap, not call depth. Each level keeps its file and the next word
   // to insert; words go in reading order at one moving position. A file is
@@ -95,16 +110,12 @@ int ReadResponseFileAs(Kiln& run, const std::string& path, int position, bool is
   // spelling (./x, a symlink) is still found in the chain; and it is read
   // once, however many spellings name it: a file named a million times by
   // as many spellings costs one read, not a million.
-  struct Known {
-    ResponseFile file;
-    std::uint32_t origin = 0;  // of its words
-    bool in_chain = false;
-  };
+  using Known = Expansion::Known;
   struct Level {
     Known* known;
     std::size_t next = 0;
   };
-  std::map<std::pair<std::uint64_t, std::uint64_t>, Known> read;
+  auto& read = expansion.read;
   std::vector<Level> chain;
   auto open = [&](const std::string& p) {
     // Looked up by the identity stat() sees, before anything is read; the
@@ -112,7 +123,7 @@ int ReadResponseFileAs(Kiln& run, const std::string& path, int position, bool is
     struct stat st;
     auto it = stat(p.c_str(), &st) == 0 ? read.find({st.st_dev, st.st_ino}) : read.end();
     if (it == read.end()) {
-      ResponseFile file = ReadWords(run, p);
+      ResponseFile file = ReadWords(run, p, kMaxResponseWords - expansion.words);
       // Named by the spelling that first led to it.
       std::string origin = is_default && chain.empty() ? std::string("in ") + kDefaultResponseFile
                                                        : "in response file '" + p + "'";
@@ -124,7 +135,8 @@ int ReadResponseFileAs(Kiln& run, const std::string& path, int position, bool is
     it->second.in_chain = true;
     chain.push_back({&it->second});
   };
-  std::size_t words = 0, bytes = 0;
+  std::size_t& words = expansion.words;
+  std::size_t& bytes = expansion.bytes;
   int start = position;
   open(path);
   while (!chain.empty()) {
@@ -146,30 +158,37 @@ int ReadResponseFileAs(Kiln& run, const std::string& path, int position, bool is
   return position - start;
 }
 
+int Add(Kiln& run, Expansion& expansion, const std::string& text, int position) {
+  if (!text.empty() && text[0] == '@') return Expand(run, expansion, text.substr(1), position);
+  Insert(run, text, position, CommandLine(run));
+  return 1;
+}
+
 }  // namespace
 
 int ReadResponseFile(Kiln& run, const std::string& path, int position) {
-  return ReadResponseFileAs(run, path, position, false);
+  Expansion expansion;
+  return Expand(run, expansion, path, position);
 }
 
 int AddArgument(Kiln& run, const std::string& text, int position) {
-  if (!text.empty() && text[0] == '@') return ReadResponseFile(run, text.substr(1), position);
-  Insert(run, text, position, CommandLine(run));
-  return 1;
+  Expansion expansion;
+  return Add(run, expansion, text, position);
 }
 
 void BuildArgumentList(Kiln& run, int argc, const char* const argv[]) {
   run.arguments.clear();
   run.argument_origins.clear();
   run.argument_sources.clear();
-  AddArgument(run, argc > 0 && argv[0] ? argv[0] : "kiln", 0);
+  Expansion expansion;
+  Add(run, expansion, argc > 0 && argv[0] ? argv[0] : "kiln", 0);
   // kiln.cmd is read when it is there and is no directory; by that name a
   // FIFO, device or socket is the response file that cannot be opened.
   struct stat info;
   if (stat(kDefaultResponseFile, &info) == 0 && !S_ISDIR(info.st_mode) &&
       (!S_ISREG(info.st_mode) || FileExists(kDefaultResponseFile)))
-    ReadResponseFileAs(run, kDefaultResponseFile, 1, true);
-  for (int i = 1; i < argc; ++i) AddArgument(run, argv[i], static_cast<int>(run.arguments.size()));
+    Expand(run, expansion, kDefaultResponseFile, 1, true);
+  for (int i = 1; i < argc; ++i) Add(run, expansion, argv[i], static_cast<int>(run.arguments.size()));
 }
 
 int FindArgument(const Kiln& run, const char* option) {

@@ -138,6 +138,9 @@ int RunConversion(Kiln& run, int argc, const char* const argv[]) {
   if (const char* lang = ArgumentValue(run, "-lang")) run.language_name = lang;
 
   PrintVersionLine(*run.sink);
+  // What a run killed while it put its files in place left is finished or
+  // undone first, also when this run fails.
+  OutputRecover(run);
   InitRegistries(run);
   ReadPass(run, std::move(base), "-baseddf", ArgumentValue(run, "-baseddf") != nullptr);
   ReadPass(run, Directory(run, "-ddf", "ddf"), "-ddf", ArgumentValue(run, "-ddf") != nullptr);

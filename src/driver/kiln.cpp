@@ -18,7 +18,7 @@
 #include "ddf/types/switches.h"
 #include "ddf/types/things.h"
 #include "ddf/types/weapons.h"
-#include "output/output_file.h"
+#include "output/output_set.h"
 
 Kiln::Kiln(ConsoleSink& console) : Reporter(console), Heap(static_cast<Reporter&>(*this)) {}
 

@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "driver/driver.h"
-#include "output/output_file.h"
+#include "output/signal_record.h"
 
 namespace {
 

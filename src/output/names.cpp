@@ -144,13 +144,22 @@ void AppendLiteral(std::string& out, const char* text, char quote) {
   }
 }
 
-// A comment keeps everything but line breaks, which become spaces, and a
-// backslash at its end gets a space after it: a C-like compiler would join
-// the next line to a // comment that ends in a backslash.
-// The length of `text` when it needs neither; npos otherwise.
+// A comment keeps everything but line breaks, which become spaces. A C-like
+// preprocessor joins the next line to one that ends in a backslash, also
+// when only white space follows the backslash, so a text that ends so gets
+// a full stop after it.
+bool IsHorizontalSpace(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+
+// Whether the comment text [text, end) would continue onto the next line.
+bool ContinuesLine(const char* text, const char* end) {
+  while (end > text && IsHorizontalSpace(end[-1])) --end;
+  return end > text && end[-1] == '\\';
+}
+
+// The length of `text` when it needs no change; npos otherwise.
 std::size_t PlainCommentLength(const char* text) {
   const char* p = SkipTo(text, kCommentStop);
-  if (*p || (p > text && p[-1] == '\\')) return std::string_view::npos;
+  if (*p || ContinuesLine(text, p)) return std::string_view::npos;
   return static_cast<std::size_t>(p - text);
 }
 
@@ -159,7 +168,7 @@ void AppendComment(std::string& out, const char* text) {
   out += text;
   for (std::size_t i = start; i < out.size(); ++i)
     if (out[i] == '\n' || out[i] == '\r') out[i] = ' ';
-  if (out.size() > start && out.back() == '\\') out += ' ';
+  if (ContinuesLine(out.data() + start, out.data() + out.size())) out += '.';
 }
 
 }  // namespace

@@ -59,13 +59,19 @@ void OutputAppendDecimal(OutputFile& file, int64_t value) {
     OutputAppend(file, text, length);
 }
 
+double FiniteForOutput(double value) {
+  if (std::isnan(value)) return 0.0;
+  if (std::isinf(value)) return std::copysign(static_cast<double>(std::numeric_limits<float>::max()), value);
+  return value;
+}
+
 void OutputAppendFixed(OutputFile& file, double value, int precision) {
+  value = FiniteForOutput(value);
   if (AppendShortFixed(file, value, precision)) return;
-  // to_chars gives printf's digits; infinities, NaNs and precisions past the
-  // buffer are left to printf itself. The largest double has 309 digits
-  // before the point.
+  // to_chars gives printf's digits; precisions past the buffer are left to
+  // printf itself. The largest double has 309 digits before the point.
   char text[330];
-  if (std::isfinite(value) && precision >= 0 && precision <= 16) {
+  if (precision >= 0 && precision <= 16) {
     const std::to_chars_result made = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, precision);
     OutputAppend(file, text, static_cast<std::size_t>(made.ptr - text));
   } else {

@@ -3,7 +3,8 @@
 // The format is split when the program is compiled: literal pieces are copied
 // with their lengths known, %s, %d and the fixed-point floats (%f, %.Nf, %1.Nf)
 // go to their appenders, other conversions to snprintf. The text is what
-// printf makes of the same format and arguments.
+// printf makes of the same format and arguments, except that numbers are
+// always finite (FiniteForOutput).
 #pragma once
 
 #include <array>
@@ -19,7 +20,10 @@ inline void OutWrite(OutputFile& file, std::string_view text) { OutputAppend(fil
 
 // `value` as "%d" prints it.
 void OutputAppendDecimal(OutputFile& file, int64_t value);
-// `value` as "%.<precision>f" prints it.
+// The number a file holds for `value`: the target reads finite numbers
+// only, so NaN is 0 and an infinity the largest float with its sign.
+double FiniteForOutput(double value);
+// `value` as "%.<precision>f" prints it, made finite first.
 void OutputAppendFixed(OutputFile& file, double value, int precision);
 // What snprintf makes of the format and the arguments.
 void OutputAppendPrintf(OutputFile& file, const char* format, ...) KILN_PRINTF(2, 3);
@@ -112,7 +116,10 @@ inline void AppendArgument(OutputFile& file, const T& value) {
     using Passed = std::conditional_t<std::is_array_v<T>, const std::remove_extent_t<T>*,
                                       std::conditional_t<std::is_same_v<T, float>, double, std::remove_cv_t<T>>>;
     static_assert(std::is_arithmetic_v<Passed> || std::is_pointer_v<Passed>, "other conversions take numbers or text");
-    OutputAppendPrintf(file, kPiece<F, C.start, C.end>.data(), static_cast<Passed>(value));
+    if constexpr (std::is_floating_point_v<Passed>)
+      OutputAppendPrintf(file, kPiece<F, C.start, C.end>.data(), static_cast<Passed>(FiniteForOutput(value)));
+    else
+      OutputAppendPrintf(file, kPiece<F, C.start, C.end>.data(), static_cast<Passed>(value));
   }
 }
 

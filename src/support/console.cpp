@@ -6,16 +6,24 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-// Writes all of `text` to `fd`; false when a write fails.
+// Writes all of `text` to `fd`; false when a write fails. A descriptor
+// that someone else made non-blocking (a slow pipe or terminal) is waited
+// on until it takes more: that is slow, not failed.
 bool WriteAll(int fd, const char* text, std::size_t length) {
   while (length > 0) {
     ssize_t n = write(fd, text, length);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready = {fd, POLLOUT, 0};
+      if (poll(&ready, 1, -1) < 0 && errno != EINTR) return false;
+      continue;
+    }
     if (n <= 0) return false;
     text += n;
     length -= static_cast<std::size_t>(n);

@@ -73,14 +73,29 @@ InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText*
   if (file.size() > limit) return InputStatus::kTooLarge;
   if (identity) *identity = file.identity();
 
+  char chunk[65536];
+  std::size_t size = static_cast<std::size_t>(file.size());
+  if (size == 0) {
+    // A file that tells no size (procfs) is counted through first, in one
+    // chunk, so that its block is taken once at the size it has: growing a
+    // block while reading would hold the old block and the new one at once.
+    for (std::uint64_t at = 0;;) {
+      long long n = file.ReadSome(at, chunk, sizeof chunk);
+      if (n < 0) return InputStatus::kUnreadable;
+      if (n == 0) break;
+      at += static_cast<std::uint64_t>(n);
+      if (at > limit) return InputStatus::kTooLarge;
+      size = static_cast<std::size_t>(at);
+    }
+  }
+
   // A block of the size the file has now; should the file have grown
   // meanwhile, the rest comes in chunks.
-  std::size_t capacity = static_cast<std::size_t>(file.size()) + 1;
+  std::size_t capacity = size + 1;
   auto data = std::make_unique_for_overwrite<char[]>(capacity);
   long long first = file.ReadSome(0, data.get(), capacity - 1);
   if (first < 0) return InputStatus::kUnreadable;
   std::size_t length = static_cast<std::size_t>(first);
-  char chunk[65536];
   for (;;) {
     long long n = file.ReadSome(length, chunk, sizeof chunk);
     if (n < 0) return InputStatus::kUnreadable;
@@ -104,12 +119,14 @@ InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText*
   return InputStatus::kOk;
 }
 
-std::string FindNameIgnoringCase(const std::string& dir, const std::string& name) {
+std::string FindNameIgnoringCase(const std::string& dir, const std::string& name, bool regular_files_only) {
   std::string found;
   DIR* d = opendir(dir.c_str());
   if (!d) return found;
   while (const dirent* entry = readdir(d)) {
     if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
+    struct stat st;
+    if (regular_files_only && (fstatat(dirfd(d), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))) continue;
     if (found.empty() || std::strcmp(entry->d_name, found.c_str()) < 0) found = entry->d_name;
   }
   closedir(d);

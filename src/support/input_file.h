@@ -68,8 +68,10 @@ InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText*
 
 // The entry of the directory `dir` whose name equals `name` ignoring letter
 // case (THINGS.DDF for things.ddf); the first in byte order of the names
-// when there are several. Empty when there is none or `dir` cannot be read.
-std::string FindNameIgnoringCase(const std::string& dir, const std::string& name);
+// when there are several. With `regular_files_only`, only entries that are
+// (or lead by symlinks to) regular files count. Empty when there is none or
+// `dir` cannot be read.
+std::string FindNameIgnoringCase(const std::string& dir, const std::string& name, bool regular_files_only = false);
 
 // Whether the files of the directory `dir` can be listed and opened (read
 // and search permission); when not, `problem` says why.

@@ -175,6 +175,33 @@ TEST_F(InScratchDirectory, ExpansionHasALimit) {
   Words words;
   ASSERT_TRUE(Build({"@many.rsp", "@many.rsp"}, &words)) << sink.out;
   EXPECT_EQ(words.size(), 200000u);
+
+  // The limits hold for the whole command line, kiln.cmd included: each
+  // '@' argument within them, all of them together beyond. The message
+  // names the argument at which the limit is passed.
+  struct Case {
+    const char* name;
+    std::string kiln_cmd;  // none when empty
+    Words args;
+    const char* over;
+  };
+  dir.Write("word.rsp", std::string(std::size_t{40} << 20, 'x'));  // 40 MiB in one word
+  const Case cases[] = {
+      {"eleven times the words", "", Words(11, "@many.rsp"), "many.rsp"},
+      {"kiln.cmd and the command line", "@many.rsp @many.rsp @many.rsp @many.rsp @many.rsp",
+       Words(6, "@./many.rsp"), "./many.rsp"},
+      {"twice the bytes", "", {"@word.rsp", "@word.rsp"}, "word.rsp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.kiln_cmd.empty()) dir.Write("kiln.cmd", c.kiln_cmd);
+    sink.out.clear();
+    EXPECT_FALSE(Build(c.args, &words));
+    EXPECT_EQ(sink.out, std::string("ERROR: Response file \"") + c.over +
+                            "\" expands to too much: at most 1000000 words and 67108864 bytes may come from "
+                            "response files\n");
+    unlink("kiln.cmd");
+  }
 }
 
 // A file is read once however many spellings name it: a file of 16 MB of

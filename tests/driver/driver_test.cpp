@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kiln_test_util.h"
+#include "output/output_set.h"
 #include "robustness/example_game.h"
 #include "support/kiln.h"
 
@@ -236,7 +237,7 @@ TEST(Driver, UnwritableWaitingLineReplacesNoFile) {
   kiln_test::ExampleGame game;
   game.ChangeInput();
   const auto before = kiln_test::FilesBelow(game.path());
-  const int lock = open((game.path() + "/progs").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int lock = open((game.path() + "/progs/" + kLockFileName).c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
   const std::string path = game.path();
   const char* argv[] = {"kiln", "-game", path.c_str()};

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "output/output_set.h"
 #include "kiln_test_util.h"
 
 namespace {
@@ -50,11 +51,13 @@ bool IsCaseDescription(const fs::path& relative) {
   return first == "args" || first == "expected" || first.rfind("expected_", 0) == 0;
 }
 
-// Every regular file below `root`, by path relative to it, with its contents.
+// Every regular file below `root`, by path relative to it, with its contents;
+// but kiln's lock files, which a commit leaves in every output directory.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& item : fs::recursive_directory_iterator(root))
-    if (item.is_regular_file()) files[fs::relative(item.path(), root).generic_string()] = ReadFile(item.path());
+    if (item.is_regular_file() && item.path().filename() != kLockFileName)
+      files[fs::relative(item.path(), root).generic_string()] = ReadFile(item.path());
   return files;
 }
 
@@ -347,6 +350,36 @@ TEST(GoldenUpdate, ExpectedFilesMustBeThere) {
 TEST(GoldenUpdate, DiffNamesTheChangedLines) {
   EXPECT_EQ(Diff("a\nb\nc\n", "a\nB\nc\nd"), "+2: B\n-3: b\n+4: d  (no line feed at the end)\n");
   EXPECT_EQ(Diff("same\n", "same\n"), "");
+}
+
+// The files kiln writes are read by a C-like compiler, whose preprocessor
+// joins a line that ends in a backslash, also one followed by white space
+// only, to the next one: a // comment there would swallow the next line.
+// Every generated file of the cases (their expected files, which their runs
+// must write) goes through gcc's preprocessor with each line marked at its
+// start: every mark must come through, in order.
+TEST(GoldenFiles, NoLineContinuesOntoTheNext) {
+  kiln_test::TempDir dir;
+  std::string marked;
+  int lines = 0;
+  for (const std::string& name : CaseNames()) {
+    if (!fs::is_directory(kGoldenDir / name / "expected")) continue;
+    for (const auto& [path, text] : Snapshot(kGoldenDir / name / "expected")) {
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);) marked += "KILN_LINE_" + std::to_string(++lines) + " " + line + "\n";
+    }
+  }
+  ASSERT_GT(lines, 1000);
+  dir.Write("marked.tgs", marked);
+  const std::string command = "gcc -E -P -w -nostdinc -undef -x c '" + dir.path() + "/marked.tgs' -o '" + dir.path() +
+                              "/preprocessed' 2> '" + dir.path() + "/errors'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << dir.Read("errors");
+  const std::string preprocessed = dir.Read("preprocessed");
+  std::istringstream out(preprocessed);
+  int expected = 1;
+  for (std::string word; out >> word;)
+    if (word == "KILN_LINE_" + std::to_string(expected)) ++expected;
+  EXPECT_EQ(expected, lines + 1) << "line " << expected - 1 << " of the generated files swallowed the next one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenTest, testing::ValuesIn(CaseNames()),

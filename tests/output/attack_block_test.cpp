@@ -140,7 +140,7 @@ TEST_F(AttackBlockTest, SpawnStateTextAndNamesAreSafeInComments) {
   EXPECT_EQ(Block(a, "SpareAttack"),
             "\t// TWO LINES\n"
             "\tSpareAttack.AttackStyle = ATK_Spawner;\n"
-            "\tSpareAttack.ObjInitState = 'S_3';\t// SPAWN:2\\ \n"
+            "\tSpareAttack.ObjInitState = 'S_3';\t// SPAWN:2\\.\n"
             "\tSpareAttack.SpawnedObj = Imp;\t// imp\n");
 }
 

@@ -127,11 +127,14 @@ TEST(SafeText, LiteralsAndCommentsCannotBeEndedEarly) {
   EXPECT_EQ(LiteralText("a\\b\nc\rd\te", '"'), "a\\\\b\\nc\\rd\\te");
   EXPECT_EQ(CommentText("two\nlines\rhere\t\"x\""), "two lines here\t\"x\"");
   // A // comment ending in a backslash would swallow the next line of a
-  // C-like source: a space follows it. Backslashes elsewhere stay as they are.
-  EXPECT_EQ(CommentText("SPAWN:2\\"), "SPAWN:2\\ ");
-  EXPECT_EQ(CommentText("\\"), "\\ ");
+  // C-like source, also with white space after the backslash: a full stop
+  // follows it. Backslashes elsewhere stay as they are.
+  EXPECT_EQ(CommentText("SPAWN:2\\"), "SPAWN:2\\.");
+  EXPECT_EQ(CommentText("\\"), "\\.");
   EXPECT_EQ(CommentText("a\\b\\\\c"), "a\\b\\\\c");
-  EXPECT_EQ(CommentText("a\\\n"), "a\\ ");
+  EXPECT_EQ(CommentText("a\\\n"), "a\\ .");
+  EXPECT_EQ(CommentText("SPAWN:1\\ \t\f\v"), "SPAWN:1\\ \t\f\v.");
+  EXPECT_EQ(CommentText("a\\ b "), "a\\ b ");
 }
 
 // The writers' SafeText gives the same text as LiteralText and CommentText
@@ -155,8 +158,9 @@ TEST(SafeText, ReusedBuffersGiveTheSameText) {
       {"two\nlines\r", '\'', "two\\nlines\\r", "two lines ", "two lines "},
       {"\n", '"', "\\n", " ", " "},
       {"end\"", '"', "end\\\"", "end\"", "end\\\""},
-      {"ends\\", '"', "ends\\\\", "ends\\ ", "ends\\\\ "},
-      {"\\", '\'', "\\\\", "\\ ", "\\\\ "},
+      {"ends\\", '"', "ends\\\\", "ends\\.", "ends\\\\."},
+      {"\\", '\'', "\\\\", "\\.", "\\\\."},
+      {"ends\\ ", '"', "ends\\\\ ", "ends\\ .", "ends\\\\ ."},
   };
   SafeText safe;
   for (const Case& c : cases) {

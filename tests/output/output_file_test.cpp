@@ -1,4 +1,5 @@
 #include "output/output_file.h"
+#include "output/output_set.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The names in `dir`, but kiln's lock file.
 std::vector<std::string> FilesIn(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename() != kLockFileName) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -256,8 +259,8 @@ class FaultyOps : public FileOps {
   std::string impostor;      // away is replaced by a symlink to this path
 
 
-  int MakeDirectory(int dir, const char* name, mode_t mode) override {
-    const int made = FileOps::MakeDirectory(dir, name, mode);
+  int MakeDirectory(int dir, const char* name) override {
+    const int made = FileOps::MakeDirectory(dir, name);
     if (made == 0 && !swap_in.empty()) {
       unlinkat(dir, name, AT_REMOVEDIR);
       renameat(AT_FDCWD, swap_in.c_str(), dir, name);
@@ -277,7 +280,7 @@ class FaultyOps : public FileOps {
     sigset_t now;
     pthread_sigmask(SIG_BLOCK, nullptr, &now);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) signals_held = signals_held && sigismember(&now, sig);
-    if ((flags & RENAME_EXCHANGE) && !exchange) {
+    if ((flags & kExchange) && !exchange) {
       errno = EINVAL;
       return -1;
     }
@@ -295,14 +298,14 @@ class FaultyOps : public FileOps {
     if (done == 0 && !impostor_at.empty() && impostor_at == to) {
       // The earlier file is now in the private directory: under `from`
       // after an exchange, under `to` after a move aside.
-      const bool swapped = flags & RENAME_EXCHANGE;
+      const bool swapped = flags & kExchange;
       const int where = swapped ? from_dir : to_dir;
       const char* name = swapped ? from : to;
       unlinkat(where, name, 0);
       if (symlinkat(impostor.c_str(), where, name) != 0) return -1;
       impostor_at.clear();
     }
-    if (done == 0 && (flags & RENAME_EXCHANGE)) ++exchanged;
+    if (done == 0 && (flags & kExchange)) ++exchanged;
     if (done == 0 && std::string(from).rfind("new-", 0) == 0 && std::string(to) != "probe") placed.push_back(to);
     return done;
   }
@@ -384,22 +387,39 @@ TEST(OutputCommit, APartlyDoneCommitRollsBackWhole) {
 
 // An earlier file that cannot be put back (its undo fails too) is not
 // removed with the run's temporaries: it stays in the private directory,
-// renamed so that no later run takes it for a stale one.
+// renamed so that no later run takes it for a stale one, and the message
+// says which file it is and where, in both ways of keeping earlier files.
 TEST(OutputCommit, AnEarlierFileThatCannotBePutBackIsKept) {
-  kiln_test::TestRun t;
-  WriteEarlierSet(t.dir);
-  FaultyOps ops;
-  ops.fail_rename = "sndinfo.txt";
-  ops.fail_again = "things.tgs";
-  OutputUseFileOps(t.run, ops);
-  EXPECT_FALSE(Commit(t, kNewSet));
-  EXPECT_EQ(t.dir.Read("progs/wpninfo.tgs"), "earlier wpninfo\n");
-  EXPECT_EQ(t.dir.Read("scripts/sndinfo.txt"), "earlier sounds\n");
-  EXPECT_FALSE(t.dir.Exists("progs/weapons.tgs"));
-  std::map<std::string, std::string> kept;
-  for (const auto& [name, text] : kiln_test::FilesBelow(t.dir.path() + "/progs"))
-    if (name.rfind(".kiln-kept-", 0) == 0) kept[name.substr(name.find('/') + 1)] = text;
-  EXPECT_EQ(kept, (std::map<std::string, std::string>{{"new-things.tgs", "earlier things\n"}}));
+  const struct {
+    bool exchange;
+    const char* kept_as;  // where the earlier things.tgs is kept
+  } kCases[] = {{true, "new-things.tgs"}, {false, "old-things.tgs"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.kept_as);
+    kiln_test::TestRun t;
+    WriteEarlierSet(t.dir);
+    FaultyOps ops;
+    ops.exchange = c.exchange;
+    ops.fail_rename = "sndinfo.txt";
+    ops.fail_again = "things.tgs";
+    OutputUseFileOps(t.run, ops);
+    EXPECT_FALSE(Commit(t, kNewSet));
+    EXPECT_EQ(t.dir.Read("progs/wpninfo.tgs"), "earlier wpninfo\n");
+    EXPECT_EQ(t.dir.Read("scripts/sndinfo.txt"), "earlier sounds\n");
+    EXPECT_FALSE(t.dir.Exists("progs/weapons.tgs"));
+    std::map<std::string, std::string> kept;
+    std::string kept_dir;
+    for (const auto& [name, text] : kiln_test::FilesBelow(t.dir.path() + "/progs"))
+      if (name.rfind(".kiln-kept-", 0) == 0) {
+        kept_dir = name.substr(0, name.find('/'));
+        kept[name.substr(name.find('/') + 1)] = text;
+      }
+    EXPECT_EQ(kept, (std::map<std::string, std::string>{{c.kept_as, "earlier things\n"}}));
+    const std::string progs = t.dir.path() + "/progs";
+    EXPECT_EQ(t.sink.out, "ERROR: Unable to write output file '" + t.dir.path() + "/scripts/sndinfo.txt'\n" +
+                              "The earlier '" + progs + "/things.tgs' could not be put back: it is kept as '" +
+                              progs + "/" + kept_dir + "/" + c.kept_as + "'\n");
+  }
 }
 
 // Both ways complete a commit over earlier files, without hard links, and
@@ -516,12 +536,17 @@ TEST(OutputCommit, ADirectorySwappedForThePrivateOneIsLeftAlone) {
 // live runs and anything else stay. A directory of that name that no run
 // of ours can have made (not mode 0700: someone renamed a directory of
 // theirs, or one they may rename but not change, to such a name) is left
-// as it is, and in one of ours only the names a run makes are removed.
+// as it is, and in one of ours only the names a run makes are removed. One
+// without a journal that holds an earlier file moved aside (as kiln left
+// them before it wrote journals) may hold the only copy of an earlier
+// output: it is kept, renamed.
 TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
   kiln_test::TestRun t;
   WriteEarlierSet(t.dir);
   t.dir.Write("progs/.kiln-Ab3xY9/new-things.tgs", "killed run\n");
-  t.dir.Write("progs/.kiln-Ab3xY9/old-wpninfo.tgs", "killed run\n");
+  t.dir.Write("progs/.kiln-Ab3xY9/probe", "");
+  t.dir.Write("progs/.kiln-aside1/new-things.tgs", "killed run\n");
+  t.dir.Write("progs/.kiln-aside1/old-wpninfo.tgs", "earlier wpninfo\n");
   t.dir.Write("scripts/.kiln-zzzzzz/new-sndinfo.txt", "killed run\n");
   t.dir.Write("scripts/.kiln-mixed0/new-sndinfo.txt", "killed run\n");
   t.dir.Write("scripts/.kiln-mixed0/notes.txt", "not ours\n");
@@ -530,7 +555,8 @@ TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
   t.dir.Write("progs/.kiln-toolong7/x", "not ours\n");
   t.dir.Write("progs/.kiln-abc/x", "not ours\n");
   t.dir.Write("progs/things.tgs.Ab3xY9", "not ours\n");
-  for (const char* made : {"progs/.kiln-Ab3xY9", "scripts/.kiln-zzzzzz", "scripts/.kiln-mixed0", "progs/.kiln-live00"})
+  for (const char* made : {"progs/.kiln-Ab3xY9", "progs/.kiln-aside1", "scripts/.kiln-zzzzzz", "scripts/.kiln-mixed0",
+                           "progs/.kiln-live00"})
     ASSERT_EQ(chmod((t.dir.path() + "/" + made).c_str(), 0700), 0) << made;
   ASSERT_EQ(chmod((t.dir.path() + "/progs/.kiln-wide00").c_str(), 0755), 0);
   const int live = open((t.dir.path() + "/progs/.kiln-live00").c_str(), O_RDONLY | O_DIRECTORY);
@@ -539,13 +565,15 @@ TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
   ASSERT_TRUE(Commit(t, kNewSet)) << t.sink.out;
   close(live);
   EXPECT_EQ(OutputEntries(t.dir),
-            (std::vector<std::string>{"progs/.kiln-abc", "progs/.kiln-live00", "progs/.kiln-toolong7",
-                                      "progs/.kiln-wide00", "progs/things.tgs", "progs/things.tgs.Ab3xY9",
+            (std::vector<std::string>{"progs/.kiln-abc", "progs/.kiln-kept-aside1", "progs/.kiln-live00",
+                                      "progs/.kiln-toolong7", "progs/.kiln-wide00", "progs/things.tgs",
+                                      "progs/things.tgs.Ab3xY9",
                                       "progs/weapons.tgs", "progs/wpninfo.tgs", "scripts/.kiln-mixed0",
                                       "scripts/sndinfo.txt"}));
   EXPECT_EQ(t.dir.Read("progs/.kiln-live00/new-things.tgs"), "live run\n");
   EXPECT_EQ(t.dir.Read("progs/.kiln-wide00/new-things.tgs"), "not ours\n");
   EXPECT_EQ(FilesIn(t.dir.path() + "/scripts/.kiln-mixed0"), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(t.dir.Read("progs/.kiln-kept-aside1/old-wpninfo.tgs"), "earlier wpninfo\n");
 }
 
 }  // namespace

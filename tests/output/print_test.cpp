@@ -56,12 +56,12 @@ TEST_F(PrintTest, FloatsAsPrintfMakesThem) {
       0.005, 0.015, 0.0005, 999999.95, 1e-7, -1e-7, 1e20, 1e22, 1e15 + 0.5, 4503599627370497.0,
       static_cast<double>(FLT_MAX), static_cast<double>(-FLT_MAX), static_cast<double>(FLT_MIN),
       static_cast<double>(FLT_TRUE_MIN), DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, 1.0 / 3.0, 2.0 / 3.0, 35.0 / 35.0,
-      1.0 / 35.0, 17.0 / 35.0, 360.0, 90.0 * 3 / 4, INFINITY, -INFINITY, std::nan(""), -std::nan(""),
+      1.0 / 35.0, 17.0 / 35.0, 360.0, 90.0 * 3 / 4,
       static_cast<double>(0.1f), static_cast<double>(0.7f), static_cast<double>(-0.05f), static_cast<double>(1e10f),
   };
-  // Random values: every bit pattern of floats and doubles (non-finite ones
-  // among them), values of the sizes definition files hold, and decimal
-  // ties at the printed precisions.
+  // Random values: every bit pattern of finite floats and doubles, values of
+  // the sizes definition files hold, and decimal ties at the printed
+  // precisions. (Non-finite values have a test of their own.)
   std::mt19937_64 random(20261220);
   for (int i = 0; i < 10000; ++i) {
     uint64_t bits = random();
@@ -70,8 +70,8 @@ TEST_F(PrintTest, FloatsAsPrintfMakesThem) {
     std::memcpy(&f, &float_bits, sizeof f);
     double d;
     std::memcpy(&d, &bits, sizeof d);
-    values.push_back(static_cast<double>(f));
-    values.push_back(d);
+    if (std::isfinite(f)) values.push_back(static_cast<double>(f));
+    if (std::isfinite(d)) values.push_back(d);
     const double small = std::uniform_real_distribution<double>(-5000.0, 5000.0)(random);
     values.push_back(static_cast<double>(static_cast<float>(small)));
     const int64_t step = std::uniform_int_distribution<int64_t>(-2000000, 2000000)(random);
@@ -186,7 +186,6 @@ TEST_F(PrintTest, OtherConversionsAsPrintfMakesThem) {
   EXPECT_CASE("%e %E %g %G %a %A %F %+.1f %08.2f %-8.1f| %#.0f\n", 1234.5, 1e-9, 0.0001, 1e30, 1.0, -0.5, 2.25,
               2.25, -3.5, 3.5, 3.0);
   EXPECT_CASE("%Lf %Le\n", 1.5L, 2.5L);
-  EXPECT_CASE("%1.1f %f %1.2f\n", INFINITY, -std::nan(""), -INFINITY);
   EXPECT_CASE("%c%c%c\n", 0, 'A', 255);
   EXPECT_CASE("%s %d %1.1f %u %s %d %1.2f %f|%s\n", "a", -3, 2.25, 7u, "b", 12, 0.125, 1.5, long_text.c_str());
   EXPECT_CASE("%1.1f %1.1g %.2e %1.2f\n", 1.25, 1.25, 1.25, 1.25);
@@ -196,6 +195,20 @@ TEST_F(PrintTest, OtherConversionsAsPrintfMakesThem) {
 }
 
 #undef EXPECT_CASE
+
+// The target cannot read "inf" or "nan": NaN is written as 0 and an
+// infinity as the largest float with its sign, in the format's digits, by
+// the appenders and by the conversions that go to snprintf alike.
+TEST_F(PrintTest, NonFiniteNumbersAreWrittenFinite) {
+  const std::string kLargest = "340282346638528859811704183484516925440";
+  Print<"%1.1f|%1.2f|%f\n">(file, INFINITY, -INFINITY, std::nan(""));
+  Print<"%1.1f|%f|%.0f\n">(file, -std::nan(""), static_cast<double>(HUGE_VALF), -INFINITY);
+  Print<"%8.1f|%e|%g\n">(file, std::nan(""), -INFINITY, INFINITY);
+  OutputAppendFixed(file, INFINITY, 40);
+  EXPECT_EQ(Written(), kLargest + ".0|-" + kLargest + ".00|0.000000\n" +
+                           "0.0|" + kLargest + ".000000|-" + kLargest + "\n" +
+                           "     0.0|-3.402823e+38|3.40282e+38\n" + kLargest + "." + std::string(40, '0'));
+}
 
 // Text for %s may also be a view, which ends at its length rather than at a NUL.
 TEST_F(PrintTest, TextArgumentsOfEveryKind) {

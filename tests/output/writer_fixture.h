@@ -13,7 +13,7 @@
 #include "ddf/types/weapons.h"
 #include "../kiln_test_util.h"
 #include "output/names.h"
-#include "output/output_file.h"
+#include "output/output_set.h"
 
 namespace kiln_test {
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "output/output_set.h"
+
 namespace kiln_test {
 
 namespace fs = std::filesystem;
@@ -30,7 +32,8 @@ std::map<std::string, std::string> FilesBelow(const std::string& dir) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return files;
   for (const auto& item : fs::recursive_directory_iterator(dir))
-    if (item.is_regular_file()) files[fs::relative(item.path(), dir).generic_string()] = ReadWhole(item.path());
+    if (item.is_regular_file() && item.path().filename() != kLockFileName)
+      files[fs::relative(item.path(), dir).generic_string()] = ReadWhole(item.path());
   return files;
 }
 

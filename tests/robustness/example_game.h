@@ -13,7 +13,8 @@
 namespace kiln_test {
 
 // Path -> contents of every regular file below a directory (paths relative
-// to it). Missing directory: empty.
+// to it), but kiln's lock files, which a commit leaves in every output
+// directory. Missing directory: empty.
 std::map<std::string, std::string> FilesBelow(const std::string& dir);
 
 // The paths that differ between two snapshots (changed, added or removed).

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <linux/close_range.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "kiln_test_util.h"
+#include "output/output_set.h"
 #include "robustness/example_game.h"
 
 namespace {
@@ -39,6 +41,7 @@ struct SpawnOptions {
   bool no_reader = false;  // standard output a pipe whose reader has gone
   rlim_t file_size = RLIM_INFINITY;
   rlim_t address_space = RLIM_INFINITY;
+  rlim_t open_files = RLIM_INFINITY;
   const char* cwd = nullptr;  // the working directory, when another one
 };
 
@@ -64,9 +67,14 @@ Child Spawn(const std::vector<std::string>& args, const SpawnOptions& options = 
     if (options.file_size != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &limit);
     struct rlimit space = {options.address_space, options.address_space};
     if (options.address_space != RLIM_INFINITY) setrlimit(RLIMIT_AS, &space);
+    struct rlimit files = {options.open_files, options.open_files};
+    if (options.open_files != RLIM_INFINITY) setrlimit(RLIMIT_NOFILE, &files);
     if (options.cwd && chdir(options.cwd) != 0) _exit(126);
     dup2(out[1], 1);
     dup2(err[1], 2);
+    // Nothing else of the test process goes with it (a descriptor limit
+    // then counts kiln's own descriptors only).
+    close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -106,12 +114,13 @@ Ending Wait(Child& child) {
 
 int ExitCode(const Ending& end) { return WIFEXITED(end.status) ? WEXITSTATUS(end.status) : -1; }
 
-// The names in progs/ and scripts/, directories and hidden ones too.
+// The names in progs/ and scripts/, directories and hidden ones too, but
+// kiln's lock files.
 std::vector<std::string> Entries(const std::string& game) {
   std::vector<std::string> names;
   for (const char* sub : {"progs", "scripts"})
     for (const auto& item : fs::directory_iterator(game + "/" + sub))
-      names.push_back(std::string(sub) + "/" + item.path().filename().string());
+      if (item.path().filename() != kLockFileName) names.push_back(std::string(sub) + "/" + item.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -125,11 +134,16 @@ bool HasPrivateDirectory(const std::string& game) {
   return false;
 }
 
-// Holds the commit lock of a directory as another run would.
+// Holds the commit lock of an output directory as another run would (or,
+// shared, a reader that wants a whole set), or with `what` another lock
+// on it: `flock` of the directory itself.
 class HeldLock {
  public:
-  explicit HeldLock(const std::string& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    EXPECT_EQ(flock(fd_, LOCK_EX), 0);
+  enum What { kCommit, kShared, kDirectory };
+  explicit HeldLock(const std::string& dir, What what = kCommit)
+      : fd_(what == kDirectory ? open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                               : open((dir + "/" + kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+    EXPECT_EQ(flock(fd_, what == kShared ? LOCK_SH : LOCK_EX), 0);
   }
   ~HeldLock() { Release(); }
   void Release() {
@@ -186,6 +200,48 @@ TEST(Processes, SignalsWhileWaitingForTheCommit) {
     kiln_test::ConversionResult next = game.Run();
     EXPECT_EQ(next.exit_code, 0) << next.out;
     EXPECT_EQ(Entries(game.path()), kOutputNames);
+  }
+}
+
+// The commit lock is a file of kiln's own: a lock that another program
+// holds on an output directory itself does not stall a run, while a reader
+// that holds the lock file shared, as the README tells readers to get a
+// whole set, makes the run wait until it is done, and the run says so once.
+TEST(Processes, OnlyTheLockFileMakesARunWait) {
+  for (HeldLock::What what : {HeldLock::kDirectory, HeldLock::kShared}) {
+    SCOPED_TRACE(what == HeldLock::kDirectory ? "lock on the directory" : "shared lock on the lock file");
+    ExampleGame game;
+    game.ChangeInput();
+    HeldLock lock(game.path() + "/progs", what);
+    Child child = Spawn({"-game", game.path()});
+    ASSERT_GT(child.pid, 0);
+    const std::string waiting = "Waiting for another kiln run to finish writing to '" + game.path() + "/progs'\n";
+    const std::string last = "Writing " + game.path() + "/scripts/sndinfo.txt\n";
+    std::string out = ReadUntil(child.out, what == HeldLock::kShared ? waiting : last);
+    if (what == HeldLock::kDirectory) {
+      // Give the run time to finish; one that waits for the lock never does.
+      int status = 0;
+      pid_t ended = 0;
+      for (int i = 0; i < 1000 && ended == 0; ++i) {
+        ended = waitpid(child.pid, &status, WNOHANG);
+        if (ended == 0) usleep(10000);
+      }
+      if (ended == 0) kill(child.pid, SIGKILL);
+      EXPECT_NE(ended, 0) << "the run waits for a lock that is not kiln's";
+      EXPECT_EQ(out.find("Waiting"), std::string::npos) << out;
+      lock.Release();
+      if (ended == 0) waitpid(child.pid, &status, 0);
+      close(child.out);
+      close(child.err);
+    } else {
+      EXPECT_NE(out.find(waiting), std::string::npos) << out;
+      lock.Release();
+      Ending end = Wait(child);
+      out += end.out;
+      EXPECT_EQ(ExitCode(end), 0) << out;
+      EXPECT_EQ(out.find(waiting), out.rfind(waiting)) << "said once";
+    }
+    EXPECT_EQ(kiln_test::Differences(game.earlier_output(), game.Output()).size(), 4u) << "the new set is in place";
   }
 }
 
@@ -258,6 +314,36 @@ TEST(Processes, ClosedStandardOutputAndFileSizeLimit) {
     EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
     EXPECT_EQ(Entries(game.path()), kOutputNames);
   }
+}
+
+// Few file descriptors (`ulimit -n`): wherever the run runs out of them, it
+// completes or fails as a whole, and leaves no private directory (it once
+// left a hundred empty ones when one could not be looked into).
+TEST(Processes, FewFileDescriptorsLeaveNothingBehind) {
+  ExampleGame game;
+  int failed = 0, completed = 0;
+  for (rlim_t limit = 4; limit <= 16; ++limit) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    game.RestoreInput();
+    if (limit % 2) game.ChangeInput();
+    const auto before = game.Output();
+    SpawnOptions options;
+    options.open_files = limit;
+    Child child = Spawn({"-game", game.path()}, options);
+    ASSERT_GT(child.pid, 0);
+    Ending end = Wait(child);
+    if (ExitCode(end) == 127) continue;  // too few even to start the program
+    ASSERT_TRUE(ExitCode(end) == 0 || ExitCode(end) == 1) << end.status;
+    EXPECT_EQ(Entries(game.path()), kOutputNames);
+    if (ExitCode(end) == 1) {
+      ++failed;
+      EXPECT_EQ(game.Output(), before);
+    } else {
+      ++completed;
+    }
+  }
+  EXPECT_GT(failed, 0) << "no limit was low enough to make a run fail";
+  EXPECT_GT(completed, 0) << "no limit was high enough to let a run complete";
 }
 
 // A kiln.cmd of 64 MB of one-letter words, as a downloaded modification

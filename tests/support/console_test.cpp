@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "kiln_test_util.h"
@@ -61,6 +62,36 @@ TEST(StdioSink, RemembersAFailedStandardOutput) {
   EXPECT_TRUE(sink.Failed());
   EXPECT_EQ(log.Text(), "note\n");
   close(full);
+}
+
+// A standard output that someone made non-blocking, read slowly by the
+// other end (a pipe whose reader lags), refuses writes for a while (EAGAIN):
+// the sink waits for it, and every byte arrives, standard error after
+// standard output.
+TEST(StdioSink, WaitsForASlowNonBlockingStandardOutput) {
+  int pipe_ends[2];
+  ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+  ASSERT_EQ(fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK), 0);
+  std::string received;
+  std::thread reader([&] {
+    char chunk[4096];
+    for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
+      received.append(chunk, static_cast<std::size_t>(n));
+      usleep(200);
+    }
+  });
+  const std::string text(std::size_t{1} << 20, 'x');
+  {
+    StdioSink sink(pipe_ends[1], pipe_ends[1]);
+    sink.Write(Stream::Out, text.data(), text.size());
+    sink.Write(Stream::Out, "end", 3);
+    sink.Write(Stream::Err, "note\n", 5);
+    EXPECT_FALSE(sink.Failed());
+  }
+  close(pipe_ends[1]);
+  reader.join();
+  close(pipe_ends[0]);
+  EXPECT_TRUE(received == text + "endnote\n") << received.size() << " bytes arrived";
 }
 
 // On a terminal the text goes out at the end of every line, as someone

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -115,6 +116,40 @@ TEST(InputFile, AFileWhoseReadsWaitIsUnreadable) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "blocked or read: status " << status;
+}
+
+// The peak resident memory of this process, in KiB (0 when unknown).
+long PeakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// A file that tells no size (procfs) is read with memory for what it holds,
+// and one beyond the limit ends without taking a block for it: reading it
+// in growing blocks held the old block and the new one at once, one and a
+// half times the limit. /proc/self/pagemap is far larger than any limit. In
+// a child process, whose peak memory is its own.
+TEST(InputFile, AFileWithoutASizeIsReadInMemoryForWhatItHolds) {
+  InputText maps;
+  ASSERT_EQ(ReadInputFile("/proc/self/maps", 1 << 20, &maps), InputStatus::kOk);
+  EXPECT_NE(std::string(maps.data.get(), maps.length).find("[stack]"), std::string::npos);
+
+  constexpr std::size_t kLimit = std::size_t{64} << 20;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const long before = PeakResidentKiB();
+    InputText text;
+    const InputStatus status = ReadInputFile("/proc/self/pagemap", kLimit, &text);
+    const long grown = PeakResidentKiB() - before;
+    _exit(status != InputStatus::kTooLarge ? 2 : before == 0 || grown > static_cast<long>(kLimit >> 12) ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not refused as too large, 3: took more than a quarter of the limit";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 #include "ddf/reader/wad_file.h"
 #include "ddf/reader/zip_file.h"
@@ -56,6 +58,7 @@ DefinitionSource::DefinitionSource(Kiln& run, const std::string& path) : path_(p
   switch (wad->Open(path, &problem)) {
     case WadStatus::kOk:
       wad_ = std::move(wad);
+      found_ = std::make_unique<FoundLumps>();
       return;
     case WadStatus::kNotWad:
       if (OpenPackage(run, path)) return;
@@ -90,11 +93,23 @@ bool DefinitionSource::OpenPackage(Kiln& run, const std::string& path) {
   LogFatal(run, "Unable to read '%s'\n", path.c_str());
 }
 
+// The results of looking names up in the WAD's directory, by name as asked.
+struct DefinitionSource::FoundLumps {
+  std::vector<std::pair<std::string, WadFound>> by_name;
+
+  const WadFound* Find(const char* name) const {
+    for (const auto& [asked, found] : by_name)
+      if (asked == name) return &found;
+    return nullptr;
+  }
+};
+
 DefinitionSource::~DefinitionSource() = default;
 
-DefinitionSource::File DefinitionSource::Read(Kiln& run, const char* file_name, const char* lump_name) const {
+DefinitionSource::File DefinitionSource::Read(Kiln& run, const char* file_name, const char* lump_name,
+                                              std::span<const char* const> pass_lumps) const {
   File file = zip_   ? ReadFromPackage(run, file_name)
-              : wad_ ? ReadFromWad(run, lump_name)
+              : wad_ ? ReadFromWad(run, lump_name, pass_lumps)
                      : ReadFromDirectory(run, file_name);
   if (file.text) ++files_read_;
   return file;
@@ -106,10 +121,12 @@ DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char
   std::string path = path_ + '/' + file_name;
   InputText text;
   InputStatus status = ReadInputFile(path, kDefinitionFileLimit, &text);
-  if (status == InputStatus::kMissing) {
-    // THINGS.DDF, as mods unpacked from old archives name their files.
-    std::string found = FindNameIgnoringCase(path_, file_name);
-    if (!found.empty()) {
+  if (status == InputStatus::kMissing || status == InputStatus::kNotRegular || status == InputStatus::kUnreadable) {
+    // THINGS.DDF, as mods unpacked from old archives name their files. Only
+    // a regular file serves; one that the lower-case name cannot be read
+    // from (a directory, a symlink loop) hides none.
+    std::string found = FindNameIgnoringCase(path_, file_name, true);
+    if (!found.empty() && found != file_name) {
       file.name = found;
       path = path_ + '/' + found;
       status = ReadInputFile(path, kDefinitionFileLimit, &text);
@@ -138,11 +155,22 @@ DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char
   return file;
 }
 
-DefinitionSource::File DefinitionSource::ReadFromWad(Kiln& run, const char* lump_name) const {
+DefinitionSource::File DefinitionSource::ReadFromWad(Kiln& run, const char* lump_name,
+                                                     std::span<const char* const> pass_lumps) const {
+  if (!found_->Find(lump_name)) {
+    // This name and the pass's others not looked up yet, in one reading.
+    std::vector<const char*> names{lump_name};
+    for (const char* name : pass_lumps)
+      if (!found_->Find(name) && std::string_view(name) != lump_name) names.push_back(name);
+    std::vector<WadFound> found;
+    wad_->FindAll(names, &found);
+    for (std::size_t i = 0; i < names.size(); ++i) found_->by_name.emplace_back(names[i], std::move(found[i]));
+  }
   File file;
-  WadLump lump;
-  std::string problem;
-  switch (wad_->Find(lump_name, &lump, &problem)) {
+  const WadFound& found = *found_->Find(lump_name);
+  const WadLump& lump = found.lump;
+  const std::string& problem = found.problem;
+  switch (found.status) {
     case WadStatus::kOk:
       break;
     case WadStatus::kDamaged:
@@ -200,12 +228,13 @@ const DefinitionSource& DDF_PassSource(Kiln& run) {
   return *run.ddf_source;
 }
 
-void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name) {
+void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name,
+                      std::span<const char* const> pass_lumps) {
   const DefinitionSource& source = DDF_PassSource(run);
   run.context.line_number = 1;
   if (info.banner) LogPrintf(run, "  %s", info.banner);
 
-  DefinitionSource::File file = source.Read(run, info.file_name, lump_name);
+  DefinitionSource::File file = source.Read(run, info.file_name, lump_name, pass_lumps);
   if (!file.text) {
     LogPrintf(run, "DDF_MainReadFile: Unable to open: '%s'\n", file.name.c_str());
     // Skipped as a missing file is; the notice tells the two apart.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "ddf/reader/scanner.h"
@@ -69,18 +70,23 @@ class DefinitionSource {
   // letter case also serves; from a package by its layout), or the lump
   // `lump_name` (from a WAD). Fatal when it is larger than
   // kDefinitionFileLimit, or the lump or package entry is damaged or cannot
-  // be read.
-  File Read(Kiln& run, const char* file_name, const char* lump_name) const;
+  // be read. `pass_lumps` are the other lumps the pass will read: a WAD's
+  // directory is read once for all of them.
+  File Read(Kiln& run, const char* file_name, const char* lump_name,
+            std::span<const char* const> pass_lumps = {}) const;
 
  private:
+  struct FoundLumps;
+
   File ReadFromDirectory(Kiln& run, const char* file_name) const;
-  File ReadFromWad(Kiln& run, const char* lump_name) const;
+  File ReadFromWad(Kiln& run, const char* lump_name, std::span<const char* const> pass_lumps) const;
   File ReadFromPackage(Kiln& run, const char* file_name) const;
   // Opens `path` as a package; false when it is none.
   bool OpenPackage(Kiln& run, const std::string& path);
 
   std::string path_;
   std::unique_ptr<WadFile> wad_;  // none for a directory
+  std::unique_ptr<FoundLumps> found_;  // what the WAD's directory gave for the names looked up so far
   std::unique_ptr<ZipFile> zip_;  // none for a directory or a WAD
   Presence presence_ = Presence::kPresent;
   std::string problem_;
@@ -94,4 +100,7 @@ const DefinitionSource& DDF_PassSource(Kiln& run);
 // A file that cannot be opened is reported and skipped (one that is there
 // but cannot be read also with a notice); fatal problems throw FatalError.
 // A UTF-8 byte-order mark at the start of the text is not read.
-void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name);
+// `pass_lumps` are the lumps the whole pass reads (a WAD's directory is then
+// read once for all of them).
+void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name,
+                      std::span<const char* const> pass_lumps = {});

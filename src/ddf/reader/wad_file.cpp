@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 
 #include "support/console.h"
 
@@ -29,8 +28,18 @@ std::string EntryName(const char* entry) {
   return std::string(name, length);
 }
 
-bool SameNameIgnoringCase(const std::string& entry_name, const char* name) {
-  return entry_name.size() == std::strlen(name) && strncasecmp(entry_name.c_str(), name, kNameSize) == 0;
+// The first eight characters of a name, up to its first zero byte, as one
+// number with the letters in upper case and zero after the end: names of
+// at most eight characters that are equal ignoring letter case have equal
+// keys.
+std::uint64_t NameKey(const char* name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < kNameSize && name[i] != '\0'; ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    key |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * i);
+  }
+  return key;
 }
 
 WadStatus StatusOfInput(InputStatus status) {
@@ -87,25 +96,50 @@ WadStatus WadFile::Open(const std::string& path, std::string* problem) {
 }
 
 WadStatus WadFile::Find(const char* name, WadLump* lump, std::string* problem) const {
+  std::vector<WadFound> found;
+  FindAll(std::span<const char* const>(&name, 1), &found);
+  *lump = std::move(found[0].lump);
+  *problem = std::move(found[0].problem);
+  return found[0].status;
+}
+
+void WadFile::FindAll(std::span<const char* const> names, std::vector<WadFound>* found) const {
+  found->assign(names.size(), WadFound{});
+  std::vector<std::uint64_t> keys;
+  // A name longer than an entry's, or empty, matches no entry: key 0.
+  for (const char* name : names) keys.push_back(std::strlen(name) <= kNameSize ? NameKey(name) : 0);
+  // The last entry of each name: its index, or none.
+  constexpr std::uint64_t kNone = ~std::uint64_t{0};
+  std::vector<std::uint64_t> last(names.size(), kNone);
   const std::size_t batch = static_cast<std::size_t>(std::min<std::uint64_t>(lump_count_, kEntriesPerRead));
   auto entries = std::make_unique_for_overwrite<char[]>(batch * kEntrySize);
-  bool found = false;
-  std::int32_t found_offset = 0, found_size = 0;
   for (std::uint64_t first = 0; first < lump_count_; first += batch) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(batch, lump_count_ - first));
-    if (!file_.ReadAt(directory_offset_ + first * kEntrySize, entries.get(), n * kEntrySize))
-      return WadStatus::kUnreadable;
+    if (!file_.ReadAt(directory_offset_ + first * kEntrySize, entries.get(), n * kEntrySize)) {
+      for (WadFound& f : *found) f.status = WadStatus::kUnreadable;
+      return;
+    }
     for (std::size_t i = 0; i < n; ++i) {
-      const char* entry = entries.get() + i * kEntrySize;
-      std::string entry_name = EntryName(entry);
-      if (!SameNameIgnoringCase(entry_name, name)) continue;
-      found = true;
-      lump->name = std::move(entry_name);
-      found_offset = LittleEndian32(entry);
-      found_size = LittleEndian32(entry + 4);
+      const std::uint64_t key = NameKey(entries.get() + i * kEntrySize + 8);
+      for (std::size_t k = 0; k < keys.size(); ++k)
+        if (keys[k] == key && keys[k] != 0) last[k] = first + i;
     }
   }
-  if (!found) return WadStatus::kMissing;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (last[k] == kNone) continue;
+    char entry[kEntrySize];
+    if (!file_.ReadAt(directory_offset_ + last[k] * kEntrySize, entry, sizeof entry)) {
+      (*found)[k].status = WadStatus::kUnreadable;
+      continue;
+    }
+    (*found)[k].status = CheckLump(entry, &(*found)[k].lump, &(*found)[k].problem);
+  }
+}
+
+WadStatus WadFile::CheckLump(const char* entry, WadLump* lump, std::string* problem) const {
+  lump->name = EntryName(entry);
+  const std::int32_t found_offset = LittleEndian32(entry);
+  const std::int32_t found_size = LittleEndian32(entry + 4);
   if (found_offset < 0 || found_size < 0) {
     *problem = StringPrintf("lump %s has a negative %s (%d)", lump->name.c_str(), found_offset < 0 ? "offset" : "size",
                             found_offset < 0 ? found_offset : found_size);

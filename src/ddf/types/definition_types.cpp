@@ -1,5 +1,8 @@
 #include "ddf/types/definition_types.h"
 
+#include <array>
+#include <iterator>
+
 #include "ddf/reader/read_file.h"
 #include "ddf/types/anims.h"
 #include "ddf/types/attacks.h"
@@ -56,6 +59,13 @@ constexpr bool CleanUpStepsAreComplete() {
 }
 static_assert(CleanUpStepsAreComplete());
 
+// The lump names of all rows: what a pass reads from a WAD.
+constexpr auto kLumpNames = [] {
+  std::array<const char*, std::size(kTypes)> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kTypes[i].lump_name;
+  return names;
+}();
+
 }  // namespace
 
 std::span<const DefinitionType> DDF_DefinitionTypes() { return kTypes; }
@@ -64,7 +74,7 @@ void DDF_ReadDefinitionType(Kiln& run, const DefinitionType& type) {
   const EntryCallbacks& read = *type.read;
   ReadInfo info{type.banner,          type.file_name, type.start_tag,      type.entries_per_dot,
                 read.on_entry_start, read.on_field,  read.on_entry_end, read.on_clear_all};
-  DDF_MainReadFile(run, info, type.lump_name);
+  DDF_MainReadFile(run, info, type.lump_name, kLumpNames);
 }
 
 void DDF_CleanUpDefinitionTypes(Kiln& run) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -71,6 +72,44 @@ TEST(ReadFile, DirectoryNamesInAnyLetterCase) {
   t.sink.out.clear();
   kiln_test::ReadType(t.run, "colmap.ddf");
   EXPECT_EQ(t.sink.out, "  DDF_InitColourMapsDDF_MainReadFile: Unable to open: '" + dir + "/colmap.ddf'\n");
+}
+
+// What stands under the lower-case name without being a file to read (a
+// directory, a symlink loop, a FIFO) does not hide a regular file whose name
+// differs in letter case; and of such names only regular files serve (the
+// first in byte order among them), else the lower-case path is missing.
+TEST(ReadFile, OnlyARegularFileServesUnderAnotherLetterCase) {
+  const auto directory = [](const std::string& p) { fs::create_directories(p); };
+  const auto loop = [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); };
+  const auto fifo = [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); };
+  const auto regular = [](const std::string& p) { std::ofstream(p, std::ios::binary) << SoundsText("TWIN"); };
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, std::function<void(const std::string&)>>> entries;
+    const char* read;  // the file read, or nullptr: reported missing
+  } kCases[] = {
+      {"a directory hides no twin", {{"sounds.ddf", directory}, {"SOUNDS.DDF", regular}}, "SOUNDS.DDF"},
+      {"a symlink loop hides no twin", {{"sounds.ddf", loop}, {"Sounds.ddf", regular}}, "Sounds.ddf"},
+      {"a fifo hides no twin", {{"sounds.ddf", fifo}, {"SOUNDS.ddf", regular}}, "SOUNDS.ddf"},
+      {"a twin that is a directory is passed over",
+       {{"SOUNDS.DDF", directory}, {"SOUNDS.ddf", loop}, {"Sounds.DDF", regular}},
+       "Sounds.DDF"},
+      {"no regular twin at all", {{"sounds.ddf", directory}, {"SOUNDS.DDF", directory}}, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestRun t;
+    const std::string dir = t.dir.path() + "/mod";
+    fs::create_directories(dir);
+    for (const auto& [name, make] : c.entries) make(dir + "/" + name);
+    ASSERT_TRUE(ReadSounds(t, dir)) << t.sink.out;
+    if (c.read) {
+      EXPECT_TRUE(HasSound(t, "TWIN"));
+      EXPECT_NE(t.sink.out.find(WarningPlace(c.read)), std::string::npos) << t.sink.out;
+    } else {
+      EXPECT_EQ(t.sink.out, "  DDF_InitSoundsDDF_MainReadFile: Unable to open: '" + dir + "/sounds.ddf'\n");
+    }
+  }
 }
 
 // Whatever is not a regular file, also behind a symlink, is skipped as a
@@ -288,6 +327,37 @@ TEST(ReadFile, OtherEntriesOfAPackageAreNeverRead) {
   for (const DefinitionType& type : DDF_DefinitionTypes()) DDF_ReadDefinitionType(t.run, type);
   EXPECT_LT(kiln_test::BytesRead() - before, 200'000) << "bytes read";
   EXPECT_TRUE(HasSound(t, "ONLY"));
+}
+
+// A WAD's directory is read once for all thirteen lumps of a pass, not once
+// per lump: here a directory of a million entries (16 MiB, sparse: only the
+// last entries hold lumps) is read by all thirteen types of a pass.
+TEST(ReadFile, AWadDirectoryIsReadOnceForAllLumps) {
+  if (kiln_test::BytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
+  TestRun t;
+  constexpr long long kEntries = 1 << 20;
+  const std::string lumps[][2] = {{"DDFSFX", SoundsText("ONCE")}, {"DDFCOLM", "<COLOURMAPS>\n"}};
+  std::string data, entries;
+  for (const auto& [name, text] : lumps) {
+    entries += kiln_test::Le32(12 + static_cast<long long>(data.size())) +
+               kiln_test::Le32(static_cast<long long>(text.size())) + name + std::string(8 - name.size(), '\0');
+    data += text;
+  }
+  const long long directory = 12 + static_cast<long long>(data.size());
+  const std::string wad = t.dir.path() + "/mod.wad";
+  {
+    std::ofstream out(wad, std::ios::binary);
+    out << "PWAD" << kiln_test::Le32(kEntries) << kiln_test::Le32(directory) << data;
+    out.seekp(directory + (kEntries - 2) * 16);
+    out << entries;
+  }
+  const long long before = kiln_test::BytesRead();
+  t.run.ddf_dir = wad;
+  for (const DefinitionType& type : DDF_DefinitionTypes()) DDF_ReadDefinitionType(t.run, type);
+  const long long read = kiln_test::BytesRead() - before;
+  EXPECT_TRUE(HasSound(t, "ONCE")) << t.sink.out;
+  EXPECT_GE(read, kEntries * 16);
+  EXPECT_LT(read, kEntries * 16 * 2) << "the directory was read more than once";
 }
 
 }  // namespace

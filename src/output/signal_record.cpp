@@ -1,0 +1,83 @@
+#include "output/signal_record.h"
+
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+// An entry is complete before the count that makes it visible grows, and
+// the count drops to zero before any descriptor it lists is closed.
+struct SignalRecord {
+  static constexpr int kDirs = 4;
+  static constexpr int kNames = 16;
+  static constexpr std::size_t kNameSize = 64;
+  struct Dir {
+    int out_fd;
+    int private_fd;
+    char private_name[kNameSize];
+    volatile sig_atomic_t names;
+    char name[kNames][kNameSize];
+  };
+  volatile sig_atomic_t enabled;
+  volatile sig_atomic_t dirs;
+  Dir dir[kDirs];
+};
+SignalRecord g_signal_record;
+
+bool Fits(const std::string& text) { return text.size() < SignalRecord::kNameSize; }
+
+}  // namespace
+
+void OutputKeepSignalRecord() { g_signal_record.enabled = 1; }
+
+void OutputRemoveForSignal() {
+  SignalRecord& r = g_signal_record;
+  const int dirs = r.dirs;
+  for (int i = 0; i < dirs && i < SignalRecord::kDirs; ++i) {
+    const SignalRecord::Dir& d = r.dir[i];
+    const int names = d.names;
+    for (int n = 0; n < names && n < SignalRecord::kNames; ++n) unlinkat(d.private_fd, d.name[n], 0);
+    unlinkat(d.out_fd, d.private_name, AT_REMOVEDIR);
+  }
+}
+
+void SignalRecordDirectory(int out_fd, int private_fd, const std::string& private_name) {
+  SignalRecord& r = g_signal_record;
+  if (!r.enabled || r.dirs >= SignalRecord::kDirs || !Fits(private_name)) return;
+  SignalRecord::Dir& d = r.dir[r.dirs];
+  d.out_fd = out_fd;
+  d.private_fd = private_fd;
+  std::memcpy(d.private_name, private_name.c_str(), private_name.size() + 1);
+  d.names = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  r.dirs = r.dirs + 1;
+}
+
+void SignalRecordName(int private_fd, const std::string& name) {
+  SignalRecord& r = g_signal_record;
+  if (!r.enabled || !Fits(name)) return;
+  for (int i = 0; i < r.dirs; ++i) {
+    SignalRecord::Dir& d = r.dir[i];
+    if (d.private_fd != private_fd || d.names >= SignalRecord::kNames) continue;
+    std::memcpy(d.name[d.names], name.c_str(), name.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    d.names = d.names + 1;
+  }
+}
+
+void SignalRecordClear() {
+  g_signal_record.dirs = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+HeldSignals::HeldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+  pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+HeldSignals::~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
