@@ -15,7 +15,14 @@ BENCH_KILN ?= $(BUILD)/kiln
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run run-wad test install clean bench fuzz
+# The Windows build: cross-built with MinGW-w64, run under wine in a wine
+# prefix of its own inside the build directory.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+export WINEPREFIX ?= $(abspath $(WINDOWS_BUILD))/wine
+export WINEDEBUG ?= -all
+
+.PHONY: all deps build run run-wad test install clean bench fuzz deps-windows windows test-windows
 
 all: build
 
@@ -39,6 +46,22 @@ run-wad: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+deps-windows:
+	@.ci/deps windows
+
+# build-windows/kiln.exe, statically linked: it runs alone, without a DLL.
+windows: deps-windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(WINDOWS_CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target kiln
+
+# Every test, cross-built and run under wine by CTest. One wineserver serves
+# all the test processes (it stays 30 seconds after the last one), so that
+# wine starts once, not once per test.
+test-windows: windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	wineserver -p30
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # For every content profile (or those in BENCH_PROFILES, comma-separated)
 # converts generated games of 1, 2, 4 and 8 times BENCH_UNITS units (the

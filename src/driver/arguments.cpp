@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <new>
 #include <strings.h>
-#include <sys/stat.h>
 #include <map>
 #include <utility>
 #include <vector>
@@ -84,19 +83,28 @@ int ReadResponseFile(Kiln& run, const std::string& path, int position) {
     std::size_t next = 0;
   };
   std::map<std::pair<std::uint64_t, std::uint64_t>, Known> read;
+  // The file each spelling led to: a spelling named again is not looked up
+  // again (on Windows a look-up costs a thousand times what it does here).
+  std::map<std::string, Known*, std::less<>> spelled;
   std::vector<Level> chain;
   auto open = [&](const std::string& p) {
-    // Looked up by the identity stat() sees, before anything is read; the
-    // file read is filed under the identity it had when it was read.
-    struct stat st;
-    auto it = stat(p.c_str(), &st) == 0 ? read.find({st.st_dev, st.st_ino}) : read.end();
-    if (it == read.end()) {
-      ResponseFile file = ReadWords(run, p);
-      it = read.try_emplace({file.identity.device, file.identity.inode}, Known{std::move(file)}).first;
+    // Looked up by the identity the path leads to, before anything is
+    // read; the file read is filed under the identity it had when it was
+    // read.
+    Known*& known = spelled[p];
+    if (!known) {
+      FileIdentity seen;
+      const platform::PathKind kind = platform::KindOfPath(p, &seen);
+      auto it = kind == platform::PathKind::kRegular ? read.find({seen.device, seen.inode}) : read.end();
+      if (it == read.end()) {
+        ResponseFile file = ReadWords(run, p);
+        it = read.try_emplace({file.identity.device, file.identity.inode}, Known{std::move(file)}).first;
+      }
+      known = &it->second;
     }
-    if (it->second.in_chain) return;  // names itself through the chain: skipped
-    it->second.in_chain = true;
-    chain.push_back({&it->second});
+    if (known->in_chain) return;  // names itself through the chain: skipped
+    known->in_chain = true;
+    chain.push_back({known});
   };
   std::size_t words = 0, bytes = 0;
   int start = position;
@@ -131,8 +139,8 @@ void BuildArgumentList(Kiln& run, int argc, const char* const argv[]) {
   AddArgument(run, argc > 0 && argv[0] ? argv[0] : "kiln", 0);
   // kiln.cmd is read when it is there and is no directory; by that name a
   // FIFO, device or socket is the response file that cannot be opened.
-  struct stat info;
-  if (stat("kiln.cmd", &info) == 0 && !S_ISDIR(info.st_mode) && (!S_ISREG(info.st_mode) || FileExists("kiln.cmd")))
+  const platform::PathKind kiln_cmd = platform::KindOfPath("kiln.cmd");
+  if (kiln_cmd == platform::PathKind::kOther || (kiln_cmd == platform::PathKind::kRegular && FileExists("kiln.cmd")))
     ReadResponseFile(run, "kiln.cmd", 1);
   for (int i = 1; i < argc; ++i) AddArgument(run, argv[i], static_cast<int>(run.arguments.size()));
 }

@@ -1,10 +1,8 @@
 #include "driver/driver.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
 
 #include "ddf/reader/read_file.h"
 #include "ddf/states/states.h"
@@ -33,8 +31,7 @@ void ReadAll(Kiln& run) {
 std::string Directory(const Kiln& run, const char* option, const char* sub) {
   if (const char* value = ArgumentValue(run, option)) return NormalizeDirectory(value);
   std::string path = run.game_dir + '/' + sub;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+  if (platform::KindOfPath(path, nullptr, platform::NameMatch::kExact) == platform::PathKind::kMissing) {
     std::string found = FindNameIgnoringCase(run.game_dir, sub);
     if (!found.empty()) path = run.game_dir + '/' + found;
   }

@@ -1,7 +1,6 @@
 #include "ddf/reader/read_file.h"
 
 #include <string>
-#include <sys/stat.h>
 
 #include "ddf/reader/wad_file.h"
 #include "support/console.h"
@@ -25,9 +24,16 @@ namespace {
 DefinitionSource::DefinitionSource(Kiln& run, const std::string& path) : path_(path) {
   // A path that cannot be looked at (missing, or under a file) reads as a
   // directory whose files are all missing.
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
-  if (!S_ISREG(st.st_mode)) LogFatal(run, "'%s' is neither a directory nor a regular file\n", path.c_str());
+  switch (platform::KindOfPath(path)) {
+    case platform::PathKind::kMissing:
+    case platform::PathKind::kUnknown:
+    case platform::PathKind::kDirectory:
+      return;
+    case platform::PathKind::kOther:
+      LogFatal(run, "'%s' is neither a directory nor a regular file\n", path.c_str());
+    case platform::PathKind::kRegular:
+      break;
+  }
 
   auto wad = std::make_unique<WadFile>();
   std::string problem;
@@ -59,14 +65,17 @@ DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char
   file.name = file_name;
   std::string path = path_ + '/' + file_name;
   InputText text;
-  InputStatus status = ReadInputFile(path, kDefinitionFileLimit, &text);
+  // The name exactly as written, also where file names ignore letter case,
+  // so that messages name the file as the directory does.
+  constexpr platform::NameMatch kExact = platform::NameMatch::kExact;
+  InputStatus status = ReadInputFile(path, kDefinitionFileLimit, &text, nullptr, kExact);
   if (status == InputStatus::kMissing) {
     // THINGS.DDF, as mods unpacked from old archives name their files.
     std::string found = FindNameIgnoringCase(path_, file_name);
     if (!found.empty()) {
       file.name = found;
       path = path_ + '/' + found;
-      status = ReadInputFile(path, kDefinitionFileLimit, &text);
+      status = ReadInputFile(path, kDefinitionFileLimit, &text, nullptr, kExact);
     }
   }
   switch (status) {
