@@ -22,7 +22,11 @@ WINDOWS_CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 export WINEPREFIX ?= $(abspath $(WINDOWS_BUILD))/wine
 export WINEDEBUG ?= -all
 
-.PHONY: all deps build run run-wad test install clean bench fuzz deps-windows windows test-windows
+VERSION := $(shell grep -m1 '^project' CMakeLists.txt | awk '{print $$3}')
+DIST ?= dist
+WINDOWS_PACKAGE = kiln-$(VERSION)-windows-x86_64
+
+.PHONY: all deps build run run-wad test install clean bench fuzz deps-windows windows test-windows dist
 
 all: build
 
@@ -78,8 +82,20 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_conversion fuzz_scanner fuzz_wad
 	fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
+# dist/kiln_VERSION_amd64.deb (CPack) and dist/kiln-VERSION-windows-x86_64.zip:
+# kiln.exe, the README, the man page as plain text and the example game.
+dist: build windows
+	rm -rf $(DIST) $(BUILD)/cpack $(WINDOWS_BUILD)/zip
+	mkdir -p $(DIST) $(WINDOWS_BUILD)/zip/$(WINDOWS_PACKAGE)/examples/progs $(WINDOWS_BUILD)/zip/$(WINDOWS_PACKAGE)/examples/scripts
+	cd $(BUILD) && cpack -G DEB -B $(abspath $(BUILD))/cpack
+	cp $(BUILD)/cpack/kiln_$(VERSION)_amd64.deb $(DIST)/
+	cp $(WINDOWS_BUILD)/kiln.exe README.md $(WINDOWS_BUILD)/zip/$(WINDOWS_PACKAGE)/
+	MANWIDTH=80 man -l -P cat doc/kiln.1 2>/dev/null | col -bx > $(WINDOWS_BUILD)/zip/$(WINDOWS_PACKAGE)/kiln.txt
+	cp -r examples/README.md examples/baseddf examples/ddf $(WINDOWS_BUILD)/zip/$(WINDOWS_PACKAGE)/examples/
+	cd $(WINDOWS_BUILD)/zip && zip -qr $(abspath $(DIST))/$(WINDOWS_PACKAGE).zip $(WINDOWS_PACKAGE)
+
 install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DIST)
