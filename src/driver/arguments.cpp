@@ -12,6 +12,7 @@
 #include "support/console.h"
 #include "support/input_file.h"
 #include "support/kiln.h"
+#include "support/platform.h"
 
 namespace {
 

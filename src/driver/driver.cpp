@@ -13,6 +13,7 @@
 #include "support/grow_array.h"
 #include "support/input_file.h"
 #include "support/kiln.h"
+#include "support/platform.h"
 
 namespace {
 
