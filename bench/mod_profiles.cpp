@@ -40,7 +40,7 @@ class File {
  public:
   File(const std::string& dir, Ddf kind, bool header = true) {
     std::string path = dir + "/" + DdfFile(kind).file_name;
-    f_ = std::fopen(path.c_str(), "w");
+    f_ = std::fopen(path.c_str(), "wb");  // the same bytes on every system
     if (!f_) Fail(path + ": " + std::strerror(errno));
     if (header) std::fprintf(f_, "// Generated for benchmarks.\n<%s>\n\n", DdfFile(kind).start_tag);
   }

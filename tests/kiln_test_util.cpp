@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -17,40 +18,70 @@ namespace fs = std::filesystem;
 
 namespace kiln_test {
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "kiln-test-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  path_ = made ? made : pattern;
+fs::path Utf8Path(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string Utf8String(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
-TempDir::~TempDir() {
+TempDir::TempDir() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  const fs::path temp = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    std::string name = "kiln-test-";
+    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    std::error_code ec;
+    if (fs::create_directory(temp / name, ec)) path_ = Utf8String(temp / name);
+  }
+  if (path_.empty()) throw std::runtime_error("no scratch directory could be made in " + Utf8String(temp));
   std::error_code ec;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(path_, ec);
+  fs::permissions(Utf8Path(path_), fs::perms::owner_all, fs::perm_options::replace, ec);
 }
+
+namespace {
+
+// Removes `path` and everything below it as far as it can, each directory
+// listed once: fs::remove_all of MinGW's library lists a directory again and
+// again when an entry of it cannot be removed.
+void RemoveTree(const fs::path& path) {
+  std::error_code ec;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  if (fs::is_directory(fs::symlink_status(path, ec))) {
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+    for (const fs::path& entry : entries) RemoveTree(entry);
+  }
+  fs::remove(path, ec);
+}
+
+}  // namespace
+
+TempDir::~TempDir() { RemoveTree(Utf8Path(path_)); }
 
 void TempDir::Write(const std::string& relative, const std::string& text) const {
-  fs::path p = fs::path(path_) / relative;
+  fs::path p = Utf8Path(path_) / Utf8Path(relative);
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
 }
 
 std::string TempDir::Read(const std::string& relative) const {
-  std::ifstream in(fs::path(path_) / relative, std::ios::binary);
+  std::ifstream in(Utf8Path(path_) / Utf8Path(relative), std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
 
-bool TempDir::Exists(const std::string& relative) const { return fs::exists(fs::path(path_) / relative); }
+bool TempDir::Exists(const std::string& relative) const { return fs::exists(Utf8Path(path_) / Utf8Path(relative)); }
 
-ScopedChdir::ScopedChdir(const std::string& path) : previous_(fs::current_path().string()) {
-  fs::current_path(path);
+ScopedChdir::ScopedChdir(const std::string& path) : previous_(Utf8String(fs::current_path())) {
+  fs::current_path(Utf8Path(path));
 }
 
 ScopedChdir::~ScopedChdir() {
   std::error_code ec;
-  fs::current_path(previous_, ec);
+  fs::current_path(Utf8Path(previous_), ec);
 }
 
 TestRun::TestRun() : run(sink) { InitRegistries(run); }

@@ -3,6 +3,7 @@
 // directory.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -13,6 +14,16 @@
 #include "support/kiln.h"
 
 namespace kiln_test {
+
+// A path of the file system from a UTF-8 string, the form kiln's paths
+// have (std::filesystem takes a plain string in the code page of the
+// system, which on Windows is not UTF-8), and back.
+std::filesystem::path Utf8Path(const std::string& utf8);
+std::string Utf8String(const std::filesystem::path& path);
+
+// Sets the environment variable `name` to `value`, or removes it when
+// `value` is nullptr.
+void SetEnvironment(const char* name, const char* value);
 
 // A scratch directory removed when the object goes away.
 class TempDir {
@@ -47,9 +58,11 @@ class ScopedChdir {
 // A run with every registry initialised and its console captured.
 struct TestRun {
   TestRun();
+  // Removed last: the run's files in it are closed before (Windows removes
+  // no open file).
+  TempDir dir;
   CaptureSink sink;
   Kiln run;
-  TempDir dir;
 
   // Writes `text` as dir/ddf/file_name, points the run's DDF directory there
   // and reads it with the definition type of that file name. Returns false
@@ -87,6 +100,10 @@ int CountOf(const std::string& text, const std::string& what);
 // Runs a whole conversion with `args` (after the program name) in the
 // current working directory.
 ConversionResult Convert(const std::vector<std::string>& args);
+// Runs the program itself (kiln, or kiln.exe) with `args` in the working
+// directory `dir`, standard input empty: its exit code and the exact bytes
+// it wrote to standard output and standard error.
+ConversionResult RunProgram(const std::vector<std::string>& args, const std::string& dir);
 
 // Whether Debian's zip is installed. Under CI, where .ci/deps installs it,
 // its absence fails the calling test (which then skips).

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <new>
 #include <strings.h>
-#include <sys/stat.h>
 #include <map>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "support/console.h"
 #include "support/input_file.h"
 #include "support/kiln.h"
+#include "support/platform.h"
 
 namespace {
 
@@ -48,6 +48,7 @@ struct Expansion {
     bool in_chain = false;
   };
   std::map<std::pair<std::uint64_t, std::uint64_t>, Known> read;
+  std::map<std::string, Known*, std::less<>> spelled;  // the file each spelling led to
   std::size_t words = 0;
   std::size_t bytes = 0;
 };
@@ -116,24 +117,33 @@ int Expand(Kiln& run, Expansion& expansion, const std::string& path, int positio
     std::size_t next = 0;
   };
   auto& read = expansion.read;
+  // The file each spelling led to: a spelling named again is not looked up
+  // again (on Windows a look-up costs a thousand times what it does here).
+  auto& spelled = expansion.spelled;
   std::vector<Level> chain;
   auto open = [&](const std::string& p) {
-    // Looked up by the identity stat() sees, before anything is read; the
-    // file read is filed under the identity it had when it was read.
-    struct stat st;
-    auto it = stat(p.c_str(), &st) == 0 ? read.find({st.st_dev, st.st_ino}) : read.end();
-    if (it == read.end()) {
-      ResponseFile file = ReadWords(run, p, kMaxResponseWords - expansion.words);
-      // Named by the spelling that first led to it.
-      std::string origin = is_default && chain.empty() ? std::string("in ") + kDefaultResponseFile
-                                                       : "in response file '" + p + "'";
-      if (is_default && !chain.empty()) origin += std::string(" (named in ") + kDefaultResponseFile + ")";
-      const std::uint32_t source = AddSource(run, std::move(origin));
-      it = read.try_emplace({file.identity.device, file.identity.inode}, Known{std::move(file), source}).first;
+    // Looked up by the identity the path leads to, before anything is
+    // read; the file read is filed under the identity it had when it was
+    // read.
+    Known*& known = spelled[p];
+    if (!known) {
+      FileIdentity seen;
+      const platform::PathKind kind = platform::KindOfPath(p, &seen);
+      auto it = kind == platform::PathKind::kRegular ? read.find({seen.device, seen.inode}) : read.end();
+      if (it == read.end()) {
+        ResponseFile file = ReadWords(run, p, kMaxResponseWords - expansion.words);
+        // Named by the spelling that first led to it.
+        std::string origin = is_default && chain.empty() ? std::string("in ") + kDefaultResponseFile
+                                                         : "in response file '" + p + "'";
+        if (is_default && !chain.empty()) origin += std::string(" (named in ") + kDefaultResponseFile + ")";
+        const std::uint32_t source = AddSource(run, std::move(origin));
+        it = read.try_emplace({file.identity.device, file.identity.inode}, Known{std::move(file), source}).first;
+      }
+      known = &it->second;
     }
-    if (it->second.in_chain) return;  // names itself through the chain: skipped
-    it->second.in_chain = true;
-    chain.push_back({&it->second});
+    if (known->in_chain) return;  // names itself through the chain: skipped
+    known->in_chain = true;
+    chain.push_back({known});
   };
   std::size_t& words = expansion.words;
   std::size_t& bytes = expansion.bytes;
@@ -184,9 +194,9 @@ void BuildArgumentList(Kiln& run, int argc, const char* const argv[]) {
   Add(run, expansion, argc > 0 && argv[0] ? argv[0] : "kiln", 0);
   // kiln.cmd is read when it is there and is no directory; by that name a
   // FIFO, device or socket is the response file that cannot be opened.
-  struct stat info;
-  if (stat(kDefaultResponseFile, &info) == 0 && !S_ISDIR(info.st_mode) &&
-      (!S_ISREG(info.st_mode) || FileExists(kDefaultResponseFile)))
+  const platform::PathKind kiln_cmd = platform::KindOfPath(kDefaultResponseFile);
+  if (kiln_cmd == platform::PathKind::kOther ||
+      (kiln_cmd == platform::PathKind::kRegular && FileExists(kDefaultResponseFile)))
     Expand(run, expansion, kDefaultResponseFile, 1, true);
   for (int i = 1; i < argc; ++i) Add(run, expansion, argv[i], static_cast<int>(run.arguments.size()));
 }

@@ -1,11 +1,9 @@
 #include "driver/driver.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include "ddf/reader/read_file.h"
 #include "ddf/states/states.h"
@@ -18,6 +16,7 @@
 #include "support/grow_array.h"
 #include "support/input_file.h"
 #include "support/kiln.h"
+#include "support/platform.h"
 
 namespace {
 
@@ -36,8 +35,7 @@ void ReadAll(Kiln& run) {
 std::string Directory(const Kiln& run, const char* option, const char* sub) {
   if (const char* value = ArgumentValue(run, option)) return NormalizeDirectory(value);
   std::string path = run.game_dir + '/' + sub;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+  if (platform::KindOfPath(path, nullptr, platform::NameMatch::kExact) == platform::PathKind::kMissing) {
     std::string found = FindNameIgnoringCase(run.game_dir, sub);
     if (!found.empty()) path = run.game_dir + '/' + found;
   }

@@ -1,48 +1,24 @@
 #include "support/console.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 
-namespace {
-
-// Writes all of `text` to `fd`; false when a write fails. A descriptor
-// that someone else made non-blocking (a slow pipe or terminal) is waited
-// on until it takes more: that is slow, not failed.
-bool WriteAll(int fd, const char* text, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = write(fd, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready = {fd, POLLOUT, 0};
-      if (poll(&ready, 1, -1) < 0 && errno != EINTR) return false;
-      continue;
-    }
-    if (n <= 0) return false;
-    text += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
+#include "support/platform.h"
 
 StdioSink::StdioSink(int out_fd, int err_fd)
     : out_fd_(out_fd),
       err_fd_(err_fd),
-      line_buffered_(isatty(out_fd) == 1),
+      line_buffered_(platform::IsTerminal(out_fd)),
       buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
 StdioSink::~StdioSink() { Flush(); }
 
 void StdioSink::WriteOut(const char* text, std::size_t length) {
-  if (!failed_ && !WriteAll(out_fd_, text, length)) failed_ = true;
+  if (!failed_ && !platform::WriteAll(out_fd_, text, length)) failed_ = true;
 }
 
 void StdioSink::Write(Stream stream, const char* text, std::size_t length) {
@@ -50,7 +26,8 @@ void StdioSink::Write(Stream stream, const char* text, std::size_t length) {
     // What was printed to standard output so far comes first when both
     // streams go to one place.
     Flush();
-    WriteAll(err_fd_, text, length);
+    // Failures here are not looked at (see the class).
+    (void)platform::WriteAll(err_fd_, text, length);
     return;
   }
   if (length > kBufferSize - used_) {

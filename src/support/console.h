@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/platform.h"
 
 enum class Stream { Out, Err };
 
@@ -25,8 +26,9 @@ class ConsoleSink {
 
 // Writes to the process's standard output and standard error (or to the
 // descriptors given). Standard output is gathered in a buffer and written
-// with write(2) in large pieces; when it is a terminal, at the end of every
-// text that holds a line feed. Standard error is written at once, after
+// in large pieces, byte for byte (line feeds stay line feeds on every
+// system); when it is a terminal, at the end of every text that holds a
+// line feed. Standard error is written at once, after
 // everything of standard output before it, so that the order is kept when
 // both streams go to one place.
 //
@@ -72,7 +74,7 @@ class FatalError : public std::exception {
   const char* what() const noexcept override { return "kiln: fatal error"; }
 };
 
-#define KILN_PRINTF(a, b) __attribute__((format(printf, a, b)))
+#define KILN_PRINTF(a, b) __attribute__((format(KILN_PRINTF_ARCHETYPE, a, b)))
 
 // What LogWarning and LogFatal put in front of their text.
 constexpr std::string_view kWarningPrefix = "WARNING: ";

@@ -1,58 +1,52 @@
 #include "support/input_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <strings.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
+
+#include "support/ascii.h"
 
 namespace {
 
-InputStatus StatusOfErrno(int error) {
-  return error == ENOENT || error == ENOTDIR ? InputStatus::kMissing : InputStatus::kUnreadable;
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperCase(a[i]) != UpperCase(b[i])) return false;
+  return true;
 }
 
 }  // namespace
 
-InputFile::~InputFile() {
-  if (fd_ >= 0) close(fd_);
-}
+InputFile::~InputFile() { platform::CloseFile(file_); }
 
-InputStatus InputFile::Open(const std::string& path) {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+InputStatus InputFile::Open(const std::string& path, platform::NameMatch match) {
+  platform::CloseFile(file_);
+  file_ = platform::kNoFile;
   size_ = 0;
   identity_ = {};
-  // Looked at before opening, as opening a device can have effects of its
-  // own; looked at again on the open descriptor, which is what is read.
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return StatusOfErrno(errno);
-  if (!S_ISREG(st.st_mode)) return InputStatus::kNotRegular;
-  // O_NONBLOCK: should a FIFO have taken the file's place meanwhile, the
-  // open returns at once instead of waiting for a writer. It stays on: the
-  // few regular files whose reads wait for data (/proc/kmsg) then fail at
-  // once, and on every other file it changes nothing.
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return StatusOfErrno(errno);
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return InputStatus::kNotRegular;
+  const platform::OpenedFile opened = platform::OpenRegularFile(path, match);
+  switch (opened.kind) {
+    case platform::PathKind::kRegular:
+      break;
+    case platform::PathKind::kMissing:
+      return InputStatus::kMissing;
+    case platform::PathKind::kDirectory:
+    case platform::PathKind::kOther:
+      return InputStatus::kNotRegular;
+    case platform::PathKind::kUnknown:
+      return InputStatus::kUnreadable;
   }
-  fd_ = fd;
-  size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-  identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  file_ = opened.handle;
+  size_ = opened.size;
+  identity_ = opened.identity;
   return InputStatus::kOk;
 }
 
 long long InputFile::ReadSome(std::uint64_t offset, char* to, std::size_t length) const {
-  if (fd_ < 0) return -1;
+  if (file_ == platform::kNoFile) return -1;
   std::size_t done = 0;
   while (done < length) {
-    ssize_t n = pread(fd_, to + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
+    const long long n = platform::ReadFileAt(file_, offset + done, to + done, length - done);
     if (n < 0) return -1;
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
@@ -64,11 +58,12 @@ bool InputFile::ReadAt(std::uint64_t offset, char* to, std::size_t length) const
   return ReadSome(offset, to, length) == static_cast<long long>(length);
 }
 
-InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText* text, FileIdentity* identity) {
+InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText* text, FileIdentity* identity,
+                          platform::NameMatch match) {
   text->data.reset();
   text->length = 0;
   InputFile file;
-  InputStatus status = file.Open(path);
+  InputStatus status = file.Open(path, match);
   if (status != InputStatus::kOk) return status;
   if (file.size() > limit) return InputStatus::kTooLarge;
   if (identity) *identity = file.identity();
@@ -121,20 +116,14 @@ InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText*
 
 std::string FindNameIgnoringCase(const std::string& dir, const std::string& name, bool regular_files_only) {
   std::string found;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return found;
-  while (const dirent* entry = readdir(d)) {
-    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
-    struct stat st;
-    if (regular_files_only && (fstatat(dirfd(d), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))) continue;
-    if (found.empty() || std::strcmp(entry->d_name, found.c_str()) < 0) found = entry->d_name;
+  std::vector<std::string> entries;
+  if (!platform::ListDirectory(dir, &entries)) return found;
+  for (const std::string& entry : entries) {
+    if (!EqualIgnoringCase(entry, name)) continue;
+    if (regular_files_only &&
+        platform::KindOfPath(dir + '/' + entry, nullptr, platform::NameMatch::kExact) != platform::PathKind::kRegular)
+      continue;
+    if (found.empty() || entry < found) found = entry;
   }
-  closedir(d);
   return found;
-}
-
-bool DirectoryReadable(const std::string& dir, std::string* problem) {
-  if (access(dir.c_str(), R_OK | X_OK) == 0) return true;
-  *problem = std::strerror(errno);
-  return false;
 }

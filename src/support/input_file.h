@@ -10,19 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "support/platform.h"
+
 enum class InputStatus {
   kOk,
   kMissing,     // no such file (or a path component is missing)
   kNotRegular,  // a directory, FIFO, device or socket
   kTooLarge,    // larger than the limit, now or while it was read
   kUnreadable,  // exists, but opening or reading failed (permissions, I/O)
-};
-
-// Which file a path led to: its device and inode.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
 };
 
 // An open regular file, closed when the object goes away.
@@ -34,9 +29,10 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   // Opens `path` for reading. Symlinks are followed; what they lead to must
-  // be a regular file.
-  InputStatus Open(const std::string& path);
-  bool is_open() const { return fd_ >= 0; }
+  // be a regular file. With NameMatch::kExact its name must be written as
+  // the directory writes it.
+  InputStatus Open(const std::string& path, platform::NameMatch match = platform::NameMatch::kSystem);
+  bool is_open() const { return file_ != platform::kNoFile; }
   // The size the file had when it was opened.
   std::uint64_t size() const { return size_; }
   FileIdentity identity() const { return identity_; }
@@ -48,7 +44,7 @@ class InputFile {
   [[nodiscard]] long long ReadSome(std::uint64_t offset, char* to, std::size_t length) const;
 
  private:
-  int fd_ = -1;
+  platform::FileHandle file_ = platform::kNoFile;
   std::uint64_t size_ = 0;
   FileIdentity identity_;
 };
@@ -62,9 +58,10 @@ struct InputText {
 // Reads all of the regular file `path`, which may hold at most `limit`
 // bytes (also should it grow while being read). The block is not cleared
 // first: every byte of it is read. `identity`, when given, receives which
-// file was read.
+// file was read. `match` as for InputFile::Open.
 InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText* text,
-                          FileIdentity* identity = nullptr);
+                          FileIdentity* identity = nullptr,
+                          platform::NameMatch match = platform::NameMatch::kSystem);
 
 // The entry of the directory `dir` whose name equals `name` ignoring letter
 // case (THINGS.DDF for things.ddf); the first in byte order of the names
@@ -72,7 +69,3 @@ InputStatus ReadInputFile(const std::string& path, std::size_t limit, InputText*
 // (or lead by symlinks to) regular files count. Empty when there is none or
 // `dir` cannot be read.
 std::string FindNameIgnoringCase(const std::string& dir, const std::string& name, bool regular_files_only = false);
-
-// Whether the files of the directory `dir` can be listed and opened (read
-// and search permission); when not, `problem` says why.
-bool DirectoryReadable(const std::string& dir, std::string* problem);

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -12,36 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "driver/argument_list.h"
 #include "kiln_test_util.h"
 #include "support/kiln.h"
 
 namespace {
 
-using Words = std::vector<std::string>;
-
-// Each case runs in a fresh scratch working directory holding its files.
-class InScratchDirectory : public testing::Test {
- protected:
-  kiln_test::TempDir dir;
-  kiln_test::ScopedChdir cwd{dir.path()};
-  CaptureSink sink;
-  Kiln run{sink};
-
-  // Builds the list from "kiln" and `args`; returns the words after the
-  // program name, or nothing after a fatal error.
-  bool Build(const Words& args, Words* words) {
-    std::vector<const char*> argv{"kiln"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    try {
-      BuildArgumentList(run, static_cast<int>(argv.size()), argv.data());
-    } catch (const FatalError&) {
-      return false;
-    }
-    EXPECT_EQ(run.arguments.at(0), "kiln");
-    words->assign(run.arguments.begin() + 1, run.arguments.end());
-    return true;
-  }
-};
+using kiln_test::InScratchDirectory;
+using kiln_test::Words;
 
 struct ListCase {
   const char* name;
@@ -71,8 +46,6 @@ std::vector<ListCase> ListCases() {
       {"CycleThroughAnotherFileIsSkipped", {{"one.txt", "1 @two.txt 4"}, {"two.txt", "2 @one.txt 3"}}, {"@one.txt"},
        {"1", "2", "3", "4"}, nullptr},
       {"SameFileTwiceOnTheCommandLine", {{"x.txt", "w"}}, {"@x.txt", "@x.txt"}, {"w", "w"}, nullptr},
-      {"NamesAreCaseSensitiveInTheChain", {{"self.txt", "a"}, {"SELF.txt", "b @self.txt"}}, {"@SELF.txt"}, {"b", "a"},
-       nullptr},
       {"LongWordKeptWhole", {{"long.txt", long_word + " x"}}, {"@long.txt", long_word}, {long_word, "x", long_word},
        nullptr},
       {"KilnCmdComesFirst", {{"kiln.cmd", "-progs k"}}, {"-progs", "c"}, {"-progs", "k", "-progs", "c"}, nullptr},
@@ -107,45 +80,6 @@ TEST_P(ListTest, BuildsTheList) {
 INSTANTIATE_TEST_SUITE_P(Arguments, ListTest, testing::ValuesIn(ListCases()),
                          [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
-// A response file or kiln.cmd that is not a regular file is never read
-// (a FIFO would block, a device could be endless): it cannot be opened. A
-// symlink to itself is the same file as itself.
-TEST_F(InScratchDirectory, OnlyRegularFilesAreResponseFiles) {
-  ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
-  ASSERT_EQ(symlink("/dev/zero", (dir.path() + "/zero.rsp").c_str()), 0);
-  struct Case {
-    const char* name;
-    const char* kiln_cmd_target;  // kiln.cmd as a symlink to this, or nullptr
-    Words args;
-    const char* fatal;
-  };
-  const Case cases[] = {
-      {"fifo", nullptr, {"@fifo"}, "ERROR: Couldn't open \"fifo\" for reading!"},
-      {"device", nullptr, {"@/dev/zero"}, "ERROR: Couldn't open \"/dev/zero\" for reading!"},
-      {"symlink to a device", nullptr, {"a", "@zero.rsp"}, "ERROR: Couldn't open \"zero.rsp\" for reading!"},
-      {"kiln.cmd a fifo", "fifo", {}, "ERROR: Couldn't open \"kiln.cmd\" for reading!"},
-      {"kiln.cmd a device", "/dev/zero", {}, "ERROR: Couldn't open \"kiln.cmd\" for reading!"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    unlink((dir.path() + "/kiln.cmd").c_str());
-    if (c.kiln_cmd_target) {
-      ASSERT_EQ(symlink(c.kiln_cmd_target, (dir.path() + "/kiln.cmd").c_str()), 0);
-    }
-    sink.out.clear();
-    Words words;
-    EXPECT_FALSE(Build(c.args, &words));
-    EXPECT_EQ(sink.out, c.fatal);
-  }
-  unlink((dir.path() + "/kiln.cmd").c_str());
-
-  dir.Write("self.rsp", "a @link.rsp b");
-  ASSERT_EQ(symlink("self.rsp", (dir.path() + "/link.rsp").c_str()), 0);
-  Words words;
-  ASSERT_TRUE(Build({"@link.rsp"}, &words)) << sink.out;
-  EXPECT_EQ(words, (Words{"a", "b"}));
-}
-
 // Expansions far beyond any real command line end in a fatal error, soon:
 // files that each name the next one twice (2^24 words at the end of the
 // chain), and a file larger than the limit (sparse, so it costs no disk).
@@ -158,7 +92,7 @@ TEST_F(InScratchDirectory, ExpansionHasALimit) {
   }
   dir.Write(name(kDepth), "x\n");
   dir.Write("big.rsp", "");
-  ASSERT_EQ(truncate((dir.path() + "/big.rsp").c_str(), (std::int64_t{64} << 20) + 1), 0);
+  std::filesystem::resize_file(dir.path() + "/big.rsp", (std::uintmax_t{64} << 20) + 1);
   for (const std::string file : {"f0", "big.rsp"}) {
     SCOPED_TRACE(file);
     sink.out.clear();

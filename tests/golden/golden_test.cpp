@@ -248,10 +248,13 @@ void Update(const fs::path& source, const std::string& name, const Expectations&
 
 class GoldenTest : public testing::TestWithParam<std::string> {};
 
-TEST_P(GoldenTest, Conversion) {
-  const fs::path source = kGoldenDir / GetParam();
+// Runs the case in a scratch copy of its input, in-process or as the
+// program itself (kiln, or kiln.exe: its own console and exit code), and
+// checks the run against the expectations.
+void RunCase(const std::string& name, bool as_program) {
+  const fs::path source = kGoldenDir / name;
   kiln_test::TempDir scratch;
-  const fs::path work = scratch.path();
+  const fs::path work = kiln_test::Utf8Path(scratch.path());
 
   // The input: everything but the case description.
   for (const auto& item : fs::recursive_directory_iterator(source)) {
@@ -259,6 +262,8 @@ TEST_P(GoldenTest, Conversion) {
     if (IsCaseDescription(relative)) continue;
     if (item.is_directory())
       fs::create_directories(work / relative);
+    else if (fs::exists(work / relative))
+      GTEST_SKIP() << "the input holds names that differ only in letter case, which this file system takes for one";
     else
       fs::copy_file(item.path(), work / relative);
   }
@@ -266,26 +271,39 @@ TEST_P(GoldenTest, Conversion) {
   run.before = Snapshot(work);
 
   std::vector<std::string> args = ReadArguments(source / "args");
-  std::vector<const char*> argv{"kiln"};
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  CaptureSink sink;
-  {
-    kiln_test::ScopedChdir cwd(work.string());
-    run.exit_code = KilnMain(static_cast<int>(argv.size()), argv.data(), sink);
+  if (as_program) {
+    const kiln_test::ConversionResult result = kiln_test::RunProgram(args, scratch.path());
+    run.exit_code = result.exit_code;
+    run.out = result.out;
+    run.err = result.err;
+  } else {
+    std::vector<const char*> argv{"kiln"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    CaptureSink sink;
+    {
+      kiln_test::ScopedChdir cwd(scratch.path());
+      run.exit_code = KilnMain(static_cast<int>(argv.size()), argv.data(), sink);
+    }
+    run.out = sink.out;
+    run.err = sink.err;
   }
-  run.out = sink.out;
-  run.err = sink.err;
   run.after = Snapshot(work);
 
   const Expectations expected = ReadExpectations(source);
   const std::vector<std::string> mismatches = Mismatches(expected, run);
   if (mismatches.empty()) return;
-  if (EnvironmentSays("KILN_UPDATE_GOLDEN")) {
-    Update(source, GetParam(), expected, run);
+  if (!as_program && EnvironmentSays("KILN_UPDATE_GOLDEN")) {
+    Update(source, name, expected, run);
     return;
   }
   for (const std::string& mismatch : mismatches) ADD_FAILURE() << mismatch;
 }
+
+TEST_P(GoldenTest, Conversion) { RunCase(GetParam(), false); }
+
+// The program gives the same bytes on standard output and standard error
+// as the conversion in-process, and the same exit code and files.
+TEST_P(GoldenTest, Program) { RunCase(GetParam(), true); }
 
 // The update accepts what it may without the second flag, and names what it
 // may not: each case changes the expectations of a small made-up case.

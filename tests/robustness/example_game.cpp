@@ -129,4 +129,11 @@ void ExpectEndsWithOneFatal(const std::string& out) {
   }
 }
 
+void ExpectFailedCleanly(const ExampleGame& game, const ConversionResult& r, const std::string& tail) {
+  EXPECT_EQ(r.exit_code, 1);
+  ExpectEndsWithOneFatal(r.out);
+  ExpectEndsWith(r.out, tail);
+  EXPECT_EQ(Differences(game.earlier_output(), game.Output()), std::vector<std::string>{});
+}
+
 }  // namespace kiln_test

@@ -60,4 +60,8 @@ void ExpectEndsWith(const std::string& out, const std::string& tail);
 // last (only its context lines follow it).
 void ExpectEndsWithOneFatal(const std::string& out);
 
+// A run of `game` that failed cleanly: exit code 1, one fatal message, the
+// output ending with `tail`, and the earlier output as it was.
+void ExpectFailedCleanly(const ExampleGame& game, const ConversionResult& r, const std::string& tail);
+
 }  // namespace kiln_test

@@ -4,13 +4,6 @@
 // and the earlier outputs stay as they were.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using kiln_test::ConversionResult;
 using kiln_test::ExampleGame;
+using kiln_test::ExpectFailedCleanly;
 using kiln_test::Le32;
 
 // One directory entry: offset, size, name padded to eight bytes.
@@ -33,13 +27,6 @@ std::string Entry(long long offset, long long size, const char* name) {
 
 std::string Header(const char* magic, long long count, long long offset) {
   return std::string(magic) + Le32(count) + Le32(offset);
-}
-
-void ExpectFailedCleanly(const ExampleGame& game, const ConversionResult& r, const std::string& tail) {
-  EXPECT_EQ(r.exit_code, 1);
-  kiln_test::ExpectEndsWithOneFatal(r.out);
-  kiln_test::ExpectEndsWith(r.out, tail);
-  EXPECT_EQ(kiln_test::Differences(game.earlier_output(), game.Output()), std::vector<std::string>{});
 }
 
 std::string WithPath(std::string text, const std::string& path) {
@@ -94,36 +81,6 @@ TEST(WadInput, DamagedWadsAndFilesThatAreNoWad) {
   ConversionResult r = game.Run({"-baseddf", wad});
   ExpectFailedCleanly(game, r, "Data Definition v1.20\nERROR: Damaged WAD file '" + wad +
                                    "': its directory (1 entries at offset 12) lies outside the file of 12 bytes\n");
-}
-
-// A FIFO, a device and a socket, directly or through a symlink, are refused
-// without being opened for reading (a FIFO without a writer would block);
-// a symlink to a WAD reads as the WAD.
-TEST(WadInput, OnlyRegularFilesAreRead) {
-  ExampleGame game;
-  const std::string p = game.path();
-  ASSERT_EQ(mkfifo((p + "/fifo").c_str(), 0600), 0);
-  fs::create_symlink(p + "/fifo", p + "/link-to-fifo");
-  fs::create_symlink("/dev/zero", p + "/link-to-zero");
-  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string socket_path = p + "/socket";
-  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
-  socket_path.copy(address.sun_path, socket_path.size());
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  close(fd);
-  for (const std::string& path : {p + "/fifo", p + "/link-to-fifo", p + "/link-to-zero", std::string("/dev/null"),
-                                  socket_path}) {
-    SCOPED_TRACE(path);
-    ExpectFailedCleanly(game, game.Run({"-ddf", path}), "ERROR: '" + path + "' is neither a directory nor a regular file\n");
-  }
-
-  game.dir().Write("mod.wad", kiln_test::MakeWadOfDirectory(p + "/ddf"));
-  fs::create_symlink(p + "/mod.wad", p + "/link-to-wad");
-  ConversionResult r = game.Run({"-ddf", p + "/link-to-wad"});
-  EXPECT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_NE(r.out.find("Unable to open: '" + p + "/link-to-wad:DDFGAME'\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

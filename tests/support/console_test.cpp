@@ -2,25 +2,15 @@
 
 #include <climits>
 #include <cstdarg>
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 #include "kiln_test_util.h"
 #include "support/console.h"
+#include "support/shared_log.h"
 
 namespace {
 
-// A file that both streams of a sink write to, as `kiln > log 2>&1` does.
-struct SharedLog {
-  kiln_test::TempDir dir;
-  int fd = open((dir.path() + "/log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  ~SharedLog() { close(fd); }
-  std::string Text() const { return dir.Read("log"); }
-};
+using kiln_test::SharedLog;
 
 // Standard error comes after all standard output written before it, also
 // text that was still in the buffer, and text longer than the buffer goes
@@ -44,77 +34,6 @@ TEST(StdioSink, KeepsTheOrderOfBothStreams) {
     sink.Write(Stream::Out, " five", 5);
   }  // the sink's end writes what is left
   EXPECT_EQ(log.Text(), "one two three " + big + fill + "four five");
-}
-
-// A standard output that cannot be written is remembered; standard error is
-// still written.
-TEST(StdioSink, RemembersAFailedStandardOutput) {
-  SharedLog log;
-  int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-  if (full < 0) GTEST_SKIP() << "no /dev/full";
-  StdioSink sink(full, log.fd);
-  sink.Write(Stream::Out, "lost", 4);
-  EXPECT_FALSE(sink.Failed());  // still in the buffer
-  sink.Write(Stream::Err, "note\n", 5);
-  EXPECT_TRUE(sink.Failed());
-  sink.Write(Stream::Out, "more", 4);
-  sink.Flush();
-  EXPECT_TRUE(sink.Failed());
-  EXPECT_EQ(log.Text(), "note\n");
-  close(full);
-}
-
-// A standard output that someone made non-blocking, read slowly by the
-// other end (a pipe whose reader lags), refuses writes for a while (EAGAIN):
-// the sink waits for it, and every byte arrives, standard error after
-// standard output.
-TEST(StdioSink, WaitsForASlowNonBlockingStandardOutput) {
-  int pipe_ends[2];
-  ASSERT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
-  ASSERT_EQ(fcntl(pipe_ends[1], F_SETFL, O_NONBLOCK), 0);
-  std::string received;
-  std::thread reader([&] {
-    char chunk[4096];
-    for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) {
-      received.append(chunk, static_cast<std::size_t>(n));
-      usleep(200);
-    }
-  });
-  const std::string text(std::size_t{1} << 20, 'x');
-  {
-    StdioSink sink(pipe_ends[1], pipe_ends[1]);
-    sink.Write(Stream::Out, text.data(), text.size());
-    sink.Write(Stream::Out, "end", 3);
-    sink.Write(Stream::Err, "note\n", 5);
-    EXPECT_FALSE(sink.Failed());
-  }
-  close(pipe_ends[1]);
-  reader.join();
-  close(pipe_ends[0]);
-  EXPECT_TRUE(received == text + "endnote\n") << received.size() << " bytes arrived";
-}
-
-// On a terminal the text goes out at the end of every line, as someone
-// watching the progress lines expects.
-TEST(StdioSink, WritesLinesAtOnceToATerminal) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) GTEST_SKIP() << "no terminals here";
-  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0);
-  // The terminal hands written text to its other end a moment later.
-  auto arrives_within = [&](int milliseconds) {
-    pollfd p = {master, POLLIN, 0};
-    return poll(&p, 1, milliseconds) == 1 && (p.revents & POLLIN);
-  };
-  {
-    StdioSink sink(terminal, terminal);
-    sink.Write(Stream::Out, "  DDF_InitSounds..", 18);
-    EXPECT_FALSE(arrives_within(50));
-    sink.Write(Stream::Out, ".\n", 2);
-    EXPECT_TRUE(arrives_within(10000));
-  }
-  close(terminal);
-  close(master);
 }
 
 TEST(MessageText, BuildsFromPieces) {

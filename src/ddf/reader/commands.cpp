@@ -391,11 +391,12 @@ void DDF_ParseWhenAppear(Kiln&, const char* value, uint32_t& destination) {
 
 void DDF_ParseBitSet(Kiln&, const char* value, uint32_t& destination) {
   // A number keeps its low 32 bits, as scanning it into an int does, so
-  // 0xFFFFFFFF sets every bit.
-  char* end = nullptr;
-  long long number = std::strtoll(value, &end, 0);
-  if (end != value) {
-    destination = static_cast<uint32_t>(static_cast<unsigned long long>(number));
+  // 0xFFFFFFFF sets every bit. Whether there is one is told by ReadInteger,
+  // which reads as the C standard says strtoll does ("0x" is a 0), where
+  // the C library of Windows does not.
+  int32_t leading;
+  if (ReadInteger(value, 0, &leading)) {
+    destination = static_cast<uint32_t>(static_cast<unsigned long long>(std::strtoll(value, nullptr, 0)));
     return;
   }
   uint32_t set = 0;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "support/console.h"
 #include "support/input_file.h"
 #include "support/kiln.h"
+#include "support/platform.h"
 
 namespace {
 
@@ -40,18 +40,22 @@ DefinitionSource::DefinitionSource(Kiln& run, const std::string& path) : path_(p
   // A path that cannot be looked at (missing, under a file, a loop of
   // symbolic links, no permission) reads as a directory whose files are all
   // missing.
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    const int error = errno;
-    presence_ = error == ENOENT || error == ENOTDIR ? Presence::kMissing : Presence::kUnreadable;
-    problem_ = std::strerror(error);
-    return;
+  switch (platform::KindOfPath(path)) {
+    case platform::PathKind::kMissing:
+      presence_ = Presence::kMissing;
+      return;
+    case platform::PathKind::kUnknown:
+      presence_ = Presence::kUnreadable;
+      problem_ = platform::WhyNotLookedAt(path);
+      return;
+    case platform::PathKind::kDirectory:
+      if (!platform::DirectoryReadable(path, &problem_)) presence_ = Presence::kUnreadable;
+      return;
+    case platform::PathKind::kOther:
+      LogFatal(run, "'%s' is neither a directory nor a regular file\n", path.c_str());
+    case platform::PathKind::kRegular:
+      break;
   }
-  if (S_ISDIR(st.st_mode)) {
-    if (!DirectoryReadable(path, &problem_)) presence_ = Presence::kUnreadable;
-    return;
-  }
-  if (!S_ISREG(st.st_mode)) LogFatal(run, "'%s' is neither a directory nor a regular file\n", path.c_str());
 
   auto wad = std::make_unique<WadFile>();
   std::string problem;
@@ -120,7 +124,10 @@ DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char
   file.name = file_name;
   std::string path = path_ + '/' + file_name;
   InputText text;
-  InputStatus status = ReadInputFile(path, kDefinitionFileLimit, &text);
+  // The name exactly as written, also where file names ignore letter case,
+  // so that messages name the file as the directory does.
+  constexpr platform::NameMatch kExact = platform::NameMatch::kExact;
+  InputStatus status = ReadInputFile(path, kDefinitionFileLimit, &text, nullptr, kExact);
   if (status == InputStatus::kMissing || status == InputStatus::kNotRegular || status == InputStatus::kUnreadable) {
     // THINGS.DDF, as mods unpacked from old archives name their files. Only
     // a regular file serves; one that the lower-case name cannot be read
@@ -129,7 +136,7 @@ DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char
     if (!found.empty() && found != file_name) {
       file.name = found;
       path = path_ + '/' + found;
-      status = ReadInputFile(path, kDefinitionFileLimit, &text);
+      status = ReadInputFile(path, kDefinitionFileLimit, &text, nullptr, kExact);
     }
   }
   file.path = path;

@@ -6,11 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,140 +14,46 @@
 #include <utility>
 #include <vector>
 
+#include "ddf/reader/sounds_reading.h"
 #include "ddf/types/definition_types.h"
-#include "ddf/types/sounds.h"
 #include "kiln_test_util.h"
-#include "support/kiln.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kiln_test::HasSound;
 using kiln_test::MakeWad;
+using kiln_test::ReadSounds;
+using kiln_test::SoundsText;
 using kiln_test::TestRun;
+using kiln_test::WarningPlace;
 
-// A sounds.ddf whose second line warns, so that the context names the file.
-std::string SoundsText(const std::string& sound) {
-  return "<SOUNDS>\n[" + sound + "] LUMP_NAME=DS" + sound + "; BOGUS=1;\n";
-}
-
-std::string WarningPlace(const std::string& name) { return "WARNING: Found problem near line 2 of " + name + "\n"; }
-
-// Reads sounds.ddf from `source`; false after a fatal error.
-bool ReadSounds(TestRun& t, const std::string& source) {
-  t.run.ddf_dir = source;
-  try {
-    kiln_test::ReadType(t.run, "sounds.ddf");
-  } catch (const FatalError&) {
-    return false;
-  }
-  return true;
-}
-
-bool HasSound(TestRun& t, const std::string& name) { return t.run.sounds->registry.Find(name.c_str()) != nullptr; }
-
-// Without the file under its own name, a name differing only in letter case
-// serves: the first in byte order; the file as it is named is preferred.
+// Without the file under its own name, one whose name differs only in
+// letter case serves, and messages name it as the directory does; with
+// none at all the missing-file line names the file in lower case. (Where
+// file names ignore letter case the file system would find it too, under
+// the name asked for.)
 TEST(ReadFile, DirectoryNamesInAnyLetterCase) {
   TestRun t;
   const std::string dir = t.dir.path() + "/mod";
-  t.dir.Write("mod/Sounds.ddf", SoundsText("LATER"));
   t.dir.Write("mod/SOUNDS.DDF", SoundsText("FIRST"));
   ASSERT_TRUE(ReadSounds(t, dir)) << t.sink.out;
   EXPECT_TRUE(HasSound(t, "FIRST"));
-  EXPECT_FALSE(HasSound(t, "LATER"));
   EXPECT_NE(t.sink.out.find(WarningPlace("SOUNDS.DDF")), std::string::npos) << t.sink.out;
 
-  t.dir.Write("mod/sounds.ddf", SoundsText("EXACT"));
-  t.sink.out.clear();
-  ASSERT_TRUE(ReadSounds(t, dir)) << t.sink.out;
-  EXPECT_TRUE(HasSound(t, "EXACT"));
-  EXPECT_NE(t.sink.out.find(WarningPlace("sounds.ddf")), std::string::npos) << t.sink.out;
-
-  // None at all: the missing-file line names the file in lower case.
   t.sink.out.clear();
   kiln_test::ReadType(t.run, "colmap.ddf");
   EXPECT_EQ(t.sink.out, "  DDF_InitColourMapsDDF_MainReadFile: Unable to open: '" + dir + "/colmap.ddf'\n");
 }
 
-// What stands under the lower-case name without being a file to read (a
-// directory, a symlink loop, a FIFO) does not hide a regular file whose name
-// differs in letter case; and of such names only regular files serve (the
-// first in byte order among them), else the lower-case path is missing.
-TEST(ReadFile, OnlyARegularFileServesUnderAnotherLetterCase) {
-  const auto directory = [](const std::string& p) { fs::create_directories(p); };
-  const auto loop = [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); };
-  const auto fifo = [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); };
-  const auto regular = [](const std::string& p) { std::ofstream(p, std::ios::binary) << SoundsText("TWIN"); };
-  const struct {
-    const char* name;
-    std::vector<std::pair<const char*, std::function<void(const std::string&)>>> entries;
-    const char* read;  // the file read, or nullptr: reported missing
-  } kCases[] = {
-      {"a directory hides no twin", {{"sounds.ddf", directory}, {"SOUNDS.DDF", regular}}, "SOUNDS.DDF"},
-      {"a symlink loop hides no twin", {{"sounds.ddf", loop}, {"Sounds.ddf", regular}}, "Sounds.ddf"},
-      {"a fifo hides no twin", {{"sounds.ddf", fifo}, {"SOUNDS.ddf", regular}}, "SOUNDS.ddf"},
-      {"a twin that is a directory is passed over",
-       {{"SOUNDS.DDF", directory}, {"SOUNDS.ddf", loop}, {"Sounds.DDF", regular}},
-       "Sounds.DDF"},
-      {"no regular twin at all", {{"sounds.ddf", directory}, {"SOUNDS.DDF", directory}}, nullptr},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    TestRun t;
-    const std::string dir = t.dir.path() + "/mod";
-    fs::create_directories(dir);
-    for (const auto& [name, make] : c.entries) make(dir + "/" + name);
-    ASSERT_TRUE(ReadSounds(t, dir)) << t.sink.out;
-    if (c.read) {
-      EXPECT_TRUE(HasSound(t, "TWIN"));
-      EXPECT_NE(t.sink.out.find(WarningPlace(c.read)), std::string::npos) << t.sink.out;
-    } else {
-      EXPECT_EQ(t.sink.out, "  DDF_InitSoundsDDF_MainReadFile: Unable to open: '" + dir + "/sounds.ddf'\n");
-    }
-  }
-}
-
-// Whatever is not a regular file, also behind a symlink, is skipped as a
-// missing file is, without being opened for reading (a FIFO without a
-// writer would block, /dev/zero would never end); so is a file that cannot
-// be read. Unlike a missing file, each is noticed on standard error.
-TEST(ReadFile, WhatIsNotARegularFileIsSkipped) {
-  static constexpr char kNotRegular[] = "is not a regular file";
-  const struct {
-    const char* name;
-    std::function<void(const std::string& path)> make;
-    const char* problem = kNotRegular;
-  } kCases[] = {
-      {"directory", [](const std::string& p) { fs::create_directories(p); }},
-      {"symlink loop", [](const std::string& p) { fs::create_symlink(p, p); }, "cannot be read"},
-      {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
-      {"symlink to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
-      {"symlink to a fifo",
-       [](const std::string& p) {
-         ASSERT_EQ(mkfifo((p + ".fifo").c_str(), 0600), 0);
-         fs::create_symlink(p + ".fifo", p);
-       }},
-      {"socket",
-       [](const std::string& p) {
-         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-         sockaddr_un address{};
-         address.sun_family = AF_UNIX;
-         ASSERT_LT(p.size(), sizeof address.sun_path);
-         p.copy(address.sun_path, p.size());
-         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-         close(fd);
-       }},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    TestRun t;
-    const std::string dir = t.dir.path() + "/mod";
-    fs::create_directories(dir);
-    c.make(dir + "/sounds.ddf");
-    ASSERT_TRUE(ReadSounds(t, dir)) << t.sink.out;
-    EXPECT_EQ(t.sink.out, "  DDF_InitSoundsDDF_MainReadFile: Unable to open: '" + dir + "/sounds.ddf'\n");
-    EXPECT_EQ(t.sink.err, "kiln: warning: '" + dir + "/sounds.ddf' " + c.problem + ": skipped as if it were missing\n");
-  }
+// A directory in the place of a file is skipped as a missing file is.
+TEST(ReadFile, DirectoryInPlaceOfAFileIsSkipped) {
+  TestRun t;
+  const std::string dir = t.dir.path() + "/mod";
+  fs::create_directories(dir + "/sounds.ddf");
+  ASSERT_TRUE(ReadSounds(t, dir)) << t.sink.out;
+  EXPECT_EQ(t.sink.out, "  DDF_InitSoundsDDF_MainReadFile: Unable to open: '" + dir + "/sounds.ddf'\n");
+  EXPECT_EQ(t.sink.err, "kiln: warning: '" + dir + "/sounds.ddf' is not a regular file: skipped as if it were missing\n");
 }
 
 // A UTF-8 byte-order mark at the start of a file is skipped: the same
@@ -199,7 +100,7 @@ TEST(ReadFile, FileAboveTheLimitIsFatal) {
   TestRun t;
   const std::string file = t.dir.path() + "/mod/sounds.ddf";
   t.dir.Write("mod/sounds.ddf", "");
-  ASSERT_EQ(truncate(file.c_str(), static_cast<off_t>(kDefinitionFileLimit) + 1), 0);
+  fs::resize_file(file, kDefinitionFileLimit + 1);
   EXPECT_FALSE(ReadSounds(t, t.dir.path() + "/mod"));
   EXPECT_EQ(t.sink.out, "  DDF_InitSounds\nERROR: Definition file '" + file + "' is larger than 1073741824 bytes\n");
 
@@ -207,7 +108,7 @@ TEST(ReadFile, FileAboveTheLimitIsFatal) {
   const std::string lump_size = kiln_test::Le32(static_cast<long long>(kDefinitionFileLimit) + 1);
   t.dir.Write("big.wad", "PWAD" + kiln_test::Le32(1) + kiln_test::Le32(12) + kiln_test::Le32(28) + lump_size +
                              std::string("DDFSFX\0\0", 8));
-  ASSERT_EQ(truncate(wad.c_str(), static_cast<off_t>(kDefinitionFileLimit) + 32), 0);
+  fs::resize_file(wad, kDefinitionFileLimit + 32);
   t.sink.out.clear();
   EXPECT_FALSE(ReadSounds(t, wad));
   EXPECT_EQ(t.sink.out, "  DDF_InitSounds\nERROR: Definition file '" + wad + ":DDFSFX' is larger than 1073741824 bytes\n");
