@@ -52,6 +52,7 @@ namespace {
 
 // What a name key makes of each byte: its upper-case form, and whether it
 // is kept (1) or left out as a blank (0).
+// Instructions against UpperCase and IsBlank per byte: 0.98 (real); CPU 0.99 to 1.01, kiln_bench at 32000 units.
 struct NameChars {
   char upper[256];
   unsigned char kept[256];
