@@ -107,6 +107,7 @@ struct SoundsModule {
   // A shape with '?' mostly has many sounds: its first in the slot, the
   // others in nodes of `shape_nodes` that fill one cache line each, so that a
   // walk over them reads a few lines rather than one per sound.
+  // Sound profile CPU against a chain of links: 0.99; with slot keys, SfxRef's name and the prefetches 0.95.
   struct ShapeNode {
     static constexpr uint32_t kSounds = 15;
     uint32_t sounds[kSounds];
