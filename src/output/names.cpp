@@ -1,7 +1,6 @@
 #include "output/names.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -177,10 +176,7 @@ ThingClassNames::ThingClassNames(Kiln& run) {
   const ThingsModule& things = *run.things;
   const LiveView<ThingDef> live_things = things.registry.Live();
   const std::size_t live = static_cast<std::size_t>(live_things.size());
-  std::size_t size = 16;
-  while (size < live * 2) size *= 2;
-  slots_.resize(size);
-  shift_ = 64 - std::countr_zero(size);
+  names_.reserve(live);
   live_.reserve(live);
   char text[32];
   // Most names are "Thing" with up to six digits.
@@ -189,16 +185,9 @@ ThingClassNames::ThingClassNames(Kiln& run) {
   for (auto [thing, index] : live_things) {
     const char* fixed = FixedClassName(thing);
     const uint32_t name = AddName(fixed ? std::string_view(fixed) : IndexClassName(text, index));
-    live_.push_back(Slot{&thing, name});
-    std::size_t i = Home(&thing);
-    while (slots_[i].thing) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = live_.back();
+    live_.push_back(LiveName{&thing, name});
+    names_.emplace(&thing, name);
   }
-}
-
-// Fibonacci hashing of the address (its low bits are alignment).
-std::size_t ThingClassNames::Home(const ThingDef* thing) const {
-  return static_cast<std::size_t>((reinterpret_cast<uintptr_t>(thing) * 0x9E3779B97F4A7C15ull) >> shift_);
 }
 
 uint32_t ThingClassNames::AddName(std::string_view name) {
@@ -209,8 +198,8 @@ uint32_t ThingClassNames::AddName(std::string_view name) {
 }
 
 const char* ThingClassNames::Name(const ThingDef& thing) const {
-  for (std::size_t i = Home(&thing); slots_[i].thing; i = (i + 1) & (slots_.size() - 1))
-    if (slots_[i].thing == &thing) return arena_.data() + slots_[i].name;
+  const auto found = names_.find(&thing);
+  if (found != names_.end()) return arena_.data() + found->second;
   // Not live: the address of the thing is not in the table.
   const char* fixed = FixedClassName(thing);
   return fixed ? fixed : arena_.data() + other_name_;

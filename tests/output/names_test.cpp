@@ -69,8 +69,8 @@ TEST_F(NamesTest, ClassIndexCountsHiddenEntriesAndMovesWithRedefinitions) {
   EXPECT_STREQ(names.Name(copy), "Thing4");
 }
 
-// Enough things for the table to grow and its probe chains to wrap; the
-// names in registry order are those of the forward declarations.
+// Every thing of a large registry has its own name; the names in registry
+// order are those of the forward declarations.
 TEST_F(NamesTest, EveryThingOfALargeRegistryFindsItsOwnName) {
   std::vector<ThingDef*> things;
   for (int i = 0; i < 5000; ++i) things.push_back(Thing(StringPrintf("T%d", i).c_str()));

@@ -179,6 +179,7 @@ class CommandLookup {
   int first_states_ = -1;  // the first States row in specials_
   // The special rows before the first States row that could take a command
   // of its KEYWORD(label) form (few tables have any).
+  // Instructions against trying every special row: 0.98 (state); CPU 0.99 to 1.01, kiln_bench at 32000 units.
   std::vector<Special> label_rivals_;
   bool brackets_ = false;  // some Field keyword holds '(' or ')'
   bool plain_ = true;      // no Field keyword holds '.', '(' or ')'

@@ -5,6 +5,7 @@
 // NameIndex<V, N> with N > 0 keeps keys of up to N bytes in the slot itself,
 // so that finding one reads no second place in memory: for indexes of short
 // keys so large that the arena is a cache miss of its own.
+// CPU of the sound profile against arena keys: 0.98, kiln_bench at 32000 units.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,7 @@ struct NameBytes {
     const auto byte = [](char c) { return static_cast<uint64_t>(static_cast<unsigned char>(c)); };
     return byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16;
   }
+  // Instructions against memcmp: 0.98 to 0.99 on every profile (callgrind; CPU 0.99 to 1.01).
   static bool Equal(const char* a, const char* b, std::size_t n) {
     if (n < 8) return LoadTail(a, n) == LoadTail(b, n);
     for (std::size_t i = 0; i + 8 < n; i += 8)

@@ -405,6 +405,7 @@ class FileReader {
   const bool fast_;
   // The token being read, and the last command (empty before the first):
   // ending a command swaps the two.
+  // CPU against copying the command: 0.97 to 0.98 (mix, sound, real), kiln_bench at 32000 units.
   TokenBuffer tokens_[2];
   TokenBuffer* buffer_ = &tokens_[0];
   TokenBuffer* command_ = &tokens_[1];

@@ -131,6 +131,23 @@ TEST(NameIndex, KeysAreCopiedAndComparedWhole) {
 
 // Keys hashed while they are built must hash as NameKeyHash hashes the
 // finished key, for every length (the buffer spills past 64 characters).
+// The word-wise compare answers as memcmp does for every length the hash
+// and compare split differently (one word, two overlapping ones, several),
+// with a difference at each place, in each bit of a byte.
+TEST(NameBytes, EqualAgreesWithMemcmp) {
+  for (std::size_t n = 0; n <= 26; ++n) {
+    const std::string a = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ").substr(0, n);
+    EXPECT_TRUE(NameBytes::Equal(a.data(), a.data(), n)) << n;
+    EXPECT_TRUE(NameBytes::Equal(a.data(), std::string(a).data(), n)) << n;
+    for (std::size_t at = 0; at < n; ++at)
+      for (int bit : {0, 5, 7}) {
+        std::string b = a;
+        b[at] = static_cast<char>(b[at] ^ (1 << bit));
+        EXPECT_FALSE(NameBytes::Equal(a.data(), b.data(), n)) << n << " at " << at << " bit " << bit;
+      }
+  }
+}
+
 TEST(NameKeyScan, MakesTheKeyAndItsHash) {
   struct Case {
     std::string name;

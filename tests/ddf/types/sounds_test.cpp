@@ -221,9 +221,9 @@ TEST_F(SoundsTest, ResolveByNameAndPattern) {
   EXPECT_EQ(DDF_SfxResolve(t.run, "PAIN1"), &Sound("PAIN1")->self_ref) << "one sound: its own reference";
 }
 
-// A reference keeps its first sound's name for the writers, short names in a
-// copy of their own: on both sides of that limit, and through a reference to
-// several sounds, the name is the sound's whole name.
+// A reference keeps its first sound's name for the writers: for short and
+// long names, and through a reference to several sounds, the name is the
+// sound's whole name.
 TEST_F(SoundsTest, ReferencesGiveTheWholeNameOfTheirFirstSound) {
   const std::string names[] = {"a", "b2345678901234", "c23456789012345", "d234567890123456",
                                "e2345678901234567", std::string("f") + std::string(60, 'x')};
