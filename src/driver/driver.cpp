@@ -203,6 +203,7 @@ int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end) 
     LogDiagnosticSummary(run);
     // A run that ends otherwise is released: the OutputSet removes what it
     // made (-strict).
+    // CPU time against releasing everything: 0.94 (state) to 1.00 (text), kiln_bench at 32000 units.
     if (code == 0 && end == RunEnd::ExitProcess) std::exit(Finish(sink, 0));
   } catch (const std::bad_alloc&) {
     // Memory for the standard containers ran out (checked allocations end

@@ -92,6 +92,7 @@ int FileOps::Sync(int fd) { return fsync(fd); }
 void FileOps::StartWriteBack([[maybe_unused]] int fd, [[maybe_unused]] std::uint64_t offset,
                              [[maybe_unused]] std::uint64_t length) {
 #ifdef SYNC_FILE_RANGE_WRITE
+  // Wall time against no early write-out: 0.96 (define, state) to 0.98 (mix, warn), kiln_bench at 32000 units on ext4.
   sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 #endif
 }

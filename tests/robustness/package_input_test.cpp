@@ -108,7 +108,7 @@ Package MakePackage(const std::string& text, bool deflated, bool zip64) {
   return p;
 }
 
-void ExpectFailedCleanly(const ExampleGame& game, const ConversionResult& r, const std::string& out) {
+void ExpectFailedWithOutput(const ExampleGame& game, const ConversionResult& r, const std::string& out) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, out);
   EXPECT_EQ(kiln_test::Differences(game.earlier_output(), game.Output()), std::vector<std::string>{});
@@ -256,14 +256,14 @@ TEST(PackageInput, DamagedPackages) {
     kiln_test::ReplaceAll(message, "{crc^1}", StringPrintf("%08x", made.crc ^ 1));
     kiln_test::ReplaceAll(message, "{crc}", StringPrintf("%08x", made.crc));
     kiln_test::ReplaceAll(message, "$", package);
-    ExpectFailedCleanly(game, game.Run({"-ddf", package}), (c.in_entry ? before_things : before_pass) + message);
+    ExpectFailedWithOutput(game, game.Run({"-ddf", package}), (c.in_entry ? before_things : before_pass) + message);
   }
 
   // A damaged package as the base stops the run before the base pass.
   Package p = MakePackage(things, true, false);
   p.bytes.pop_back();
   game.dir().Write("mod.pk3", p.bytes);
-  ExpectFailedCleanly(game, game.Run({"-baseddf", package}),
+  ExpectFailedWithOutput(game, game.Run({"-baseddf", package}),
                       "Data Definition v1.20\nERROR: Damaged package '" + package +
                           "': no end record (end of central directory) at its end\n");
 }
