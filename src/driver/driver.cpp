@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <strings.h>
 
 #include "ddf/reader/read_file.h"
 #include "ddf/states/states.h"
@@ -13,6 +12,7 @@
 #include "driver/options.h"
 #include "output/output_file.h"
 #include "output/writers.h"
+#include "support/ascii.h"
 #include "support/grow_array.h"
 #include "support/input_file.h"
 #include "support/kiln.h"
@@ -122,7 +122,7 @@ int RunConversion(Kiln& run, int argc, const char* const argv[]) {
   Z_AddFlushHandler(run, GrowArray_TrimAll);
 
   const char* format = ArgumentValue(run, "-diagnostics");
-  run.diagnostics.gcc_lines = format && strcasecmp(format, kGccDiagnostics) == 0;
+  run.diagnostics.gcc_lines = format && EqualIgnoringCase(format, kGccDiagnostics);
   const bool check = FindArgument(run, "-check") != 0;
   const bool strict = FindArgument(run, "-strict") != 0;
   if (check) OutputCheckOnly(run);

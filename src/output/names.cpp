@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <strings.h>
 
 #include "ddf/reader/commands.h"
 #include "ddf/types/keys.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
+#include "support/ascii.h"
 #include "support/kiln.h"
 
 namespace {
@@ -87,8 +87,7 @@ const char* FixedClassName(const ThingDef& thing) {
   if (thing.playernum == 1) return "DoomPlayer";
   const std::string_view name(thing.name.c_str());  // up to a NUL, as the C string compare reads it
   for (const FixedClass& row : kFixedClasses)
-    if (name.size() == row.thing.size() && strncasecmp(name.data(), row.thing.data(), name.size()) == 0)
-      return row.class_name;
+    if (EqualIgnoringCase(name, row.thing)) return row.class_name;
   return nullptr;
 }
 
@@ -147,7 +146,7 @@ void AppendLiteral(std::string& out, const char* text, char quote) {
 // preprocessor joins the next line to one that ends in a backslash, also
 // when only white space follows the backslash, so a text that ends so gets
 // a full stop after it.
-bool IsHorizontalSpace(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+bool IsHorizontalSpace(char c) { return IsSpace(c) && !IsLineBreak(c); }
 
 // Whether the comment text [text, end) would continue onto the next line.
 bool ContinuesLine(const char* text, const char* end) {
@@ -166,7 +165,7 @@ void AppendComment(std::string& out, const char* text) {
   std::size_t start = out.size();
   out += text;
   for (std::size_t i = start; i < out.size(); ++i)
-    if (out[i] == '\n' || out[i] == '\r') out[i] = ' ';
+    if (IsLineBreak(out[i])) out[i] = ' ';
   if (ContinuesLine(out.data() + start, out.data() + out.size())) out += '.';
 }
 

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "output/output_file.h"
+#include "support/ascii.h"
 #include "support/console.h"
 
 inline void OutWrite(OutputFile& file, std::string_view text) { OutputAppend(file, text); }
@@ -50,7 +51,6 @@ struct Conversion {
   std::size_t end = 0;
 };
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Flags, width, precision and length modifiers: what stands between '%' and the letter.
 constexpr bool IsSpecChar(char c) { return std::string_view("-+ #0123456789.hlzjtL").find(c) != std::string_view::npos; }
 

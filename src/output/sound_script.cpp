@@ -1,6 +1,5 @@
 // sndinfo.txt: one line per live sound, mapping its name to its lump.
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -8,14 +7,13 @@
 #include "output/names.h"
 #include "output/print.h"
 #include "output/writers.h"
+#include "support/ascii.h"
 #include "support/console.h"
 #include "support/kiln.h"
 
 namespace {
 
 // One sound is one line: line breaks become spaces.
-bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
-
 std::string_view OneLine(const char* text, std::string& buffer) {
   std::string_view view(text);
   if (std::none_of(view.begin(), view.end(), IsLineBreak)) return view;
@@ -29,7 +27,7 @@ std::string_view OneLine(const char* text, std::string& buffer) {
 // quote or a backslash is written quoted, any other exactly as it is.
 bool NeedsQuotes(std::string_view lump) {
   for (char c : lump)
-    if (std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '\\') return true;
+    if (IsSpace(c) || c == '"' || c == '\\') return true;
   return false;
 }
 

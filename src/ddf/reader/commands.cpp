@@ -7,20 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
-#include <strings.h>
 
-
+#include "support/ascii.h"
 #include "support/console.h"
 #include "support/kiln.h"
 #include "support/report.h"
-
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsBlank(char c) { return c == ' ' || c == '_'; }
-
-
-}  // namespace
 
 int DDF_NameCompare(const char* a, const char* b) {
   for (;;) {
@@ -254,7 +245,7 @@ float SlopeFromDegrees(float degrees) {
 
 const char* ReadInteger(const char* text, int base, int32_t* out) {
   const char* p = text;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  while (IsSpace(*p)) ++p;
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
   const auto digit = [](char c) -> int {
@@ -295,9 +286,9 @@ int32_t LeadingDecimal(const char* text) {
 void DDF_ParseInteger(Kiln&, const char* value, int32_t& destination) { ReadInteger(value, 0, &destination); }
 
 void DDF_ParseBoolean(Kiln& run, const char* value, int32_t& destination) {
-  if (strcasecmp(value, "TRUE") == 0 || std::strcmp(value, "1") == 0)
+  if (EqualIgnoringCase(value, "TRUE") || std::strcmp(value, "1") == 0)
     destination = 1;
-  else if (strcasecmp(value, "FALSE") == 0 || std::strcmp(value, "0") == 0)
+  else if (EqualIgnoringCase(value, "FALSE") || std::strcmp(value, "0") == 0)
     destination = 0;
   else
     DDF_ReportError(run, "Bad boolean value: %s\n", value);
@@ -337,7 +328,7 @@ void DDF_ParsePercent(Kiln& run, const char* value, float& destination) {
   // Before a '%' the number is the digits and points, read in place (the '%'
   // ends it); only a bad number's message shows the number alone.
   const char* end = value;
-  while ((*end >= '0' && *end <= '9') || *end == '.') ++end;
+  while (IsDigit(*end) || *end == '.') ++end;
   if (*end == '%') {
     float f;
     if (!ScanFloat(value, &f)) {
@@ -358,7 +349,7 @@ void DDF_ParsePercent(Kiln& run, const char* value, float& destination) {
 }
 
 void DDF_ParseTime(Kiln& run, const char* value, int32_t& destination) {
-  if (strcasecmp(value, "MAXT") == 0) {
+  if (EqualIgnoringCase(value, "MAXT")) {
     destination = INT32_MAX;
     return;
   }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 #include <type_traits>
 #include <utility>
 #include <sys/stat.h>
@@ -24,21 +23,6 @@
 #endif
 
 namespace {
-
-constexpr bool IsSpace(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-constexpr bool IsValueChar(char c) {
-  if (IsAlnum(c)) return true;
-  switch (c) {
-    case ' ': case '-': case ':': case '.': case '[': case ']': case '\\': case '!':
-    case '=': case '#': case '%': case '@': case '?':
-      return true;
-    default:
-      return false;
-  }
-}
 
 // What DDF_MainProcessChar does with one character in one state.
 enum class CharDoes : unsigned char {
@@ -109,7 +93,7 @@ constexpr CharRule RuleFor(int row, unsigned char character) {
       if (c == '(') return Append(c, EV_OPEN_BRACKET);
       if (c == ')') return Append(c, EV_CLOSE_BRACKET);
       if (IsValueChar(c)) return Append(UpperCase(c));
-      if (c >= ' ' && c <= '~') return {CharDoes::Warn, c, EV_NONE};
+      if (IsPrintable(c)) return {CharDoes::Warn, c, EV_NONE};
       return Drop();
     case IN_COMMENT:
       return Drop();
@@ -587,7 +571,7 @@ void FileReader::Read() {
       if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#CLEARALL")) {
         if (!no_entry_yet_) DDF_ReportError(run_, "#CLEARALL cannot be used inside an entry !\n");
         info_.on_clear_all(run_);
-        while (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') ++pos_;
+        while (pos_ < end_ && !IsLineBreak(*pos_)) ++pos_;
         continue;
       }
     }
@@ -695,7 +679,7 @@ void FileReader::Handle(ScanEvent event) {
       state_ = IN_TAG;
       break;
     case EV_TAG_END:
-      if (strcasecmp(buffer_->text, info_.start_tag) != 0)
+      if (!EqualIgnoringCase(buffer_->text, info_.start_tag))
         DDF_ReportError(run_, "Start tag <%s> expected, found <%s>!\n", info_.start_tag, buffer_->text);
       buffer_->Clear();
       state_ = BEFORE_ENTRY;

@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "ddf/states/states.h"
+#include "support/ascii.h"
 #include "support/kiln.h"
 #include "support/report.h"
 
 namespace {
 
-const char* SkipBlanks(const char* p) {
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+const char* SkipSpace(const char* p) {
+  while (IsSpace(*p)) ++p;
   return p;
 }
 
@@ -43,7 +44,7 @@ void DDF_StateGetIntPair(Kiln& run, const char* argument, StateFrame& frame) {
   const char* p = ReadInteger(argument, 0, &a);
   bool ok = p != nullptr;
   if (ok) {
-    p = SkipBlanks(p);
+    p = SkipSpace(p);
     ok = *p == ',';
     if (ok) ++p;
   }

@@ -16,6 +16,7 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/name_index.h"
+#include "support/ascii.h"
 
 struct Kiln;
 struct StateFrame;
@@ -60,7 +61,7 @@ struct SpriteName {
 // is spaces and underscores, are passed over), in upper case; '\0' when the
 // name has none. Names whose first characters differ are never equal.
 inline char NameFirstChar(const char* name) {
-  while (*name == ' ' || *name == '_') ++name;
+  while (IsBlank(*name)) ++name;
   return UpperCase(*name);
 }
 

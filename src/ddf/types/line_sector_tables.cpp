@@ -1,8 +1,8 @@
 #include "ddf/types/line_sector_tables.h"
 
-#include <strings.h>
 
 #include "ddf/types/sounds.h"
+#include "support/ascii.h"
 #include "support/kiln.h"
 
 const CommandTable<PlaneMover> kPlaneMoverCommands = {
@@ -67,7 +67,7 @@ const FlagTable kExitTypes = {
 
 const FlagEntry* PlainKeyword(const char* value, const FlagTable& table) {
   for (const FlagEntry& row : table)
-    if (strcasecmp(value, row.keyword) == 0) return &row;
+    if (EqualIgnoringCase(value, row.keyword)) return &row;
   return nullptr;
 }
 

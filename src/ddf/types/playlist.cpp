@@ -1,7 +1,5 @@
 #include "ddf/types/playlist.h"
 
-#include <strings.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +7,7 @@
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
+#include "support/ascii.h"
 #include "support/kiln.h"
 
 namespace {
@@ -38,7 +37,7 @@ std::string TakeMusicWord(Kiln& run, const char*& p) {
 
 int32_t MatchMusicWord(const std::string& word, const char* const* words) {
   for (int32_t i = 0; words[i]; ++i)
-    if (strcasecmp(word.c_str(), words[i]) == 0) return i;
+    if (EqualIgnoringCase(word, words[i])) return i;
   return -1;
 }
 
