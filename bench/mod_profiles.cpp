@@ -290,17 +290,17 @@ void Playlists(std::FILE* f, int first, int count) {
 // The counts of the mix at a number of units, for the base and for the
 // modification (which redefines `again` entries and adds `extra`).
 struct MixCounts {
-  explicit MixCounts(int units)
-      : units(units),
-        sounds(2 * units),
-        attacks(units),
-        things(units),
-        lines(units),
-        colmaps(8 + units / 64),
-        smalls(4 + units / 32),
-        levels(4 + units / 16),
-        again(units / 4),
-        extra(units / 8) {}
+  explicit MixCounts(int n)
+      : units(n),
+        sounds(2 * n),
+        attacks(n),
+        things(n),
+        lines(n),
+        colmaps(8 + n / 64),
+        smalls(4 + n / 32),
+        levels(4 + n / 16),
+        again(n / 4),
+        extra(n / 8) {}
   int units, sounds, attacks, things, lines, colmaps, smalls, levels, again, extra;
 };
 

@@ -20,6 +20,6 @@
 #include "ddf/types/weapons.h"
 #include "output/output_set.h"
 
-Kiln::Kiln(ConsoleSink& console) : Reporter(console), Heap(static_cast<Reporter&>(*this)) {}
+Kiln::Kiln(ConsoleSink& console_sink) : Reporter(console_sink), Heap(static_cast<Reporter&>(*this)) {}
 
 Kiln::~Kiln() = default;

@@ -28,6 +28,9 @@ double FiniteForOutput(double value);
 void OutputAppendFixed(OutputFile& file, double value, int precision);
 // What snprintf makes of the format and the arguments.
 void OutputAppendPrintf(OutputFile& file, const char* format, ...) KILN_PRINTF(2, 3);
+// The same for one conversion of a Print format, read when the program was
+// compiled: Print has checked the one argument against its letter and length.
+void OutputAppendConversion(OutputFile& file, const char* conversion, ...);
 
 namespace print_detail {
 
@@ -90,6 +93,39 @@ consteval Conversion ReadConversion(std::size_t percent) {
   return c;
 }
 
+// Whether an argument of type T is what the conversion [start, end) of F
+// takes: its letter (d i u o x X c, e f g a in both cases, s or p) and its
+// length modifier (none, hh, h, l, ll, j, z, t; l or L for floating point).
+template <Format F, std::size_t Start, std::size_t End, class T>
+consteval bool ArgumentFits() {
+  const char letter = F.text[End - 1];
+  std::size_t modifier = End - 1;
+  while (modifier > Start + 1 && std::string_view("hlzjtL").find(F.text[modifier - 1]) != std::string_view::npos)
+    --modifier;
+  const std::string_view length(F.text + modifier, End - 1 - modifier);
+  if (std::string_view("diuoxXc").find(letter) != std::string_view::npos) {
+    if constexpr (!std::is_integral_v<T>) {
+      return false;
+    } else {
+      if (letter == 'c') return length.empty() && sizeof(T) <= sizeof(int);
+      if (length.empty() || length == "h" || length == "hh") return sizeof(T) <= sizeof(int);
+      if (length == "l") return sizeof(T) == sizeof(long);
+      if (length == "ll") return sizeof(T) == sizeof(long long);
+      if (length == "j") return sizeof(T) == sizeof(intmax_t);
+      if (length == "z") return sizeof(T) == sizeof(std::size_t);
+      if (length == "t") return sizeof(T) == sizeof(std::ptrdiff_t);
+      return false;
+    }
+  }
+  if (std::string_view("eEfFgGaA").find(letter) != std::string_view::npos) {
+    if (length == "L") return std::is_same_v<T, long double>;
+    return (length.empty() || length == "l") && std::is_floating_point_v<T> && !std::is_same_v<T, long double>;
+  }
+  if (letter == 's') return length.empty() && std::is_convertible_v<T, const char*>;
+  if (letter == 'p') return length.empty() && std::is_pointer_v<T>;
+  return false;
+}
+
 // The text of a conversion as a format of its own, for snprintf.
 template <Format F, std::size_t Start, std::size_t End>
 inline constexpr auto kPiece = [] {
@@ -115,11 +151,11 @@ inline void AppendArgument(OutputFile& file, const T& value) {
   } else {
     using Passed = std::conditional_t<std::is_array_v<T>, const std::remove_extent_t<T>*,
                                       std::conditional_t<std::is_same_v<T, float>, double, std::remove_cv_t<T>>>;
-    static_assert(std::is_arithmetic_v<Passed> || std::is_pointer_v<Passed>, "other conversions take numbers or text");
+    static_assert(ArgumentFits<F, C.start, C.end, Passed>(), "the argument is not what its conversion takes");
     if constexpr (std::is_floating_point_v<Passed>)
-      OutputAppendPrintf(file, kPiece<F, C.start, C.end>.data(), static_cast<Passed>(FiniteForOutput(value)));
+      OutputAppendConversion(file, kPiece<F, C.start, C.end>.data(), static_cast<Passed>(FiniteForOutput(value)));
     else
-      OutputAppendPrintf(file, kPiece<F, C.start, C.end>.data(), static_cast<Passed>(value));
+      OutputAppendConversion(file, kPiece<F, C.start, C.end>.data(), static_cast<Passed>(value));
   }
 }
 

@@ -154,8 +154,8 @@ void DDF_AtkGetType(Kiln& run, const char* value, int32_t& destination) {
 }
 
 void DDF_AtkGetSpecials(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, AttackSpecialTable, destination,
-                  "DDF_AtkGetSpecials: Unknown Attack Special: %s", false);
+  if (!FlagKeyword(run, value, AttackSpecialTable, destination, false))
+    DDF_ReportWarning(run, "DDF_AtkGetSpecials: Unknown Attack Special: %s", value);
 }
 
 void DDF_ParseStateRef(Kiln& run, const char* value, StateRef& destination) {

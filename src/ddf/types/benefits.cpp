@@ -83,25 +83,20 @@ bool TableValue(Kiln& run, const char* name, const FlagTable& table, int32_t* va
   return true;
 }
 
-struct CountedMessages {
-  const char* illegal;  // with the name
-  const char* missing;
-  const char* has_limit;
-};
-
-// Ammo and ammo limits: one amount is required, no limit.
-bool AcceptAmmo(Kiln& run, const BenefitItem& item, const char* name, int32_t type, const CountedMessages& text,
-                BenefitKind kind, Benefit* out) {
+// Ammo and ammo limits: one amount is required, no limit. `noun` names the
+// kind in the messages, `lower_noun` where a message begins otherwise.
+bool AcceptAmmo(Kiln& run, const BenefitItem& item, const char* name, int32_t type, const char* noun,
+                const char* lower_noun, BenefitKind kind, Benefit* out) {
   if (type == -1) {
-    DDF_ReportWarning(run, text.illegal, name);
+    DDF_ReportWarning(run, "Illegal %s benefit: %s\n", lower_noun, name);
     return false;
   }
   if (item.count == 0) {
-    DDF_ReportWarning(run, "%s", text.missing);
+    DDF_ReportWarning(run, "%s benefit used, but amount is missing.\n", noun);
     return false;
   }
   if (item.count == 2) {
-    DDF_ReportWarning(run, "%s", text.has_limit);
+    DDF_ReportWarning(run, "%s benefit cannot have a limit value.\n", noun);
     return false;
   }
   *out = Benefit{kind, type, item.amount, 0.0f};
@@ -109,16 +104,16 @@ bool AcceptAmmo(Kiln& run, const BenefitItem& item, const char* name, int32_t ty
 }
 
 // Weapons and keys: given once; an amount must be 0 or 1 and no limit given.
-bool AcceptSingle(Kiln& run, const BenefitItem& item, int32_t sub_type, const char* bad_amount, const char* has_limit,
-                  BenefitKind kind, Benefit* out) {
+bool AcceptSingle(Kiln& run, const BenefitItem& item, int32_t sub_type, const char* noun, BenefitKind kind,
+                  Benefit* out) {
   float amount = 1.0f;
   if (item.count > 0) {
     if (item.amount != 0.0f && item.amount != 1.0f) {
-      DDF_ReportWarning(run, bad_amount, item.amount);
+      DDF_ReportWarning(run, "%s benefit used, bad amount value: %1.1f\n", noun, static_cast<double>(item.amount));
       return false;
     }
     if (item.count == 2) {
-      DDF_ReportWarning(run, "%s", has_limit);
+      DDF_ReportWarning(run, "%s benefit cannot have a limit value.\n", noun);
       return false;
     }
     amount = item.amount;
@@ -133,10 +128,7 @@ bool ClassifyItem(Kiln& run, const BenefitItem& item, Benefit* out) {
   int32_t value = 0;
 
   if (TableValue(run, name, AmmoTypeTable, &value) &&
-      AcceptAmmo(run, item, name, value,
-                 {"Illegal ammo benefit: %s\n", "Ammo benefit used, but amount is missing.\n",
-                  "Ammo benefit cannot have a limit value.\n"},
-                 BENEFIT_AMMO, out))
+      AcceptAmmo(run, item, name, value, "Ammo", "ammo", BENEFIT_AMMO, out))
     return true;
 
   static constexpr char kLimitSuffix[] = ".LIMIT";
@@ -145,21 +137,16 @@ bool ClassifyItem(Kiln& run, const BenefitItem& item, Benefit* out) {
   if (length >= kSuffixLength + 1 && DDF_NameCompare(name + length - kSuffixLength, kLimitSuffix) == 0) {
     std::string ammo = item.name.substr(0, length - kSuffixLength);
     if (TableValue(run, ammo.c_str(), AmmoTypeTable, &value) &&
-        AcceptAmmo(run, item, name, value,
-                   {"Illegal ammolimit benefit: %s\n", "AmmoLimit benefit used, but amount is missing.\n",
-                    "AmmoLimit benefit cannot have a limit value.\n"},
-                   BENEFIT_AMMO_LIMIT, out))
+        AcceptAmmo(run, item, name, value, "AmmoLimit", "ammolimit", BENEFIT_AMMO_LIMIT, out))
       return true;
   }
 
   value = DDF_WeaponLookup(run, name);
-  if (value >= 0 && AcceptSingle(run, item, value, "Weapon benefit used, bad amount value: %1.1f\n",
-                                 "Weapon benefit cannot have a limit value.\n", BENEFIT_WEAPON, out))
+  if (value >= 0 && AcceptSingle(run, item, value, "Weapon", BENEFIT_WEAPON, out))
     return true;
 
   if (TableValue(run, name, kKeyBenefits, &value) &&
-      AcceptSingle(run, item, value, "Key benefit used, bad amount value: %1.1f\n",
-                   "Key benefit cannot have a limit value.\n", BENEFIT_KEY, out))
+      AcceptSingle(run, item, value, "Key", BENEFIT_KEY, out))
     return true;
 
   if (DDF_NameCompare(name, "HEALTH") == 0) {

@@ -67,6 +67,6 @@ void DDF_ParseColourmapRef(Kiln& run, const char* value, const Colourmap*& desti
 }
 
 void DDF_ColmapGetSpecial(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kColourmapSpecials, destination,
-                  "DDF_ColmapGetSpecial: Unknown Special: %s", false);
+  if (!FlagKeyword(run, value, kColourmapSpecials, destination, false))
+    DDF_ReportWarning(run, "DDF_ColmapGetSpecial: Unknown Special: %s", value);
 }

@@ -6,22 +6,19 @@
 
 #include "support/kiln.h"
 
-void SingleKeyword(Kiln& run, const char* value, const FlagTable& table, int32_t& field, const char* warning) {
+bool SingleKeyword(Kiln& run, const char* value, const FlagTable& table, int32_t& field) {
   uint32_t bits = 0;
-  if (DDF_ParseFlagKeyword(run, value, table, &bits, false, false) == FLAG_UNKNOWN) {
-    DDF_ReportWarning(run, warning, value);
-    return;
-  }
+  if (DDF_ParseFlagKeyword(run, value, table, &bits, false, false) == FLAG_UNKNOWN) return false;
   field = static_cast<int32_t>(bits);
+  return true;
 }
 
-void FlagKeyword(Kiln& run, const char* value, const FlagTable& table, uint32_t& field, const char* warning,
-                 bool none_clears) {
+bool FlagKeyword(Kiln& run, const char* value, const FlagTable& table, uint32_t& field, bool none_clears) {
   if (none_clears && DDF_NameCompare(value, "NONE") == 0) {
     field = 0;
-    return;
+    return true;
   }
-  if (!ApplyFlagKeyword(run, value, table, &field)) DDF_ReportWarning(run, warning, value);
+  return ApplyFlagKeyword(run, value, table, &field);
 }
 
 void DDF_SetCleanUpContext(Kiln& run, const char* name, const char* file_name) {

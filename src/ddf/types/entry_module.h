@@ -58,12 +58,14 @@ void ParseEntryCommandOrFlag(Kiln& run, const CommandTable<Record>& table, const
 
 // Starts a numbered entry: its number is the leading decimal integer of the
 // name (white space and a sign allowed before it, 0 without digits), and
-// fatal `bad_number` (one %s, the name) unless it is above 0; finds the entry
-// of that number and moves it to the end, or appends a new one.
+// fatal "Bad <noun> number in <file_name>: <name>" unless it is above 0;
+// finds the entry of that number and moves it to the end, or appends a new
+// one.
 template <class Def>
-Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name, const char* bad_number) {
+Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name, const char* noun,
+                            const char* file_name) {
   int32_t number = LeadingDecimal(name);
-  if (number <= 0) DDF_ReportError(run, bad_number, name);
+  if (number <= 0) DDF_ReportError(run, "Bad %s number in %s: %s\n", noun, file_name, name);
   // The registry keys these entries by number: it gives the entry that
   // number and no name.
   return registry.StartEntry(nullptr, number);
@@ -76,14 +78,14 @@ Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name
 void DDF_SetCleanUpContext(Kiln& run, const char* name, const char* file_name);
 void DDF_SetCleanUpContext(Kiln& run, int32_t number, const char* file_name);
 
-// Keyword lookups in the types' flag tables.
+// Keyword lookups in the types' flag tables. Both are false for a keyword the
+// table does not know, which leaves the field as it was; the caller warns.
 //
 // Single: a flag keyword without prefixes; the row's value replaces the
-// field. Unknown: `warning` (one %s, the value) and the field is kept.
-void SingleKeyword(Kiln& run, const char* value, const FlagTable& table, int32_t& field, const char* warning);
+// field.
+[[nodiscard]] bool SingleKeyword(Kiln& run, const char* value, const FlagTable& table, int32_t& field);
 // Flag: a flag keyword with the ENABLE_/NO_/NOT_/DISABLE_ prefixes; set ORs
-// the row's bits in, clear removes them; unknown gives `warning` (one %s, the
-// value). With `none_clears` the value NONE empties the field and nothing is
-// looked up.
-void FlagKeyword(Kiln& run, const char* value, const FlagTable& table, uint32_t& field, const char* warning,
-                 bool none_clears);
+// the row's bits in, clear removes them. With `none_clears` the value NONE
+// empties the field and nothing is looked up.
+[[nodiscard]] bool FlagKeyword(Kiln& run, const char* value, const FlagTable& table, uint32_t& field,
+                               bool none_clears);

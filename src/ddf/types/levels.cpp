@@ -143,11 +143,11 @@ void DDF_LevelGetSpecials(Kiln& run, const char* value, LevelSpecialSets& destin
 }
 
 void DDF_LevelGetLighting(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kLightingModels, destination,
-                    "DDF_LevelGetLighting: Unknown model: %s");
+  if (!SingleKeyword(run, value, kLightingModels, destination))
+    DDF_ReportWarning(run, "DDF_LevelGetLighting: Unknown model: %s", value);
 }
 
 void DDF_LevelGetWistyle(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kStatsStyles, destination,
-                    "DDF_LevelGetWistyle: Unknown stats: %s");
+  if (!SingleKeyword(run, value, kStatsStyles, destination))
+    DDF_ReportWarning(run, "DDF_LevelGetWistyle: Unknown stats: %s", value);
 }

@@ -72,7 +72,8 @@ const FlagEntry* PlainKeyword(const char* value, const FlagTable& table) {
 }
 
 void ParseMoverType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kMovementTypes, destination, "Unknown Movement type: %s\n");
+  if (!SingleKeyword(run, value, kMovementTypes, destination))
+    DDF_ReportWarning(run, "Unknown Movement type: %s\n", value);
 }
 
 void ParseReferencePoint(Kiln& run, const char* value, int32_t& destination) {
@@ -86,13 +87,14 @@ void ParseReferencePoint(Kiln& run, const char* value, int32_t& destination) {
     destination &= ~kRefInclude;
     return;
   }
-  SingleKeyword(run, value, kReferencePoints, destination, "Unknown Reference Point: %s\n");
+  if (!SingleKeyword(run, value, kReferencePoints, destination))
+    DDF_ReportWarning(run, "Unknown Reference Point: %s\n", value);
 }
 
 void ParseLightType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kLightTypes, destination, "Unknown light type: %s\n");
+  if (!SingleKeyword(run, value, kLightTypes, destination)) DDF_ReportWarning(run, "Unknown light type: %s\n", value);
 }
 
 void ParseExitType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kExitTypes, destination, "Unknown Exit type: %s\n");
+  if (!SingleKeyword(run, value, kExitTypes, destination)) DDF_ReportWarning(run, "Unknown Exit type: %s\n", value);
 }

@@ -143,23 +143,23 @@ void ParseScrollDirection(Kiln& run, const char* value, int32_t& destination) {
 }
 
 void ParseExtraFloorType(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kExtraFloorTypes, destination, "Unknown Extrafloor Type: %s",
-                  true);
+  if (!FlagKeyword(run, value, kExtraFloorTypes, destination, true))
+    DDF_ReportWarning(run, "Unknown Extrafloor Type: %s", value);
 }
 
 void ParseExtraFloorControl(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kExtraFloorControls, destination,
-                    "Unknown CONTROL_EXTRAFLOOR tag: %s");
+  if (!SingleKeyword(run, value, kExtraFloorControls, destination))
+    DDF_ReportWarning(run, "Unknown CONTROL_EXTRAFLOOR tag: %s", value);
 }
 
 void ParseLineEffect(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kLineEffects, destination, "Unknown line effect type: %s",
-                  true);
+  if (!FlagKeyword(run, value, kLineEffects, destination, true))
+    DDF_ReportWarning(run, "Unknown line effect type: %s", value);
 }
 
 void ParseSectorEffect(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kSectorEffects, destination,
-                  "Unknown sector effect type: %s", true);
+  if (!FlagKeyword(run, value, kSectorEffects, destination, true))
+    DDF_ReportWarning(run, "Unknown sector effect type: %s", value);
 }
 
 const CommandTable<SliderInfo> kSliderCommands = {
@@ -263,7 +263,7 @@ LineBody MakeLineTemplate() {
 
 void LineStartEntry(Kiln& run, const char* name) {
   LinesModule& m = *run.lines;
-  m.current = DDF_StartNumberedEntry(run, m.registry, name, "Bad linedef number in lines.ddf: %s\n");
+  m.current = DDF_StartNumberedEntry(run, m.registry, name, "linedef", "lines.ddf");
   static_cast<LineBody&>(m.working) = LineTemplate();
   m.working.scroll_dir = 0;
   m.working.scroll_speed = 1.0f;
@@ -355,13 +355,13 @@ void DDF_LinesCleanUp(Kiln& run) {
 const LineType* DDF_LineLookup(Kiln& run, int32_t number) { return run.lines->registry.FindNumber(number); }
 
 void DDF_LineGetTeleportSpecial(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kTeleportSpecials, destination,
-                  "DDF_LineGetTeleportSpecial: Unknown Special: %s", false);
+  if (!FlagKeyword(run, value, kTeleportSpecials, destination, false))
+    DDF_ReportWarning(run, "DDF_LineGetTeleportSpecial: Unknown Special: %s", value);
 }
 
 void DDF_LineGetScrollPart(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kScrollParts, destination,
-                  "DDF_LineGetScrollPart: Unknown Part: %s", true);
+  if (!FlagKeyword(run, value, kScrollParts, destination, true))
+    DDF_ReportWarning(run, "DDF_LineGetScrollPart: Unknown Part: %s", value);
 }
 
 void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination) {
@@ -375,15 +375,16 @@ void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination) {
 }
 
 void DDF_LineGetSlideType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kSliderTypes, destination,
-                    "DDF_LineGetSlideType: Unknown slider: %s\n");
+  if (!SingleKeyword(run, value, kSliderTypes, destination))
+    DDF_ReportWarning(run, "DDF_LineGetSlideType: Unknown slider: %s\n", value);
 }
 
 void DDF_LineGetSkyType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kSkyTypes, destination,
-                    "DDF_LineGetSkyType: Unknown type: %s\n");
+  if (!SingleKeyword(run, value, kSkyTypes, destination))
+    DDF_ReportWarning(run, "DDF_LineGetSkyType: Unknown type: %s\n", value);
 }
 
 void ParseLineSpecial(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kLineSpecials, destination, "Unknown line special: %s", false);
+  if (!FlagKeyword(run, value, kLineSpecials, destination, false))
+    DDF_ReportWarning(run, "Unknown line special: %s", value);
 }

@@ -43,7 +43,7 @@ int32_t MatchMusicWord(const std::string& word, const char* const* words) {
 
 void PlaylistStartEntry(Kiln& run, const char* name) {
   PlaylistModule& m = *run.playlists;
-  m.current = DDF_StartNumberedEntry(run, m.registry, name, "Bad music number in playlist.ddf: %s\n");
+  m.current = DDF_StartNumberedEntry(run, m.registry, name, "music", "playlist.ddf");
   m.working = MusicInfo{};
 }
 

@@ -61,7 +61,7 @@ SectorBody MakeSectorTemplate() {
 
 void SectorStartEntry(Kiln& run, const char* name) {
   SectorsModule& m = *run.sectors;
-  m.current = DDF_StartNumberedEntry(run, m.registry, name, "Bad sector number in sectors.ddf: %s\n");
+  m.current = DDF_StartNumberedEntry(run, m.registry, name, "sector", "sectors.ddf");
   m.working = SectorTemplate();
 }
 
@@ -100,6 +100,6 @@ const EntryCallbacks kSectorsCallbacks{SectorStartEntry, SectorParseField, Secto
 const SectorType* DDF_SectorLookup(Kiln& run, int32_t number) { return run.sectors->registry.FindNumber(number); }
 
 void ParseSectorSpecial(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kSectorSpecials, destination, "Unknown sector special: %s",
-                  false);
+  if (!FlagKeyword(run, value, kSectorSpecials, destination, false))
+    DDF_ReportWarning(run, "Unknown sector special: %s", value);
 }

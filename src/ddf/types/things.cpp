@@ -146,7 +146,8 @@ void DDF_ThingParsePlayer(Kiln& run, const char* value, int32_t& destination) {
 }
 
 void DDF_ThingParseDLightType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, DLightTypeTable, destination, "Unknown dlight type '%s'");
+  if (!SingleKeyword(run, value, DLightTypeTable, destination))
+    DDF_ReportWarning(run, "Unknown dlight type '%s'", value);
 }
 
 void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame) {

@@ -198,7 +198,7 @@ const WeaponDef* DDF_WeaponByIndex(Kiln& run, int index) {
 }
 
 void ParseAmmoType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, AmmoTypeTable, destination, "Unknown Ammo type '%s'\n");
+  if (!SingleKeyword(run, value, AmmoTypeTable, destination)) DDF_ReportWarning(run, "Unknown Ammo type '%s'\n", value);
 }
 
 void ParseUpgrade(Kiln& run, const char* value, int32_t& destination) {
@@ -208,8 +208,8 @@ void ParseUpgrade(Kiln& run, const char* value, int32_t& destination) {
 }
 
 void DDF_WGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, WeaponSpecialTable, destination,
-                  "DDF_WGetSpecialFlags: Unknown Special: %s", false);
+  if (!FlagKeyword(run, value, WeaponSpecialTable, destination, false))
+    DDF_ReportWarning(run, "DDF_WGetSpecialFlags: Unknown Special: %s", value);
 }
 
 void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last,
