@@ -28,24 +28,6 @@ class EmitterTest : public WriterTest {
   std::string StateLine(int32_t number) {
     return Capture([&](ScriptWriter& out) { WriteStateLine(out, number); });
   }
-  static ActionParam Int(int32_t v) {
-    ActionParam p;
-    p.kind = ActionParam::Kind::Int;
-    p.ints[0] = v;
-    return p;
-  }
-  static ActionParam Float(float v) {
-    ActionParam p;
-    p.kind = ActionParam::Kind::Float;
-    p.value = v;
-    return p;
-  }
-  static ActionParam Ref(ActionParam::Kind kind, const void* ref) {
-    ActionParam p;
-    p.kind = kind;
-    p.ref = ref;
-    return p;
-  }
   std::string Head() { return StringPrintf("\tS_%zu('ABCD', 1, 10.0 / 35.0, S_8)", run().states->frames.size() - 1); }
 };
 
@@ -60,23 +42,23 @@ TEST_F(EmitterTest, EachFormWithAndWithoutItsArgument) {
   };
   const Case cases[] = {
       {"plain", EmitForm::Plain, "A_Look", {}, 0, " { A_Look(); "},
-      {"plain with an argument", EmitForm::Plain, "P_ActDLightSet", Int(200), 0, " { P_ActDLightSet(); /* PAR */ "},
-      {"plain with an argument of 0", EmitForm::Plain, "A_WeaponTransSet", Float(0.0f), 0,
+      {"plain with an argument", EmitForm::Plain, "P_ActDLightSet", ActionParam::Int(200), 0, " { P_ActDLightSet(); /* PAR */ "},
+      {"plain with an argument of 0", EmitForm::Plain, "A_WeaponTransSet", ActionParam::Float(0.0f), 0,
        " { A_WeaponTransSet(); /* PAR */ "},
       {"no call", EmitForm::None, nullptr, {}, 0, " { "},
-      {"jump", EmitForm::Jump, "P_ActJump", Float(0.3f), 41, " { P_ActJump(0.30, 'S_41'); "},
-      {"jump to the null state", EmitForm::Jump, "A_WeaponJump", Float(1.0f), 0, " { A_WeaponJump(1.00, 'S_NULL'); "},
+      {"jump", EmitForm::Jump, "P_ActJump", ActionParam::Float(0.3f), 41, " { P_ActJump(0.30, 'S_41'); "},
+      {"jump to the null state", EmitForm::Jump, "A_WeaponJump", ActionParam::Float(1.0f), 0, " { A_WeaponJump(1.00, 'S_NULL'); "},
       {"jump without argument", EmitForm::Jump, "P_ActJump", {}, -1, " { P_ActJump(); "},
-      {"sound", EmitForm::Sound, "P_ActPlaySound", Ref(ActionParam::Kind::Sound, Sound("PISTOL")), 0,
+      {"sound", EmitForm::Sound, "P_ActPlaySound", ActionParam::Sound(Sound("PISTOL")), 0,
        " { P_ActPlaySound('PISTOL'); "},
-      {"sound of several", EmitForm::Sound, "A_WeaponPlaySound", Ref(ActionParam::Kind::Sound, Sound("PAIN?")), 0,
+      {"sound of several", EmitForm::Sound, "A_WeaponPlaySound", ActionParam::Sound(Sound("PAIN?")), 0,
        " { A_WeaponPlaySound('PAIN2'); "},
       {"sound without argument", EmitForm::Sound, "P_ActPlaySound", {}, 0, " { P_ActPlaySound(); "},
-      {"translucency 30%", EmitForm::Translucency, "P_ActTransSet", Float(0.3f), 0, " { P_ActTransSet(69); "},
-      {"translucency 10%", EmitForm::Translucency, "P_ActTransSet", Float(0.1f), 0, " { P_ActTransSet(89); "},
-      {"translucency 25%", EmitForm::Translucency, "P_ActTransSet", Float(0.25f), 0, " { P_ActTransSet(75); "},
-      {"translucency 150%", EmitForm::Translucency, "P_ActTransSet", Float(1.5f), 0, " { P_ActTransSet(0); "},
-      {"translucency below 0", EmitForm::Translucency, "P_ActTransSet", Float(-0.5f), 0, " { P_ActTransSet(100); "},
+      {"translucency 30%", EmitForm::Translucency, "P_ActTransSet", ActionParam::Float(0.3f), 0, " { P_ActTransSet(69); "},
+      {"translucency 10%", EmitForm::Translucency, "P_ActTransSet", ActionParam::Float(0.1f), 0, " { P_ActTransSet(89); "},
+      {"translucency 25%", EmitForm::Translucency, "P_ActTransSet", ActionParam::Float(0.25f), 0, " { P_ActTransSet(75); "},
+      {"translucency 150%", EmitForm::Translucency, "P_ActTransSet", ActionParam::Float(1.5f), 0, " { P_ActTransSet(0); "},
+      {"translucency below 0", EmitForm::Translucency, "P_ActTransSet", ActionParam::Float(-0.5f), 0, " { P_ActTransSet(100); "},
       {"translucency without argument", EmitForm::Translucency, "P_ActTransSet", {}, 0, " { P_ActTransSet(0); "},
       {"attack holder without attack", EmitForm::AttackHolder, "P_ActRangeAttack", {}, 0,
        " { P_ActRangeAttack(NULL); "},
@@ -92,7 +74,7 @@ TEST_F(EmitterTest, AttackHolderWritesTheAttackInsideTheStateLine) {
   shot->attack_type = ATK_SHOT;
   shot->damage.value = 5;
   shot->attack_class = 2;
-  std::string line = Line(EmitForm::AttackHolder, "A_WeaponShoot", Ref(ActionParam::Kind::Attack, shot));
+  std::string line = Line(EmitForm::AttackHolder, "A_WeaponShoot", ActionParam::Attack(shot));
   EXPECT_EQ(line, Head() +
                       "\n"
                       "\t{\n"

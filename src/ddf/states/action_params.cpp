@@ -18,12 +18,6 @@ const char* SkipSpace(const char* p) {
   return p;
 }
 
-void StoreFloat(StateFrame& frame, float value) {
-  frame.action_param = ActionParam{};
-  frame.action_param.kind = ActionParam::Kind::Float;
-  frame.action_param.value = value;
-}
-
 // A label part of a JUMP argument longer than this is refused.
 constexpr std::size_t kMaxJumpLabel = 75;
 
@@ -33,9 +27,7 @@ void DDF_StateGetInteger(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   int32_t v;
   if (!ReadInteger(argument, 0, &v)) DDF_ReportError(run, "DDF_StateGetInteger: bad value: %s\n", argument);
-  frame.action_param = ActionParam{};
-  frame.action_param.kind = ActionParam::Kind::Int;
-  frame.action_param.ints[0] = v;
+  frame.action_param = ActionParam::Int(v);
 }
 
 void DDF_StateGetIntPair(Kiln& run, const char* argument, StateFrame& frame) {
@@ -49,17 +41,14 @@ void DDF_StateGetIntPair(Kiln& run, const char* argument, StateFrame& frame) {
     if (ok) ++p;
   }
   if (!ok || !ReadInteger(p, 0, &b)) DDF_ReportError(run, "DDF_StateGetIntPair: bad values: %s\n", argument);
-  frame.action_param = ActionParam{};
-  frame.action_param.kind = ActionParam::Kind::IntPair;
-  frame.action_param.ints[0] = a;
-  frame.action_param.ints[1] = b;
+  frame.action_param = ActionParam::IntPair(a, b);
 }
 
 void DDF_StateGetFloat(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float f;
   if (!ScanFloat(argument, &f)) DDF_ReportError(run, "DDF_StateGetFloat: bad value: %s\n", argument);
-  StoreFloat(frame, f);
+  frame.action_param = ActionParam::Float(f);
 }
 
 void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame) {
@@ -68,14 +57,14 @@ void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame) {
   // A NaN is no percentage either.
   if (!ScanFloat(argument, &f) || !(f >= 0.0f))
     DDF_ReportError(run, "DDF_StateGetPercent: Bad percentage: %s\n", argument);
-  StoreFloat(frame, static_cast<float>(static_cast<double>(f) * 0.01));
+  frame.action_param = ActionParam::Float(static_cast<float>(static_cast<double>(f) * 0.01));
 }
 
 void DDF_StateGetSlope(Kiln& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float degrees;
   if (!ScanFloat(argument, &degrees)) DDF_ReportError(run, "DDF_StateGetSlope: bad value: %s\n", argument);
-  StoreFloat(frame, SlopeFromDegrees(degrees));
+  frame.action_param = ActionParam::Float(SlopeFromDegrees(degrees));
 }
 
 void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
@@ -90,6 +79,6 @@ void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame) {
   if (part.size() > kMaxJumpLabel) DDF_ReportError(run, "DDF_StateGetJump: label name too long !\n");
   std::string label;
   const int32_t offset = LabelOffset(part, &label);
-  frame.jumpstate = PendingLabel(run, label.c_str(), offset);
-  StoreFloat(frame, chance);
+  DDF_StateNewestLinks(run).jump = PendingLabel(run, label.c_str(), offset);
+  frame.action_param = ActionParam::Float(chance);
 }

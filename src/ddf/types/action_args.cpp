@@ -5,9 +5,9 @@
 #include "ddf/types/sounds.h"
 
 void DDF_StateParamAttack(Kiln& run, const char* argument, StateFrame& frame) {
-  if (*argument) StoreActionRef(frame, ActionParam::Kind::Attack, DDF_AttackLookup(run, argument));
+  if (*argument) frame.action_param = ActionParam::Attack(DDF_AttackLookup(run, argument));
 }
 
 void DDF_StateParamSound(Kiln& run, const char* argument, StateFrame& frame) {
-  if (*argument) StoreActionRef(frame, ActionParam::Kind::Sound, DDF_SfxResolve(run, argument));
+  if (*argument) frame.action_param = ActionParam::Sound(DDF_SfxResolve(run, argument));
 }

@@ -152,8 +152,7 @@ void DDF_ThingParseDLightType(Kiln& run, const char* value, int32_t& destination
 
 void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame) {
   if (!argument || !*argument) return;
-  frame.action_param.kind = ActionParam::Kind::Thing;
-  frame.action_param.ref = DDF_ThingByName(run, argument);
+  frame.action_param = ActionParam::Thing(DDF_ThingByName(run, argument));
 }
 
 ThingDef* DDF_ThingByName(Kiln& run, const char* name) {

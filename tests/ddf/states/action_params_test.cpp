@@ -37,15 +37,15 @@ TEST_P(ActionArgument, StoresItsValue) {
   std::string item = std::string("ABCD:A:1:NORMAL:") + c.action;
   ASSERT_TRUE(Load(obj, "SPAWN", {item.c_str()})) << t.sink.out;
   const ActionParam& p = Frame(1).action_param;
-  EXPECT_EQ(p.kind, c.kind);
+  EXPECT_EQ(p.kind(), c.kind);
   if (c.kind == Kind::Int || c.kind == Kind::IntPair) {
-    EXPECT_EQ(p.ints[0], c.int0);
+    EXPECT_EQ(p.integer(0), c.int0);
   }
   if (c.kind == Kind::IntPair) {
-    EXPECT_EQ(p.ints[1], c.int1);
+    EXPECT_EQ(p.integer(1), c.int1);
   }
   if (c.kind == Kind::Float) {
-    EXPECT_FLOAT_EQ(p.value, c.value);
+    EXPECT_FLOAT_EQ(p.number(), c.value);
   }
   std::vector<kiln_test::Warning> warnings;
   if (c.warning) warnings.push_back(kiln_test::ContextFree(c.warning));
@@ -112,19 +112,21 @@ const BadArgumentCase kBadArguments[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Actions, BadArgument, ::testing::ValuesIn(kBadArguments));
 
-// The pending reference of a jump names the label's entry in the redirect
-// names, plus the offset.
-TEST_F(StatesFixture, JumpSetsAPendingReference) {
+// Until its object is resolved, a jump links to the label's entry in the
+// redirect names, with the offset.
+TEST_F(StatesFixture, JumpLinksToItsLabelUntilResolved) {
   TestObject obj;
   ASSERT_TRUE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:JUMP(MISSILE:3,25%)", "ABCD:A:1:NORMAL:JUMP(MISSILE:0)"}));
-  int k = DDF_StateRedirectIndex(t.run, "MISSILE");
-  EXPECT_EQ(Frame(1).jumpstate, (k + 1) * 65536 + 2);
-  EXPECT_EQ(Frame(2).jumpstate, (k + 1) * 65536);
+  const int k = DDF_StateRedirectIndex(t.run, "MISSILE");
+  EXPECT_EQ(DDF_StateLinks(t.run, 1).jump, (PendingLink{PendingLink::To::Label, k, 2}));
+  EXPECT_EQ(DDF_StateLinks(t.run, 2).jump, (PendingLink{PendingLink::To::Label, k, 0}));
 
   ASSERT_TRUE(Load(obj, "MISSILE", {"ABCD:B:1:NORMAL:NOTHING", "ABCD:C:1:NORMAL:NOTHING", "ABCD:D:1:NORMAL:NOTHING"}));
+  EXPECT_EQ(DDF_StateLinks(t.run, 3).jump, PendingLink{PendingLink::To::None});
   ASSERT_TRUE(Finish(obj));
   EXPECT_EQ(Frame(1).jumpstate, 5);  // third MISSILE frame
   EXPECT_EQ(Frame(2).jumpstate, 3);
+  EXPECT_EQ(Frame(3).jumpstate, 0);
 }
 
 // The label and the frame number come from the text before the comma only.
@@ -138,12 +140,14 @@ TEST_F(StatesFixture, JumpLabelAndOffsetEndAtTheComma) {
       {"MISSILE,10%:3", "MISSILE", 0}, {"MISSILE:,10%", "MISSILE", 0}, {"MISSILE:3:4", "MISSILE", 2},
       {"MIS SILE:0", "MIS SILE", 0},  {":2", "", 1},
   };
+  TestObject obj;
   for (const Case& c : cases) {
-    StateFrame frame;
-    DDF_StateGetJump(t.run, c.argument, frame);
-    int k = DDF_StateRedirectIndex(t.run, c.label);
-    EXPECT_EQ(frame.jumpstate, (k + 1) * 65536 + c.offset) << c.argument;
-    EXPECT_EQ(DDF_NameCompare(t.run.states->redirect_names[static_cast<std::size_t>(k)].c_str(), c.label), 0)
+    const std::string item = std::string("ABCD:A:1:NORMAL:JUMP(") + c.argument + ")";
+    ASSERT_TRUE(Load(obj, "SPAWN", {item.c_str()})) << c.argument;
+    const PendingLink& jump = DDF_StateNewestLinks(t.run).jump;
+    EXPECT_EQ(jump.to, PendingLink::To::Label) << c.argument;
+    EXPECT_EQ(jump.offset, c.offset) << c.argument;
+    EXPECT_EQ(DDF_NameCompare(t.run.states->redirect_names[static_cast<std::size_t>(jump.name)].c_str(), c.label), 0)
         << c.argument;
   }
 }
@@ -180,17 +184,13 @@ TEST(StateJumpChance, ReadsAPercentage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chance);
     kiln_test::TestRun t;
-    StateFrame frame;
-    bool fatal = false;
-    try {
-      DDF_StateGetJump(t.run, (std::string("L,") + c.chance).c_str(), frame);
-    } catch (const FatalError&) {
-      fatal = true;
-    }
+    TestObject obj;
+    const std::string item = std::string("ABCD:A:1:NORMAL:JUMP(L,") + c.chance + ")";
+    const bool fatal = !kiln_test::LoadStates(t.run, obj, "SPAWN", {item.c_str()});
     EXPECT_EQ(t.sink.out, c.console);
     EXPECT_EQ(fatal, c.console.find("ERROR: ") != std::string::npos);
     if (!fatal) {
-      EXPECT_FLOAT_EQ(frame.action_param.value, c.value);
+      EXPECT_FLOAT_EQ(t.run.states->frames.state(1).action_param.number(), c.value);
     }
   }
 }
@@ -201,8 +201,8 @@ TEST_F(StatesFixture, JumpLabelLength) {
   std::string label73(73, 'L');
   std::string fits = "ABCD:A:1:NORMAL:JUMP(" + label73 + ":2,10%)";
   ASSERT_TRUE(Load(obj, "SPAWN", {fits.c_str()})) << t.sink.out;
-  int k = DDF_StateRedirectIndex(t.run, label73.c_str());
-  EXPECT_EQ(Frame(1).jumpstate, (k + 1) * 65536 + 1);
+  const int k = DDF_StateRedirectIndex(t.run, label73.c_str());
+  EXPECT_EQ(DDF_StateLinks(t.run, 1).jump, (PendingLink{PendingLink::To::Label, k, 1}));
 
   std::string exact = "ABCD:A:1:NORMAL:JUMP(" + std::string(75, 'M') + ")";
   EXPECT_TRUE(Load(obj, "SPAWN", {exact.c_str()}));
@@ -225,10 +225,10 @@ TEST_F(AttackArgument, StoresTheAttackOrNone) {
   ASSERT_TRUE(Load(obj, "SPAWN",
                    {"ABCD:A:1:NORMAL:RANGE ATTACK", "ABCD:A:1:NORMAL:RANGE ATTACK(IMP FIREBALL)",
                     "ABCD:A:1:NORMAL:RANGE ATTACK(NO_SUCH)"}));
-  EXPECT_EQ(Frame(1).action_param.kind, Kind::None);
-  EXPECT_EQ(Frame(2).action_param.kind, Kind::Attack);
-  EXPECT_EQ(Frame(2).action_param.ref, t.run.attacks->registry.Find("IMP_FIREBALL"));
-  EXPECT_EQ(Frame(3).action_param.kind, Kind::None);
+  EXPECT_EQ(Frame(1).action_param.kind(), Kind::None);
+  EXPECT_EQ(Frame(2).action_param.kind(), Kind::Attack);
+  EXPECT_EQ(Frame(2).action_param.attack(), t.run.attacks->registry.Find("IMP_FIREBALL"));
+  EXPECT_EQ(Frame(3).action_param.kind(), Kind::None);
   EXPECT_EQ(Frame(3).emitter.form, EmitForm::AttackHolder);
   kiln_test::ExpectWarnings(t.sink.out, {kiln_test::ContextFree("Unknown Attack: NO_SUCH\n")});
 }
@@ -240,9 +240,9 @@ TEST_F(StatesFixture, SoundArgument) {
       << t.sink.out;
   TestObject obj;
   ASSERT_TRUE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:MAKE SOUND(PAIN?)", "ABCD:A:1:NORMAL:MAKE SOUND"})) << t.sink.out;
-  ASSERT_EQ(Frame(1).action_param.kind, Kind::Sound);
-  EXPECT_EQ(static_cast<const SfxRef*>(Frame(1).action_param.ref)->count(), 2);
-  EXPECT_EQ(Frame(2).action_param.kind, Kind::None);
+  ASSERT_EQ(Frame(1).action_param.kind(), Kind::Sound);
+  EXPECT_EQ(Frame(1).action_param.sound()->count(), 2);
+  EXPECT_EQ(Frame(2).action_param.kind(), Kind::None);
 
   EXPECT_FALSE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:MAKE SOUND(HOWL)"}));
   EXPECT_NE(t.sink.out.find("ERROR: Unknown SFX: 'HOWL'\n"), std::string::npos) << t.sink.out;

@@ -343,7 +343,7 @@ TEST_F(ThingsTest, ObsoleteAndForeignActions) {
   EXPECT_EQ(Frame(2).emitter.form, EmitForm::None);
   EXPECT_EQ(Frame(3).emitter.form, EmitForm::None);
   EXPECT_EQ(Frame(4).emitter.form, EmitForm::Translucency);
-  EXPECT_EQ(Frame(4).action_param.value, 0.25f);
+  EXPECT_EQ(Frame(4).action_param.number(), 0.25f);
   kiln_test::ExpectWarnings(t.sink.out,
                             kiln_test::WarningsAt("things.ddf", 2, "[T]",
                                                   "[T] STATES(SPAWN) = BOOM:A:1:NORMAL:VARIED_EXP_DAMAGE, "
@@ -356,8 +356,8 @@ TEST_F(ThingsTest, ObsoleteAndForeignActions) {
 
 TEST_F(ThingsTest, DropItemNamesAThingDefinedBefore) {
   ASSERT_TRUE(Read("[CLIP] SPEED = 0;\n[ZOMBIE] STATES(DEATH) = POSS:H:5:NORMAL:DROPITEM(CLIP), POSS:I:5:NORMAL:DROPITEM;\n"));
-  EXPECT_EQ(Frame(1).action_param.kind, ActionParam::Kind::Thing);
-  EXPECT_EQ(Frame(1).action_param.ref, Thing("CLIP"));
+  EXPECT_EQ(Frame(1).action_param.kind(), ActionParam::Kind::Thing);
+  EXPECT_EQ(Frame(1).action_param.thing(), Thing("CLIP"));
   EXPECT_FALSE(Frame(2).action_param.present());
   EXPECT_FALSE(Read("[EARLY] STATES(DEATH) = POSS:H:5:NORMAL:DROPITEM(IMP);\n[IMP] SPEED = 1;\n"));
   EXPECT_NE(t.sink.out.find("ERROR: Unknown thing type: IMP\n"), std::string::npos) << t.sink.out;

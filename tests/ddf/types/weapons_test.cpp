@@ -102,7 +102,7 @@ TEST_F(WeaponsRead, AttackReferencesResolveWhileReading) {
   EXPECT_EQ(fist.attack, punch);
   EXPECT_EQ(fist.second_attack, nullptr);
   EXPECT_EQ(fist.eject_attack, DDF_AttackLookup(t.run, "CASING"));
-  EXPECT_EQ(Frame(fist.first_state).action_param.ref, punch);
+  EXPECT_EQ(Frame(fist.first_state).action_param.attack(), punch);
   EXPECT_FALSE(Frame(fist.last_state).action_param.present());
   // Once for the command, once for the frame's argument.
   kiln_test::ExpectWarnings(
@@ -128,7 +128,7 @@ TEST_F(WeaponsRead, SoundReferences) {
   EXPECT_EQ(saw.start_sound, DDF_SfxResolve(t.run, "TINK"));
   EXPECT_EQ(saw.sound1, saw.start_sound);  // obsolete, still stored
   EXPECT_EQ(saw.hit_sound, nullptr);
-  EXPECT_EQ(Frame(saw.ready_state).action_param.ref, idle);
+  EXPECT_EQ(Frame(saw.ready_state).action_param.sound(), idle);
   ExpectWarned(3, "[SAW]", "IDLE_SOUND = SAWIDL; START_SOUND = TINK; SOUND1 = TINK;",
                {"The ddf SOUND1 command is obsolete !\n"});
 
