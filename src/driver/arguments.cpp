@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "driver/kiln.h"
 #include "support/ascii.h"
 #include "support/console.h"
 #include "support/input_file.h"
-#include "support/kiln.h"
 #include "support/platform.h"
 
 namespace {

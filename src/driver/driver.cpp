@@ -8,6 +8,7 @@
 #include "ddf/states/states.h"
 #include "ddf/types/definition_types.h"
 #include "driver/arguments.h"
+#include "driver/kiln.h"
 #include "driver/notices.h"
 #include "driver/options.h"
 #include "output/output_file.h"
@@ -15,7 +16,6 @@
 #include "support/ascii.h"
 #include "support/grow_array.h"
 #include "support/input_file.h"
-#include "support/kiln.h"
 #include "support/platform.h"
 
 namespace {
@@ -125,7 +125,7 @@ int RunConversion(Kiln& run, int argc, const char* const argv[]) {
   run.diagnostics.gcc_lines = format && EqualIgnoringCase(format, kGccDiagnostics);
   const bool check = FindArgument(run, "-check") != 0;
   const bool strict = FindArgument(run, "-strict") != 0;
-  if (check) OutputCheckOnly(run);
+  if (check) OutputCheckOnly(run.output);
   NoteArguments(run);
 
   const char* game = ArgumentValue(run, "-game");
@@ -138,7 +138,7 @@ int RunConversion(Kiln& run, int argc, const char* const argv[]) {
   PrintVersionLine(*run.sink);
   // What a run killed while it put its files in place left is finished or
   // undone first, also when this run fails.
-  OutputRecover(run);
+  OutputRecover(run.output, run, run.progs_dir, run.scripts_dir);
   InitRegistries(run);
   ReadPass(run, std::move(base), "-baseddf", ArgumentValue(run, "-baseddf") != nullptr);
   ReadPass(run, Directory(run, "-ddf", "ddf"), "-ddf", ArgumentValue(run, "-ddf") != nullptr);
@@ -151,7 +151,7 @@ int RunConversion(Kiln& run, int argc, const char* const argv[]) {
   // -check runs the writers too (they check what they write and the output
   // directories) but writes nothing, so it prints no Writing lines.
   if (!check) LogPrintf(run, "\nWriting files.\n");
-  WriteScriptFiles(run);
+  WriteScriptFiles(run, run.output, run.progs_dir, run.scripts_dir);
   if (check) LogPrintf(run, "\nChecked: nothing was written (-check).\n");
   // Standard output is where problems are reported: when it could not be
   // written, no file is replaced (KilnMain says why on standard error).
@@ -162,7 +162,7 @@ int RunConversion(Kiln& run, int argc, const char* const argv[]) {
                    NounCount(run.diagnostics.warnings, "warning").c_str());
     return kExitStrict;
   }
-  OutputCommitAll(run);
+  OutputCommitAll(run.output, run);
   return 0;
 }
 

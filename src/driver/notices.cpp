@@ -6,10 +6,10 @@
 
 #include "ddf/reader/read_file.h"
 #include "driver/arguments.h"
+#include "driver/kiln.h"
 #include "driver/options.h"
 #include "support/ascii.h"
 #include "support/console.h"
-#include "support/kiln.h"
 
 namespace {
 

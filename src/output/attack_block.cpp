@@ -2,10 +2,10 @@
 
 #include "ddf/types/attacks.h"
 #include "ddf/types/things.h"
+#include "ddf/types/types_run.h"
 #include "output/names.h"
 #include "output/print.h"
 #include "output/property_rows.h"
-#include "support/kiln.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "ddf/states/states.h"
+#include "ddf/types/types_run.h"
 #include "output/attack_block.h"
 #include "output/names.h"
 #include "output/print.h"
-#include "support/kiln.h"
 
 namespace {
 

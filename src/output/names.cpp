@@ -11,8 +11,8 @@
 #include "ddf/types/keys.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
+#include "ddf/types/types_run.h"
 #include "support/ascii.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ void AppendComment(std::string& out, const char* text) {
 
 }  // namespace
 
-ThingClassNames::ThingClassNames(Kiln& run) {
+ThingClassNames::ThingClassNames(TypesRun& run) {
   const ThingsModule& things = *run.things;
   const LiveView<ThingDef> live_things = things.registry.Live();
   const std::size_t live = static_cast<std::size_t>(live_things.size());

@@ -65,11 +65,6 @@ struct SignalRecord {
 };
 SignalRecord g_signal_record;
 
-OutputSet& Set(Kiln& run) {
-  if (!run.output) run.output = std::make_unique<OutputSet>();
-  return *run.output;
-}
-
 void WriteOut(OutputFile& file, const char* text, std::size_t length) {
   while (length > 0 && !file.failed) {
     const ssize_t n = file.ops->Write(file.fd, text, length);
@@ -270,10 +265,10 @@ class Commit {
   std::vector<bool> keep_;
 };
 
-[[noreturn]] void FailAt(Kiln& run, OutputSet& set, std::size_t failed, const std::vector<bool>& keep = {}) {
+[[noreturn]] void FailAt(Console& console, OutputSet& set, std::size_t failed, const std::vector<bool>& keep = {}) {
   const std::string path = set.files[failed].path;
   RemoveTemporaries(set, keep);
-  LogFatal(run, "Unable to write output file '%s'\n", path.c_str());
+  LogFatal(console, "Unable to write output file '%s'\n", path.c_str());
 }
 
 }  // namespace
@@ -290,17 +285,16 @@ void OutputRemoveForSignal() {
   for (const std::wstring& dir : g_signal_record.dirs) RemoveDirectoryW(dir.c_str());
 }
 
-void OutputUseFileOps(Kiln& run, FileOps& ops) { Set(run).ops = &ops; }
+void OutputUseFileOps(OutputSet& set, FileOps& ops) { set.ops = &ops; }
 
-OutputFile& OutputOpen(Kiln& run, const std::string& path) {
-  OutputSet& set = Set(run);
+OutputFile& OutputOpen(OutputSet& set, Console& console, const std::string& path) {
   if (set.buffered) ReleaseBuffer(*set.buffered);
   OutputFile& file = set.files.emplace_back();
   file.path = path;
   set.buffered = &file;
   if (!OpenTemporary(set, file)) {
     file.temp.clear();
-    FailAt(run, set, set.files.size() - 1);
+    FailAt(console, set, set.files.size() - 1);
   }
   return file;
 }
@@ -332,15 +326,14 @@ std::string OutputText(OutputFile& file) {
   return text;
 }
 
-void OutputCommitAll(Kiln& run) {
-  OutputSet& set = Set(run);
+void OutputCommitAll(OutputSet& set, Console& console) {
   for (std::size_t i = 0; i < set.files.size(); ++i)
-    if (!CloseTemporary(set.files[i])) FailAt(run, set, i);
+    if (!CloseTemporary(set.files[i])) FailAt(console, set, i);
   {
     std::lock_guard<std::recursive_mutex> held(g_signal_record.lock);
     Commit commit(set);
     std::size_t failed = 0;
-    if (!commit.Run(&failed)) FailAt(run, set, failed, commit.keep());
+    if (!commit.Run(&failed)) FailAt(console, set, failed, commit.keep());
     // The earlier files, now in the private directories, go with them.
     RemoveTemporaries(set);
   }

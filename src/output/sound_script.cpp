@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "ddf/types/sounds.h"
+#include "ddf/types/types_run.h"
 #include "output/names.h"
 #include "output/print.h"
 #include "output/writers.h"
 #include "support/ascii.h"
 #include "support/console.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ bool NeedsQuotes(std::string_view lump) {
 
 }  // namespace
 
-void WriteSoundScript(Kiln& run) {
-  std::string path = run.scripts_dir + "/sndinfo.txt";
-  OutputFile& file = OutputStart(run, path);
+void WriteSoundScript(TypesRun& run, OutputSet& set, const std::string& scripts_dir) {
+  std::string path = scripts_dir + "/sndinfo.txt";
+  OutputFile& file = OutputStart(set, run, path);
   std::string name_line, lump_line;
   SafeText name_text, lump_text;
   run.sounds->registry.ForEachLive([&](const SoundDef* sound) {

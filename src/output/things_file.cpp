@@ -4,6 +4,7 @@
 
 #include "ddf/types/language.h"
 #include "ddf/types/things.h"
+#include "ddf/types/types_run.h"
 #include "ddf/types/weapons.h"
 #include "output/attack_block.h"
 #include "output/emitters.h"
@@ -11,7 +12,6 @@
 #include "output/print.h"
 #include "output/property_rows.h"
 #include "output/writers.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -261,9 +261,9 @@ void WritePickupHandler(ScriptWriter& out, const BenefitList& benefits) {
   }
 }
 
-void WriteThingsFile(Kiln& run, const ThingClassNames& classes) {
-  std::string path = StringPrintf("%s/things.tgs", run.progs_dir.c_str());
-  OutputFile& file = OutputStart(run, path);
+void WriteThingsFile(TypesRun& run, OutputSet& set, const std::string& progs_dir, const ThingClassNames& classes) {
+  std::string path = StringPrintf("%s/things.tgs", progs_dir.c_str());
+  OutputFile& file = OutputStart(set, run, path);
   ScriptWriter out(run, classes, file);
 
   OutWrite(file, "// Forward declarations.\n");

@@ -4,6 +4,7 @@
 #include "output/weapon_files.h"
 
 #include "ddf/types/things.h"
+#include "ddf/types/types_run.h"
 #include "ddf/types/weapons.h"
 #include "output/attack_block.h"
 #include "output/emitters.h"
@@ -11,7 +12,6 @@
 #include "output/print.h"
 #include "output/property_rows.h"
 #include "output/writers.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ const SoundRow<WeaponBody> kSoundProperties[] = {
     {"Sound3", &WeaponBody::sound3},
 };
 
-void WriteWeaponInfo(Kiln& run) {
-  std::string path = StringPrintf("%s/wpninfo.tgs", run.progs_dir.c_str());
-  OutputFile& file = OutputStart(run, path);
+void WriteWeaponInfo(TypesRun& run, OutputSet& set, const std::string& progs_dir) {
+  std::string path = StringPrintf("%s/wpninfo.tgs", progs_dir.c_str());
+  OutputFile& file = OutputStart(set, run, path);
   const LiveView<WeaponDef> weapons = run.weapons->registry.Live();
   for (auto [w, i] : weapons) Print<"class Weapon%d;\n">(file, i);
   OutWrite(file, "\nclassid WeaponClasses[NUMWEAPONS] = {\n");
@@ -142,11 +142,11 @@ void WriteInitialBenefits(ScriptWriter& out, const std::string& thing, const Ben
   }
 }
 
-void WriteWeaponFiles(Kiln& run, const ThingClassNames& classes) {
-  WriteWeaponInfo(run);
+void WriteWeaponFiles(TypesRun& run, OutputSet& set, const std::string& progs_dir, const ThingClassNames& classes) {
+  WriteWeaponInfo(run, set, progs_dir);
 
-  std::string path = StringPrintf("%s/weapons.tgs", run.progs_dir.c_str());
-  ScriptWriter out(run, classes, OutputStart(run, path));
+  std::string path = StringPrintf("%s/weapons.tgs", progs_dir.c_str());
+  ScriptWriter out(run, classes, OutputStart(set, run, path));
   for (auto [w, i] : run.weapons->registry.Live()) WriteWeaponClass(out, w, i);
   WriteSetInitialWeapons(out);
 }

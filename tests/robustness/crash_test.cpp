@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
 #include "output/output_file.h"
 #include "robustness/example_game.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ int ConvertWith(const ExampleGame& game, FileOps& ops) {
   const char* argv[] = {"kiln", "-game", path.c_str()};
   try {
     Kiln run(sink);
-    OutputUseFileOps(run, ops);
+    OutputUseFileOps(run.output, ops);
     RunConversion(run, 3, argv);
   } catch (const FatalError&) {
     return 1;

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "ddf/reader/name_index.h"
+#include "ddf/reader/reader_run.h"
 #include "support/ascii.h"
 #include "support/console.h"
-#include "support/kiln.h"
 #include "support/report.h"
-
-struct Kiln;
 
 // Equal (0) when the names match ignoring letter case, spaces and underscores.
 int DDF_NameCompare(const char* a, const char* b);
@@ -143,9 +141,9 @@ template <class Record>
 struct CommandRow {
   const char* keyword;  // a leading '!' marks an obsolete command
   CommandKind kind;
-  void (*store)(Kiln& run, const char* value, Record& record);  // Field
-  bool (*sub)(Kiln& run, const char* field, const char* value, Record& record, const char* prefix);  // SubTable
-  void (*states)(Kiln& run, std::string_view label, const char* item, int index, bool last, Record& record);  // States
+  void (*store)(TypesRun& run, const char* value, Record& record);  // Field
+  bool (*sub)(TypesRun& run, const char* field, const char* value, Record& record, const char* prefix);  // SubTable
+  void (*states)(TypesRun& run, std::string_view label, const char* item, int index, bool last, Record& record);  // States
 };
 
 // True when `command` is `prefix` (compared exactly), '.' and a letter or
@@ -223,10 +221,10 @@ class CommandTable {
 
 // Value parsers convert a value text and store it in a destination of one type.
 template <class T>
-using ValueParser = void (*)(Kiln& run, const char* value, T& destination);
+using ValueParser = void (*)(TypesRun& run, const char* value, T& destination);
 
 template <class Sub>
-bool DDF_MainParseSubField(Kiln& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
+bool DDF_MainParseSubField(ReaderRun& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
                            const char* prefix);
 
 namespace command_rows {
@@ -239,17 +237,17 @@ auto& FieldAt(Record& record) {
 }
 
 template <class Record, auto Parser, auto... Path>
-void Store(Kiln& run, const char* value, Record& record) {
+void Store(TypesRun& run, const char* value, Record& record) {
   Parser(run, value, FieldAt<Path...>(record));
 }
 
 template <class Record, const auto& Table, auto... Path>
-bool Sub(Kiln& run, const char* field, const char* value, Record& record, const char* prefix) {
+bool Sub(TypesRun& run, const char* field, const char* value, Record& record, const char* prefix) {
   return DDF_MainParseSubField(run, Table, field, value, FieldAt<Path...>(record), prefix);
 }
 
 template <class Record, auto Load>
-void LoadStates(Kiln& run, std::string_view label, const char* item, int index, bool last, Record& record) {
+void LoadStates(TypesRun& run, std::string_view label, const char* item, int index, bool last, Record& record) {
   Load(run, label, item, index, last, record);
 }
 
@@ -295,7 +293,7 @@ constexpr command_rows::Maker<CommandKind::States, Load> States(const char* keyw
 // Dispatches one command into `record`: true when a row took it. `index`
 // and `last` place the value in its command's list (States rows use them).
 template <class Record>
-bool DDF_MainParseCommand(Kiln& run, const CommandTable<Record>& table, const char* command, const char* value,
+bool DDF_MainParseCommand(ReaderRun& run, const CommandTable<Record>& table, const char* command, const char* value,
                           Record& record, int index = 0, bool last = true) {
   std::string_view label;
   const CommandRow<Record>* row = table.Find(command, &label);
@@ -303,22 +301,22 @@ bool DDF_MainParseCommand(Kiln& run, const CommandTable<Record>& table, const ch
   const char* keyword = WithoutObsoleteMark(row->keyword);
   switch (row->kind) {
     case CommandKind::SubTable:
-      return row->sub(run, command + std::strlen(keyword) + 1, value, record, keyword);
+      return row->sub(run.types_run, command + std::strlen(keyword) + 1, value, record, keyword);
     case CommandKind::States:
-      row->states(run, label, value, index, last, record);
+      row->states(run.types_run, label, value, index, last, record);
       return true;
     case CommandKind::Field:
       break;
   }
   if (keyword != row->keyword) DDF_ReportWarning(run, "The ddf %s command is obsolete !\n", keyword);
-  row->store(run, value, record);
+  row->store(run.types_run, value, record);
   return true;
 }
 
 // A FIELD of a KEYWORD.FIELD command, into the sub-record `base`; sub-tables
 // do not nest.
 template <class Sub>
-bool DDF_MainParseSubField(Kiln& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
+bool DDF_MainParseSubField(ReaderRun& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
                            const char* prefix) {
   std::string_view label;
   const CommandRow<Sub>* row = table.Find(field, &label);
@@ -326,32 +324,32 @@ bool DDF_MainParseSubField(Kiln& run, const CommandTable<Sub>& table, const char
   if (row->kind != CommandKind::Field) LogFatal(run, "DDF_MainParseSubField: can't recurse !\n");
   const char* keyword = WithoutObsoleteMark(row->keyword);
   if (keyword != row->keyword) DDF_ReportWarning(run, "The ddf %s.%s command is obsolete !\n", prefix, keyword);
-  row->store(run, value, base);
+  row->store(run.types_run, value, base);
   return true;
 }
 
-void DDF_ParseInteger(Kiln& run, const char* value, int32_t& destination);
-void DDF_ParseBoolean(Kiln& run, const char* value, int32_t& destination);  // 0 or 1
-void DDF_ParseString(Kiln& run, const char* value, std::string& destination);
-void DDF_ParseLumpName(Kiln& run, const char* value, char (&destination)[10]);
-void DDF_ParseLongName(Kiln& run, const char* value, char (&destination)[32]);
-void DDF_ParseFloat(Kiln& run, const char* value, float& destination);
-void DDF_ParseAngle(Kiln& run, const char* value, uint32_t& destination);
-void DDF_ParseSlope(Kiln& run, const char* value, float& destination);
-void DDF_ParsePercent(Kiln& run, const char* value, float& destination);
-void DDF_ParseTime(Kiln& run, const char* value, int32_t& destination);  // tics
-void DDF_ParseRGB(Kiln& run, const char* value, int32_t& destination);
-void DDF_ParseWhenAppear(Kiln& run, const char* value, uint32_t& destination);
-void DDF_ParseBitSet(Kiln& run, const char* value, uint32_t& destination);
+void DDF_ParseInteger(ReaderRun& run, const char* value, int32_t& destination);
+void DDF_ParseBoolean(ReaderRun& run, const char* value, int32_t& destination);  // 0 or 1
+void DDF_ParseString(ReaderRun& run, const char* value, std::string& destination);
+void DDF_ParseLumpName(ReaderRun& run, const char* value, char (&destination)[10]);
+void DDF_ParseLongName(ReaderRun& run, const char* value, char (&destination)[32]);
+void DDF_ParseFloat(ReaderRun& run, const char* value, float& destination);
+void DDF_ParseAngle(ReaderRun& run, const char* value, uint32_t& destination);
+void DDF_ParseSlope(ReaderRun& run, const char* value, float& destination);
+void DDF_ParsePercent(ReaderRun& run, const char* value, float& destination);
+void DDF_ParseTime(ReaderRun& run, const char* value, int32_t& destination);  // tics
+void DDF_ParseRGB(ReaderRun& run, const char* value, int32_t& destination);
+void DDF_ParseWhenAppear(ReaderRun& run, const char* value, uint32_t& destination);
+void DDF_ParseBitSet(ReaderRun& run, const char* value, uint32_t& destination);
 // For obsolete commands that are accepted and ignored.
 template <class Record>
-void DDF_IgnoreObsolete(Kiln&, const char*, Record&) {}
+void DDF_IgnoreObsolete(ReaderRun&, const char*, Record&) {}
 
 // Shared conversions (also used by the action argument parsers).
 // What sscanf(text, "%f", out) == 1 gives, read without sscanf where the
 // text is plain decimal (the usual case).
 bool ScanFloat(const char* text, float* out);
-float ReadFloat(Kiln& run, const char* value);  // "%f", fatal "Bad floating point value"
+float ReadFloat(ReaderRun& run, const char* value);  // "%f", fatal "Bad floating point value"
 uint32_t DegreesToAngle(float degrees);          // 1/360 of 2^32 per degree, low 32 bits
 float SlopeFromDegrees(float degrees);           // clamped to +-89.5, tangent
 int32_t DDF_SaturateToInt(double value);         // truncation, saturating, NaN -> 0
@@ -362,11 +360,11 @@ const char* ReadInteger(const char* text, int base, int32_t* out);
 // The leading decimal integer of a text (0 when there is none), held to 32 bits.
 int32_t LeadingDecimal(const char* text);
 
-FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagTable& table, uint32_t* bits,
+FlagResult DDF_ParseFlagKeyword(ReaderRun& run, const char* keyword, const FlagTable& table, uint32_t* bits,
                                 bool allow_prefixes, bool allow_user);
 // A flag keyword (negative and ENABLE_ prefixes allowed, USER_ not) applied
 // to a bit set: set bits are ored in, cleared ones taken out. False when the
 // table does not know the keyword; the set is then unchanged.
-bool ApplyFlagKeyword(Kiln& run, const char* keyword, const FlagTable& table, uint32_t* set);
+bool ApplyFlagKeyword(ReaderRun& run, const char* keyword, const FlagTable& table, uint32_t* set);
 
 std::string DDF_MakeUnnamedName(const char* base, int number);

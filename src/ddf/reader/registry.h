@@ -110,7 +110,7 @@ class LiveView {
 template <class T>
 class Registry {
  public:
-  Registry(Kiln& run, RegistryPolicy policy) : storage_(run), policy_(policy) {}
+  Registry(Heap& heap, RegistryPolicy policy) : storage_(heap), policy_(policy) {}
 
   // Starts an entry: finds the live entry of that name (or number) or creates
   // one, and gives it `number`. `created` tells which. An empty name always creates a new entry,

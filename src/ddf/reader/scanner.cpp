@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "ddf/reader/name_index.h"
+#include "ddf/reader/reader_run.h"
 #include "support/ascii.h"
 #include "support/console.h"
 #include "support/report.h"
-#include "support/kiln.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -292,7 +292,7 @@ void UpperCaseToken(TokenBuffer& token) {
 
 }  // namespace
 
-ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, ScanState state) {
+ScanEvent DDF_MainProcessChar(ReaderRun& run, char character, TokenBuffer& buffer, ScanState state) {
   if (buffer.length >= TokenBuffer::kSize)
     DDF_ReportError(run, "DDF_MainProcessChar: Read Buffer Size Exceeded, Size: %d\n", static_cast<int>(TokenBuffer::kSize));
 
@@ -365,7 +365,7 @@ namespace {
 // The per-file reading state of DDF_MainReadText.
 class FileReader {
  public:
-  FileReader(Kiln& run, const ReadInfo& info, char* text, std::size_t length, bool fast)
+  FileReader(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length, bool fast)
       : run_(run), info_(info), pos_(text), end_(text + length), fast_(fast) {}
 
   void Read();
@@ -382,7 +382,7 @@ class FileReader {
   void EndValue(bool last);
   void Handle(ScanEvent event);
 
-  Kiln& run_;
+  ReaderRun& run_;
   const ReadInfo& info_;
   char* pos_;
   char* const end_;
@@ -544,7 +544,7 @@ void FileReader::Deliver(bool last) {
     if (const char* const* found = define_index_.Find(key)) value = *found;
     quoted_ = false;
   }
-  info_.on_field(run_, command_->text, value, value_index_, last);
+  info_.on_field(run_.types_run, command_->text, value, value_index_, last);
 }
 
 void FileReader::Read() {
@@ -570,7 +570,7 @@ void FileReader::Read() {
       DDF_SetLineContextLater(run_, pos_);
       if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#CLEARALL")) {
         if (!no_entry_yet_) DDF_ReportError(run_, "#CLEARALL cannot be used inside an entry !\n");
-        info_.on_clear_all(run_);
+        info_.on_clear_all(run_.types_run);
         while (pos_ < end_ && !IsLineBreak(*pos_)) ++pos_;
         continue;
       }
@@ -582,7 +582,7 @@ void FileReader::Read() {
   DDF_SetLineContext(run_, nullptr, 0);
   if (comment_depth_ > 0) DDF_ReportError(run_, "Unclosed comments detected.\n");
   if (bracket_depth_ > 0) DDF_ReportError(run_, "Unclosed () brackets detected.\n");
-  if (entry_named_) info_.on_entry_end(run_);
+  if (entry_named_) info_.on_entry_end(run_.types_run);
   DDF_ClearEntryContext(run_);
   DDF_SetFileContext(run_, nullptr);
   LogText(run_, "\n");
@@ -630,7 +630,7 @@ void FileReader::Handle(ScanEvent event) {
         no_entry_yet_ = false;
       } else {
         DDF_SetLineContext(run_, nullptr, 0);
-        if (entry_named_) info_.on_entry_end(run_);
+        if (entry_named_) info_.on_entry_end(run_.types_run);
         buffer_->Clear();
         DDF_ClearEntryContext(run_);
       }
@@ -644,7 +644,7 @@ void FileReader::Handle(ScanEvent event) {
         std::string& entry = run_.context.entry.emplace(1, '[');
         entry.append(buffer_->text).push_back(']');
       }
-      info_.on_entry_start(run_, buffer_->text);
+      info_.on_entry_start(run_.types_run, buffer_->text);
       entry_named_ = true;
       buffer_->Clear();
       state_ = IN_COMMAND;
@@ -694,7 +694,7 @@ void FileReader::Handle(ScanEvent event) {
 
 namespace {
 
-void ReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length, bool fast) {
+void ReadText(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length, bool fast) {
   run.context.line_number = 1;
   DDF_SetLineContext(run, nullptr, 0);
   DDF_SetFileContext(run, info.file_name);
@@ -710,10 +710,10 @@ void ReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length, b
 
 }  // namespace
 
-void DDF_MainReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length) {
+void DDF_MainReadText(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length) {
   ReadText(run, info, text, length, true);
 }
 
-void DDF_MainReadTextCharByChar(Kiln& run, const ReadInfo& info, char* text, std::size_t length) {
+void DDF_MainReadTextCharByChar(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length) {
   ReadText(run, info, text, length, false);
 }

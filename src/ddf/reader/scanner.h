@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-struct Kiln;
+struct ReaderRun;
+struct TypesRun;
 
 // What a definition type hands to the reader.
 struct ReadInfo {
@@ -12,10 +13,10 @@ struct ReadInfo {
   const char* file_name;  // e.g. "sounds.ddf"
   const char* start_tag;  // e.g. "SOUNDS"
   int entries_per_dot;    // a progress dot per this many entries (<1 counts as 1)
-  void (*on_entry_start)(Kiln& run, const char* name);
-  void (*on_field)(Kiln& run, const char* command, const char* value, int index, bool last);
-  void (*on_entry_end)(Kiln& run);
-  void (*on_clear_all)(Kiln& run);
+  void (*on_entry_start)(TypesRun& run, const char* name);
+  void (*on_field)(TypesRun& run, const char* command, const char* value, int index, bool last);
+  void (*on_entry_end)(TypesRun& run);
+  void (*on_clear_all)(TypesRun& run);
 };
 
 enum ScanState {
@@ -65,7 +66,7 @@ struct TokenBuffer {
   }
 };
 
-ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, ScanState state);
+ScanEvent DDF_MainProcessChar(ReaderRun& run, char character, TokenBuffer& buffer, ScanState state);
 
 // How the reader's fast path sees a character in a state, derived from the
 // rules of DDF_MainProcessChar: Skip it or Append `out` (where that gives
@@ -89,7 +90,7 @@ std::size_t DDF_PlainBlock(ScanState state, const char* block, char* out);
 // Scans text already in memory as if it had been read from info.file_name
 // (the text is modified in place and text[length] must be a zero byte).
 // Used by DDF_MainReadFile and by tests.
-void DDF_MainReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length);
+void DDF_MainReadText(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length);
 // The reference for the fast path: every character goes through
 // DDF_MainProcessChar. Tests compare the two.
-void DDF_MainReadTextCharByChar(Kiln& run, const ReadInfo& info, char* text, std::size_t length);
+void DDF_MainReadTextCharByChar(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include "support/kiln.h"
 #include "support/report.h"
 
 namespace {
@@ -58,7 +57,7 @@ int32_t FindLabel(StateTable& table, int32_t first, int32_t last, const char* na
 }  // namespace
 
 // The first state with that label; IDLE falls back to SPAWN.
-int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char* name) {
+int32_t DDF_StateLabelLookup(StatesRun& run, int32_t first, int32_t last, const char* name) {
   StateTable& table = *run.states;
   int32_t state = FindLabel(table, first, last, name);
   if (state >= 0) return state;
@@ -73,7 +72,7 @@ int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char*
 namespace {
 
 // The state that `link` of state `state` of the range names.
-int32_t ResolveLink(Kiln& run, int32_t first, int32_t last, int32_t state, const PendingLink& link) {
+int32_t ResolveLink(StatesRun& run, int32_t first, int32_t last, int32_t state, const PendingLink& link) {
   switch (link.to) {
     case PendingLink::To::None:
       return 0;
@@ -111,7 +110,7 @@ char* SkipPlain(char* p) {
 
 // From an opening bracket to the one that closes it (brackets nest); the
 // end of the item before it is fatal.
-char* SkipBrackets(Kiln& run, const char* item, char* p) {
+char* SkipBrackets(StatesRun& run, const char* item, char* p) {
   int depth = 0;
   for (;; ++p) {
     p = SkipPlain(p);
@@ -125,7 +124,7 @@ char* SkipBrackets(Kiln& run, const char* item, char* p) {
   }
 }
 
-void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32_t* first_state,
+void LoadRedirector(StatesRun& run, const char* item, const StateFields& split, int32_t* first_state,
                     int32_t* last_state) {
   if (*first_state == 0) DDF_ReportError(run, "Redirector used without any states (`%s')\n", item);
   const char* label = split[0];
@@ -147,12 +146,12 @@ int32_t LabelOffset(std::string_view text, std::string* label) {
   return colon == std::string_view::npos ? 0 : FrameOffset(text.data() + colon + 1);
 }
 
-void DDF_StateInitTable(Kiln& run) {
+void DDF_StateInitTable(StatesRun& run) {
   run.states = std::make_unique<StateTable>();
   run.states->frames.emplace_back();
 }
 
-int DDF_StateRedirectIndex(Kiln& run, const char* name) {
+int DDF_StateRedirectIndex(StatesRun& run, const char* name) {
   StateTable& table = *run.states;
   int known = table.redirect_index.FindName(name);
   if (known >= 0) return known;
@@ -164,7 +163,7 @@ int DDF_StateRedirectIndex(Kiln& run, const char* name) {
   return next;
 }
 
-PendingLink PendingLabel(Kiln& run, const char* label, int64_t offset) {
+PendingLink PendingLabel(StatesRun& run, const char* label, int64_t offset) {
   if (offset < 0) offset = 0;
   if (offset > kStateMaxOffset) offset = kStateMaxOffset;
   const int name = DDF_StateRedirectIndex(run, label);
@@ -172,7 +171,7 @@ PendingLink PendingLabel(Kiln& run, const char* label, int64_t offset) {
   return PendingLink{PendingLink::To::Label, name, static_cast<int32_t>(offset)};
 }
 
-PendingLinks& DDF_StateLinks(Kiln& run, int32_t state) {
+PendingLinks& DDF_StateLinks(StatesRun& run, int32_t state) {
   StateTable& table = *run.states;
   const int64_t at = int64_t{state} - table.pending_first;
   if (at < 0 || at >= static_cast<int64_t>(table.pending.size()))
@@ -180,9 +179,9 @@ PendingLinks& DDF_StateLinks(Kiln& run, int32_t state) {
   return table.pending[static_cast<std::size_t>(at)];
 }
 
-PendingLinks& DDF_StateNewestLinks(Kiln& run) { return DDF_StateLinks(run, run.states->frames.last_state()); }
+PendingLinks& DDF_StateNewestLinks(StatesRun& run) { return DDF_StateLinks(run, run.states->frames.last_state()); }
 
-void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split) {
+void DDF_StateSplitFields(StatesRun& run, const char* item, StateFields& split) {
   // The fields are cut in a copy of the item: each field's end becomes a '\0'.
   split.text.assign(item);
   split.count = 0;
@@ -236,7 +235,7 @@ void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, st
   *argument = std::string_view();
 }
 
-void DDF_MainLoadStates(Kiln& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
+void DDF_MainLoadStates(StatesRun& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
                         int32_t* label_state, int index, const char* redirect, const ActionTable& actions) {
   StateTable& table = *run.states;
   StateFields& f = table.split;
@@ -303,13 +302,13 @@ void DDF_MainLoadStates(Kiln& run, const char* item, std::string_view label, int
     const ActionEntry& action = actions[static_cast<std::size_t>(row)];
     if (action.keyword[0] == '!') DDF_ReportWarning(run, "The ddf %s action is obsolete !\n", action.keyword + 1);
     frame.emitter = action.emitter;
-    if (action.param_parser) action.param_parser(run, argument_text, frame);
+    if (action.param_parser) action.param_parser(run.types_run, argument_text, frame);
   }
 
   if (f.size() >= 6) DDF_ReportWarning(run, "Misc1 and Misc2 are no longer used.\n");
 }
 
-void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last) {
+void DDF_StateResolveRange(StatesRun& run, int32_t first, int32_t last) {
   StateTable& table = *run.states;
   for (int32_t i = first; i <= last; ++i) {
     const PendingLinks& links = DDF_StateLinks(run, i);
@@ -321,7 +320,7 @@ void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last) {
   if (last == table.frames.last_state()) table.pending.clear();
 }
 
-int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* text) {
+int32_t DDF_ResolveDirector(StatesRun& run, int32_t first, int32_t last, const char* text) {
   std::string label;
   int32_t offset = LabelOffset(text, &label);
   if (label.empty()) DDF_ReportError(run, "Bad Director `%s' : Nothing after divide\n", text);

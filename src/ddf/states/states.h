@@ -16,13 +16,14 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/name_index.h"
+#include "ddf/reader/reader_run.h"
 #include "support/ascii.h"
 
 struct AttackDef;
-struct Kiln;
 struct SfxRef;
 struct StateFrame;
 struct ThingDef;
+struct TypesRun;
 
 // How an action's call is written into the generated script.
 enum class EmitForm : uint8_t { None, Plain, AttackHolder, Jump, Sound, Translucency };
@@ -173,7 +174,7 @@ struct PendingLinks {
   PendingLink jump{PendingLink::To::None};
 };
 
-using ParamParser = void (*)(Kiln& run, const char* argument, StateFrame& frame);
+using ParamParser = void (*)(TypesRun& run, const char* argument, StateFrame& frame);
 
 // One row of an action table. A leading '!' marks an obsolete keyword that
 // still works.
@@ -268,40 +269,46 @@ struct StateTable {
   std::string action_text;
 };
 
+// The state layer's part of a run: its state table (DDF_StateInitTable).
+struct StatesRun : ReaderRun {
+  using ReaderRun::ReaderRun;
+  std::unique_ptr<StateTable> states;
+};
+
 // The largest offset of a link from its label, and the most names that
 // redirects and jumps may use.
 constexpr int32_t kStateMaxOffset = 65535;
 constexpr int32_t kStateMaxRedirectNames = 32767;
 
-void DDF_StateInitTable(Kiln& run);
+void DDF_StateInitTable(StatesRun& run);
 // The offset of frame N counted from 0, for the text of N: N - 1, or 0 when
 // N is missing, not a number or below 1.
 int32_t FrameOffset(const char* number);
 // Splits LABEL or LABEL:N into the label (the text before the first colon)
 // and the returned FrameOffset of N; `text` may end just before a non-digit.
 int32_t LabelOffset(std::string_view text, std::string* label);
-int DDF_StateRedirectIndex(Kiln& run, const char* name);
+int DDF_StateRedirectIndex(StatesRun& run, const char* name);
 // The link to frame `offset` (from 0) of the label; the offset is held to
 // 0 .. kStateMaxOffset. Fatal past kStateMaxRedirectNames names.
-PendingLink PendingLabel(Kiln& run, const char* label, int64_t offset);
+PendingLink PendingLabel(StatesRun& run, const char* label, int64_t offset);
 // The links of pending state `state`, or of the newest frame.
-PendingLinks& DDF_StateLinks(Kiln& run, int32_t state);
-PendingLinks& DDF_StateNewestLinks(Kiln& run);
+PendingLinks& DDF_StateLinks(StatesRun& run, int32_t state);
+PendingLinks& DDF_StateNewestLinks(StatesRun& run);
 
 // Cuts `item` into `split` (see StateFields); a bad bracket is fatal.
-void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split);
+void DDF_StateSplitFields(StatesRun& run, const char* item, StateFields& split);
 // Splits an action field KEYWORD(ARGUMENT); without brackets the argument is empty.
 void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument);
 
 // Parses one item of a STATES command (see the frame and redirector forms).
-void DDF_MainLoadStates(Kiln& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
+void DDF_MainLoadStates(StatesRun& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
                         int32_t* label_state, int index, const char* redirect, const ActionTable& actions);
 
 // One item of a STATES(label) command of an object `body`: the label's row
 // gives the destination field (used by the first item) and the redirect (used
 // by the last); a label of the object's own ends in `own_label_redirect`.
 template <class Body>
-void LoadStatesItem(Kiln& run, std::string_view label, const char* item, int index, bool last,
+void LoadStatesItem(StatesRun& run, std::string_view label, const char* item, int index, bool last,
                               const StarterTable<Body>& starters, const char* own_label_redirect,
                               const ActionTable& actions, Body& body) {
   const StateStarter<Body>* row = nullptr;
@@ -315,14 +322,6 @@ void LoadStatesItem(Kiln& run, std::string_view label, const char* item, int ind
   DDF_MainLoadStates(run, item, label, &body.first_state, &body.last_state, destination, index, redirect, actions);
 }
 
-void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last);
-int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char* name);
-int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* text);
-
-// Action argument parsers shared by the thing and weapon action tables.
-void DDF_StateGetInteger(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateGetIntPair(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateGetFloat(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateGetSlope(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame);
+void DDF_StateResolveRange(StatesRun& run, int32_t first, int32_t last);
+int32_t DDF_StateLabelLookup(StatesRun& run, int32_t first, int32_t last, const char* name);
+int32_t DDF_ResolveDirector(StatesRun& run, int32_t first, int32_t last, const char* text);

@@ -5,7 +5,7 @@
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 namespace {
 
@@ -16,13 +16,13 @@ const CommandTable<AnimBody> kAnimCommands = {
     Field<DDF_ParseLumpName, &AnimBody::last>("LAST"),
 };
 
-void AnimStartEntry(Kiln& run, const char* name) { run.anims->StartEntry(name); }
+void AnimStartEntry(TypesRun& run, const char* name) { run.anims->StartEntry(name); }
 
-void AnimParseField(Kiln& run, const char* command, const char* value, int, bool) {
+void AnimParseField(TypesRun& run, const char* command, const char* value, int, bool) {
   ParseEntryCommand(run, kAnimCommands, command, value, run.anims->working, "anims.ddf");
 }
 
-void AnimFinishEntry(Kiln& run) {
+void AnimFinishEntry(TypesRun& run) {
   AnimsModule& m = *run.anims;
   AnimBody& w = m.working;
   if (w.speed <= 0) {
@@ -34,18 +34,18 @@ void AnimFinishEntry(Kiln& run) {
   m.StoreEntry();
 }
 
-void AnimClearAll(Kiln& run) { run.anims->registry.ClearAll(); }
+void AnimClearAll(TypesRun& run) { run.anims->registry.ClearAll(); }
 
 }  // namespace
 
-AnimsModule::AnimsModule(Kiln& run)
+AnimsModule::AnimsModule(TypesRun& run)
     : EntryModule(run, RegistryPolicy{"UNNAMED_ANIM", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
-void DDF_AnimsInit(Kiln& run) { run.anims = std::make_unique<AnimsModule>(run); }
+void DDF_AnimsInit(TypesRun& run) { run.anims = std::make_unique<AnimsModule>(run); }
 
 const EntryCallbacks kAnimsCallbacks{AnimStartEntry, AnimParseField, AnimFinishEntry, AnimClearAll};
 
-void ParseAnimType(Kiln& run, const char* value, int32_t& destination) {
+void ParseAnimType(TypesRun& run, const char* value, int32_t& destination) {
   int32_t& type = destination;
   if (DDF_NameCompare(value, "FLAT") == 0) {
     type = ANIM_FLAT;

@@ -7,7 +7,7 @@
 #include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 
 enum AnimType : int32_t { ANIM_FLAT = 0, ANIM_TEXTURE = 1 };
 
@@ -22,13 +22,13 @@ struct AnimDef : DefHeader, AnimBody {};
 
 // #CLEARALL empties the list.
 struct AnimsModule : EntryModule<AnimDef, AnimBody> {
-  explicit AnimsModule(Kiln& run);
+  explicit AnimsModule(TypesRun& run);
 };
 
-void DDF_AnimsInit(Kiln& run);
+void DDF_AnimsInit(TypesRun& run);
 // How the reader hands over the entries of anims.ddf.
 extern const EntryCallbacks kAnimsCallbacks;
 
 // Value parser for TYPE: FLAT or TEXTURE into an int32_t; anything else warns
 // and gives FLAT.
-void ParseAnimType(Kiln& run, const char* value, int32_t& destination);
+void ParseAnimType(TypesRun& run, const char* value, int32_t& destination);

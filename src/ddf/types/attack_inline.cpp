@@ -6,21 +6,21 @@
 #include "ddf/types/attacks.h"
 #include "ddf/types/entry_module.h"
 #include "ddf/types/things.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
-void AttackInlineBegin(Kiln& run) {
+void AttackInlineBegin(TypesRun& run) {
   AttacksModule& attacks = *run.attacks;
   attacks.inline_has_object = false;
   *attacks.inline_object = ThingDefaults();
 }
 
-bool AttackInlineField(Kiln& run, const char* command, const char* value, int index, bool last) {
+bool AttackInlineField(TypesRun& run, const char* command, const char* value, int index, bool last) {
   AttacksModule& attacks = *run.attacks;
   attacks.inline_has_object = true;
   return ThingParseInlineField(run, *attacks.inline_object, command, value, index, last);
 }
 
-ThingDef* AttackInlineFinish(Kiln& run, const char* attack_name) {
+ThingDef* AttackInlineFinish(TypesRun& run, const char* attack_name) {
   AttacksModule& attacks = *run.attacks;
   if (!attacks.inline_has_object) return nullptr;
   attacks.inline_has_object = false;
@@ -29,7 +29,7 @@ ThingDef* AttackInlineFinish(Kiln& run, const char* attack_name) {
   return DDF_ThingMakeInlineObject(run, attack_name, std::move(object));
 }
 
-void DDF_AttackCleanUp(Kiln& run) {
+void DDF_AttackCleanUp(TypesRun& run) {
   run.attacks->registry.ForEachLive([&](AttackDef* atk) {
     DDF_SetCleanUpContext(run, atk->name.c_str(), "attacks.ddf");
     atk->puff = atk->puff_name.empty() ? nullptr : DDF_ThingByName(run, atk->puff_name.c_str());

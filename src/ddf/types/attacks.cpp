@@ -6,12 +6,12 @@
 
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
-#include "ddf/types/entry_module.h"
 #include "ddf/states/states.h"
 #include "ddf/types/attack_inline.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 #include "support/report.h"
 
 const CommandTable<DamageInfo> DamageCommands = {
@@ -77,7 +77,7 @@ const FlagTable AttackSpecialTable = {
     {"!NOAMMO", 0, 0},
 };
 
-void AttackStartEntry(Kiln& run, const char* name) {
+void AttackStartEntry(TypesRun& run, const char* name) {
   AttacksModule& m = *run.attacks;
   m.current = m.registry.StartEntry(name, 0);
   m.current->number = 0;
@@ -87,13 +87,13 @@ void AttackStartEntry(Kiln& run, const char* name) {
   AttackInlineBegin(run);
 }
 
-void AttackParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
+void AttackParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
   if (DDF_MainParseCommand(run, AttackCommandTable, command, value, *run.attacks)) return;
   if (!AttackInlineField(run, command, value, index, last))
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }
 
-void AttackFinishEntry(Kiln& run) {
+void AttackFinishEntry(TypesRun& run) {
   AttacksModule& m = *run.attacks;
   AttackBody& w = m.working;
   w.inline_object = AttackInlineFinish(run, m.current->name.c_str());
@@ -116,32 +116,32 @@ void AttackFinishEntry(Kiln& run) {
   static_cast<AttackBody&>(*m.current) = std::move(w);
 }
 
-void AttackClearAll(Kiln& run) { run.attacks->registry.ClearAll(); }
+void AttackClearAll(TypesRun& run) { run.attacks->registry.ClearAll(); }
 
 }  // namespace
 
-AttacksModule::AttacksModule(Kiln& run)
+AttacksModule::AttacksModule(TypesRun& run)
     : registry(run, RegistryPolicy{"UNNAMED_ATTACK", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}),
       inline_object(std::make_unique<ThingBody>()) {}
 
 AttacksModule::~AttacksModule() = default;
 
-void DDF_AttacksInit(Kiln& run) { run.attacks = std::make_unique<AttacksModule>(run); }
+void DDF_AttacksInit(TypesRun& run) { run.attacks = std::make_unique<AttacksModule>(run); }
 
 const EntryCallbacks kAttacksCallbacks{AttackStartEntry, AttackParseField, AttackFinishEntry, AttackClearAll};
 
-AttackDef* DDF_AttackLookup(Kiln& run, const char* name) {
+AttackDef* DDF_AttackLookup(TypesRun& run, const char* name) {
   if (!name || !*name) DDF_ReportError(run, "Missing attack name !\n");
   AttackDef* attack = run.attacks->registry.Find(name);
   if (!attack) DDF_ReportWarning(run, "Unknown Attack: %s\n", name);
   return attack;
 }
 
-void DDF_ParseAttackRef(Kiln& run, const char* value, AttackDef*& destination) {
+void DDF_ParseAttackRef(TypesRun& run, const char* value, AttackDef*& destination) {
   destination = DDF_AttackLookup(run, value);
 }
 
-void DDF_AtkGetType(Kiln& run, const char* value, int32_t& destination) {
+void DDF_AtkGetType(TypesRun& run, const char* value, int32_t& destination) {
   int32_t& type = destination;
   for (int32_t i = 0; i < NUM_ATK_TYPES; ++i) {
     if (DDF_NameCompare(value, AttackTypeNames[i]) == 0) {
@@ -153,12 +153,12 @@ void DDF_AtkGetType(Kiln& run, const char* value, int32_t& destination) {
   type = ATK_SHOT;
 }
 
-void DDF_AtkGetSpecials(Kiln& run, const char* value, uint32_t& destination) {
+void DDF_AtkGetSpecials(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, AttackSpecialTable, destination, false))
     DDF_ReportWarning(run, "DDF_AtkGetSpecials: Unknown Attack Special: %s", value);
 }
 
-void DDF_ParseStateRef(Kiln& run, const char* value, StateRef& destination) {
+void DDF_ParseStateRef(TypesRun& run, const char* value, StateRef& destination) {
   StateRef& ref = destination;
   std::string label;
   int32_t offset = LabelOffset(value, &label);

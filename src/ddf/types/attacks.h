@@ -11,7 +11,7 @@
 #include "ddf/types/rare_text.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SfxRef;
 struct ThingBody;
 struct ThingDef;
@@ -99,7 +99,7 @@ struct AttackBody {
 struct AttackDef : DefHeader, AttackBody {};
 
 struct AttacksModule {
-  explicit AttacksModule(Kiln& run);
+  explicit AttacksModule(TypesRun& run);
   ~AttacksModule();
 
   Registry<AttackDef> registry;
@@ -121,19 +121,19 @@ extern const CommandTable<DamageInfo> DamageCommands;
 // AttacksModule.
 extern const CommandTable<AttacksModule> AttackCommandTable;
 
-void DDF_AttacksInit(Kiln& run);
+void DDF_AttacksInit(TypesRun& run);
 // How the reader hands over the entries of attacks.ddf.
 extern const EntryCallbacks kAttacksCallbacks;
 // Resolves puffs, spawned objects and spawn object states (attack_inline.cpp).
-void DDF_AttackCleanUp(Kiln& run);
+void DDF_AttackCleanUp(TypesRun& run);
 
 // The live attack of that name, or nullptr after a warning; empty names are fatal.
-AttackDef* DDF_AttackLookup(Kiln& run, const char* name);
+AttackDef* DDF_AttackLookup(TypesRun& run, const char* name);
 // Value parser: the attack of that name (nullptr after the warning).
-void DDF_ParseAttackRef(Kiln& run, const char* value, AttackDef*& destination);
+void DDF_ParseAttackRef(TypesRun& run, const char* value, AttackDef*& destination);
 
 // Value parsers of the ATTACKTYPE and ATTACK SPECIAL commands and of the
 // damage state references.
-void DDF_AtkGetType(Kiln& run, const char* value, int32_t& destination);
-void DDF_AtkGetSpecials(Kiln& run, const char* value, uint32_t& destination);
-void DDF_ParseStateRef(Kiln& run, const char* value, StateRef& destination);
+void DDF_AtkGetType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_AtkGetSpecials(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ParseStateRef(TypesRun& run, const char* value, StateRef& destination);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ddf/types/keys.h"
+#include "ddf/types/types_run.h"
 #include "ddf/types/weapons.h"
-#include "support/kiln.h"
 
 const FlagTable ArmourTable = {
     {"GREEN ARMOUR", 0, 0},
@@ -53,7 +53,7 @@ struct BenefitItem {
 
 // Splits "NAME" or "NAME(amount)" or "NAME(amount:limit)". False when the
 // item is dropped (after its warning). Items of any length are kept whole.
-bool SplitItem(Kiln& run, const char* text, BenefitItem* item) {
+bool SplitItem(TypesRun& run, const char* text, BenefitItem* item) {
   const char* open = std::strchr(text, '(');
   if (!open) {
     item->name = text;
@@ -76,7 +76,7 @@ bool SplitItem(Kiln& run, const char* text, BenefitItem* item) {
 }
 
 // The value of the table row that the name matches (no prefixes).
-bool TableValue(Kiln& run, const char* name, const FlagTable& table, int32_t* value) {
+bool TableValue(TypesRun& run, const char* name, const FlagTable& table, int32_t* value) {
   uint32_t bits = 0;
   if (DDF_ParseFlagKeyword(run, name, table, &bits, false, false) == FLAG_UNKNOWN) return false;
   *value = static_cast<int32_t>(bits);
@@ -85,7 +85,7 @@ bool TableValue(Kiln& run, const char* name, const FlagTable& table, int32_t* va
 
 // Ammo and ammo limits: one amount is required, no limit. `noun` names the
 // kind in the messages, `lower_noun` where a message begins otherwise.
-bool AcceptAmmo(Kiln& run, const BenefitItem& item, const char* name, int32_t type, const char* noun,
+bool AcceptAmmo(TypesRun& run, const BenefitItem& item, const char* name, int32_t type, const char* noun,
                 const char* lower_noun, BenefitKind kind, Benefit* out) {
   if (type == -1) {
     DDF_ReportWarning(run, "Illegal %s benefit: %s\n", lower_noun, name);
@@ -104,7 +104,7 @@ bool AcceptAmmo(Kiln& run, const BenefitItem& item, const char* name, int32_t ty
 }
 
 // Weapons and keys: given once; an amount must be 0 or 1 and no limit given.
-bool AcceptSingle(Kiln& run, const BenefitItem& item, int32_t sub_type, const char* noun, BenefitKind kind,
+bool AcceptSingle(TypesRun& run, const BenefitItem& item, int32_t sub_type, const char* noun, BenefitKind kind,
                   Benefit* out) {
   float amount = 1.0f;
   if (item.count > 0) {
@@ -123,7 +123,7 @@ bool AcceptSingle(Kiln& run, const BenefitItem& item, int32_t sub_type, const ch
 }
 
 // Tries the kinds in their order; the first that accepts the item decides.
-bool ClassifyItem(Kiln& run, const BenefitItem& item, Benefit* out) {
+bool ClassifyItem(TypesRun& run, const BenefitItem& item, Benefit* out) {
   const char* name = item.name.c_str();
   int32_t value = 0;
 
@@ -205,7 +205,7 @@ std::size_t ItemPosition(BenefitList& list, const Benefit& benefit) {
 
 }  // namespace
 
-void DDF_ThingParseBenefit(Kiln& run, const char* text, BenefitList& destination) {
+void DDF_ThingParseBenefit(TypesRun& run, const char* text, BenefitList& destination) {
   BenefitList& list = destination;
   BenefitItem item;
   if (!SplitItem(run, text, &item)) return;

@@ -12,7 +12,7 @@
 
 #include "ddf/reader/commands.h"
 
-struct Kiln;
+struct TypesRun;
 
 enum BenefitKind : int32_t {
   BENEFIT_AMMO = 1,
@@ -94,4 +94,4 @@ std::string DDF_BenefitText(const Benefit& benefit);
 // Value parser of INITIAL BENEFIT, LOSE BENEFIT and PICKUP BENEFIT: one item
 // of the comma list, added to the BenefitList at the destination. An item of
 // the same kind and sub-type already in the list is replaced in place.
-void DDF_ThingParseBenefit(Kiln& run, const char* item, BenefitList& destination);
+void DDF_ThingParseBenefit(TypesRun& run, const char* item, BenefitList& destination);

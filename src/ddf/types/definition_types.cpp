@@ -70,14 +70,14 @@ constexpr auto kLumpNames = [] {
 
 std::span<const DefinitionType> DDF_DefinitionTypes() { return kTypes; }
 
-void DDF_ReadDefinitionType(Kiln& run, const DefinitionType& type) {
+void DDF_ReadDefinitionType(TypesRun& run, const DefinitionType& type) {
   const EntryCallbacks& read = *type.read;
   ReadInfo info{type.banner,          type.file_name, type.start_tag,      type.entries_per_dot,
                 read.on_entry_start, read.on_field,  read.on_entry_end, read.on_clear_all};
   DDF_MainReadFile(run, info, type.lump_name, kLumpNames);
 }
 
-void DDF_CleanUpDefinitionTypes(Kiln& run) {
+void DDF_CleanUpDefinitionTypes(TypesRun& run) {
   for (int step = 1;; ++step) {
     const DefinitionType* found = nullptr;
     for (const DefinitionType& type : kTypes)

@@ -13,12 +13,12 @@
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
 #include "ddf/states/states.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 #include "support/report.h"
 
 template <class Def, class Body>
 struct EntryModule {
-  EntryModule(Kiln& run, RegistryPolicy policy) : registry(run, policy) {}
+  EntryModule(TypesRun& run, RegistryPolicy policy) : registry(run, policy) {}
 
   void StartEntry(const char* name, int32_t number = 0) {
     current = registry.StartEntry(name, number);
@@ -34,7 +34,7 @@ struct EntryModule {
 // Dispatches one command into `record`; a command that no row knows gives the
 // warning "Unknown <file_name> command: <command>" and is skipped.
 template <class Record>
-void ParseEntryCommand(Kiln& run, const CommandTable<Record>& table, const char* command, const char* value,
+void ParseEntryCommand(TypesRun& run, const CommandTable<Record>& table, const char* command, const char* value,
                        Record& record, const char* file_name) {
   if (!DDF_MainParseCommand(run, table, command, value, record))
     DDF_ReportWarning(run, "Unknown %s command: %s\n", file_name, command);
@@ -45,7 +45,7 @@ void ParseEntryCommand(Kiln& run, const CommandTable<Record>& table, const char*
 // item (index 0), names a flag (MUST_REACH = TRUE;) and goes to `flag_parser`
 // with `flag_field`; only any other unknown command gives the warning.
 template <class Record, class Flags>
-void ParseEntryCommandOrFlag(Kiln& run, const CommandTable<Record>& table, const char* command, const char* value,
+void ParseEntryCommandOrFlag(TypesRun& run, const CommandTable<Record>& table, const char* command, const char* value,
                              int index, Record& record, ValueParser<Flags> flag_parser, Flags& flag_field,
                              const char* file_name) {
   if (DDF_MainParseCommand(run, table, command, value, record)) return;
@@ -62,7 +62,7 @@ void ParseEntryCommandOrFlag(Kiln& run, const CommandTable<Record>& table, const
 // finds the entry of that number and moves it to the end, or appends a new
 // one.
 template <class Def>
-Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name, const char* noun,
+Def* DDF_StartNumberedEntry(TypesRun& run, Registry<Def>& registry, const char* name, const char* noun,
                             const char* file_name) {
   int32_t number = LeadingDecimal(name);
   if (number <= 0) DDF_ReportError(run, "Bad %s number in %s: %s\n", noun, file_name, name);
@@ -75,17 +75,17 @@ Def* DDF_StartNumberedEntry(Kiln& run, Registry<Def>& registry, const char* name
 // (or "[<number>]  ..." for number-keyed types). A clean-up sets it for every
 // entry, so it is made without formatting and in the same string each time;
 // the clean-up clears it (DDF_ClearEntryContext) once after the last entry.
-void DDF_SetCleanUpContext(Kiln& run, const char* name, const char* file_name);
-void DDF_SetCleanUpContext(Kiln& run, int32_t number, const char* file_name);
+void DDF_SetCleanUpContext(TypesRun& run, const char* name, const char* file_name);
+void DDF_SetCleanUpContext(TypesRun& run, int32_t number, const char* file_name);
 
 // Keyword lookups in the types' flag tables. Both are false for a keyword the
 // table does not know, which leaves the field as it was; the caller warns.
 //
 // Single: a flag keyword without prefixes; the row's value replaces the
 // field.
-[[nodiscard]] bool SingleKeyword(Kiln& run, const char* value, const FlagTable& table, int32_t& field);
+[[nodiscard]] bool SingleKeyword(TypesRun& run, const char* value, const FlagTable& table, int32_t& field);
 // Flag: a flag keyword with the ENABLE_/NO_/NOT_/DISABLE_ prefixes; set ORs
 // the row's bits in, clear removes them. With `none_clears` the value NONE
 // empties the field and nothing is looked up.
-[[nodiscard]] bool FlagKeyword(Kiln& run, const char* value, const FlagTable& table, uint32_t& field,
+[[nodiscard]] bool FlagKeyword(TypesRun& run, const char* value, const FlagTable& table, uint32_t& field,
                                bool none_clears);

@@ -12,7 +12,7 @@
 #include "support/text_arena.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 
 // Both texts lie in the language module's arena.
 struct LanguageString {
@@ -29,7 +29,7 @@ struct LanguageDef : DefHeader {
 };
 
 struct LanguageModule {
-  explicit LanguageModule(Kiln& run);
+  explicit LanguageModule(TypesRun& run);
 
   Registry<LanguageDef> registry;
   TextArena texts;  // the keys and values of every language
@@ -49,12 +49,12 @@ struct LanguageModule {
   uint64_t lookup_generation = UINT64_MAX;
 };
 
-void DDF_LanguageInit(Kiln& run);
+void DDF_LanguageInit(TypesRun& run);
 // How the reader hands over the entries of language.ldf.
 extern const EntryCallbacks kLanguageCallbacks;
 // Fatal "Unknown language" when the chosen language was never defined.
-void DDF_LanguageCleanUp(Kiln& run);
+void DDF_LanguageCleanUp(TypesRun& run);
 
 // The text of `reference` in the chosen language, else in the languages
 // after it (wrapping around); the reference itself when no language has it.
-const char* DDF_LanguageLookup(Kiln& run, const char* reference);
+const char* DDF_LanguageLookup(TypesRun& run, const char* reference);

@@ -6,7 +6,7 @@
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 namespace {
 
@@ -52,12 +52,12 @@ const FlagTable kStatsStyles = {
 };
 
 // EPISODE: a string that remembers that it was given.
-void ParseEpisode(Kiln&, const char* value, std::optional<std::string>& destination) {
+void ParseEpisode(TypesRun&, const char* value, std::optional<std::string>& destination) {
   destination = std::string(value);
 }
 
 // GRAPHIC: appends the first 8 characters of the value to the pictures.
-void ParseFinalePicture(Kiln&, const char* value, std::vector<std::string>& destination) {
+void ParseFinalePicture(TypesRun&, const char* value, std::vector<std::string>& destination) {
   destination.emplace_back(value, strnlen(value, kFinalePictureLength));
 }
 
@@ -93,34 +93,34 @@ const CommandTable<LevelBody> kLevelCommands = {
     Field<DDF_LevelGetSpecials, &LevelBody::specials>("SPECIAL"),
 };
 
-void LevelStartEntry(Kiln& run, const char* name) { run.levels->StartEntry(name); }
+void LevelStartEntry(TypesRun& run, const char* name) { run.levels->StartEntry(name); }
 
-void LevelParseField(Kiln& run, const char* command, const char* value, int, bool) {
+void LevelParseField(TypesRun& run, const char* command, const char* value, int, bool) {
   ParseEntryCommand(run, kLevelCommands, command, value, run.levels->working, "levels.ddf");
 }
 
-void LevelFinishEntry(Kiln& run) {
+void LevelFinishEntry(TypesRun& run) {
   LevelsModule& m = *run.levels;
   if (!m.working.episode) DDF_ReportError(run, "Level entry must have an EPISODE name !\n");
   m.StoreEntry();
 }
 
-void LevelClearAll(Kiln& run) { run.levels->registry.ClearAll(); }
+void LevelClearAll(TypesRun& run) { run.levels->registry.ClearAll(); }
 
 }  // namespace
 
-LevelsModule::LevelsModule(Kiln& run)
+LevelsModule::LevelsModule(TypesRun& run)
     : EntryModule(run, RegistryPolicy{"UNNAMED_LEVEL_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
-void DDF_LevelsInit(Kiln& run) { run.levels = std::make_unique<LevelsModule>(run); }
+void DDF_LevelsInit(TypesRun& run) { run.levels = std::make_unique<LevelsModule>(run); }
 
 const EntryCallbacks kLevelsCallbacks{LevelStartEntry, LevelParseField, LevelFinishEntry, LevelClearAll};
 
-void DDF_LevelsCleanUp(Kiln& run) {
+void DDF_LevelsCleanUp(TypesRun& run) {
   if (run.levels->registry.LiveCount() == 0) LogFatal(run, "There are no levels defined in DDF !\n");
 }
 
-void DDF_LevelGetSpecials(Kiln& run, const char* value, LevelSpecialSets& destination) {
+void DDF_LevelGetSpecials(TypesRun& run, const char* value, LevelSpecialSets& destination) {
   LevelSpecialSets& sets = destination;
   uint32_t bits = 0;
   switch (DDF_ParseFlagKeyword(run, value, kLevelSpecials, &bits, true, true)) {
@@ -142,12 +142,12 @@ void DDF_LevelGetSpecials(Kiln& run, const char* value, LevelSpecialSets& destin
   }
 }
 
-void DDF_LevelGetLighting(Kiln& run, const char* value, int32_t& destination) {
+void DDF_LevelGetLighting(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kLightingModels, destination))
     DDF_ReportWarning(run, "DDF_LevelGetLighting: Unknown model: %s", value);
 }
 
-void DDF_LevelGetWistyle(Kiln& run, const char* value, int32_t& destination) {
+void DDF_LevelGetWistyle(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kStatsStyles, destination))
     DDF_ReportWarning(run, "DDF_LevelGetWistyle: Unknown stats: %s", value);
 }

@@ -11,7 +11,7 @@
 #include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 
 // LevelSpecials bits.
 enum : uint32_t {
@@ -91,16 +91,16 @@ struct LevelDef : DefHeader, LevelBody {};
 
 // #CLEARALL empties the list.
 struct LevelsModule : EntryModule<LevelDef, LevelBody> {
-  explicit LevelsModule(Kiln& run);
+  explicit LevelsModule(TypesRun& run);
 };
 
-void DDF_LevelsInit(Kiln& run);
+void DDF_LevelsInit(TypesRun& run);
 // How the reader hands over the entries of levels.ddf.
 extern const EntryCallbacks kLevelsCallbacks;
 // Fatal when no level is defined.
-void DDF_LevelsCleanUp(Kiln& run);
+void DDF_LevelsCleanUp(TypesRun& run);
 
 // Value parsers of the level commands.
-void DDF_LevelGetSpecials(Kiln& run, const char* value, LevelSpecialSets& destination);
-void DDF_LevelGetLighting(Kiln& run, const char* value, int32_t& destination);
-void DDF_LevelGetWistyle(Kiln& run, const char* value, int32_t& destination);
+void DDF_LevelGetSpecials(TypesRun& run, const char* value, LevelSpecialSets& destination);
+void DDF_LevelGetLighting(TypesRun& run, const char* value, int32_t& destination);
+void DDF_LevelGetWistyle(TypesRun& run, const char* value, int32_t& destination);

@@ -2,8 +2,8 @@
 
 
 #include "ddf/types/sounds.h"
+#include "ddf/types/types_run.h"
 #include "support/ascii.h"
-#include "support/kiln.h"
 
 const CommandTable<PlaneMover> kPlaneMoverCommands = {
     Field<ParseMoverType, &PlaneMover::type>("TYPE"),
@@ -71,12 +71,12 @@ const FlagEntry* PlainKeyword(const char* value, const FlagTable& table) {
   return nullptr;
 }
 
-void ParseMoverType(Kiln& run, const char* value, int32_t& destination) {
+void ParseMoverType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kMovementTypes, destination))
     DDF_ReportWarning(run, "Unknown Movement type: %s\n", value);
 }
 
-void ParseReferencePoint(Kiln& run, const char* value, int32_t& destination) {
+void ParseReferencePoint(TypesRun& run, const char* value, int32_t& destination) {
   // INCLUDE and EXCLUDE qualify the reference point given before them
   // (DEST REF = HISURROUNDINGFLOOR, INCLUDE;).
   if (DDF_NameCompare(value, "INCLUDE") == 0) {
@@ -91,10 +91,10 @@ void ParseReferencePoint(Kiln& run, const char* value, int32_t& destination) {
     DDF_ReportWarning(run, "Unknown Reference Point: %s\n", value);
 }
 
-void ParseLightType(Kiln& run, const char* value, int32_t& destination) {
+void ParseLightType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kLightTypes, destination)) DDF_ReportWarning(run, "Unknown light type: %s\n", value);
 }
 
-void ParseExitType(Kiln& run, const char* value, int32_t& destination) {
+void ParseExitType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kExitTypes, destination)) DDF_ReportWarning(run, "Unknown Exit type: %s\n", value);
 }

@@ -9,7 +9,7 @@
 #include "ddf/types/keys.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ const FlagTable kSkyTypes = {
     {"TEXTURE", 2, 0},
 };
 
-void ParseTriggerType(Kiln& run, const char* value, int32_t& destination) {
+void ParseTriggerType(TypesRun& run, const char* value, int32_t& destination) {
   const FlagEntry* row = PlainKeyword(value, kTriggerKinds);
   if (!row) {
     DDF_ReportWarning(run, "Unknown Trigger type %s\n", value);
@@ -103,7 +103,7 @@ void ParseTriggerType(Kiln& run, const char* value, int32_t& destination) {
   destination = static_cast<int32_t>(row->bits);
 }
 
-void ParseActivators(Kiln& run, const char* value, uint32_t& destination) {
+void ParseActivators(TypesRun& run, const char* value, uint32_t& destination) {
   const FlagEntry* row = PlainKeyword(value, kActivatorKinds);
   if (!row) {
     DDF_ReportWarning(run, "Unknown Activator type %s\n", value);
@@ -115,7 +115,7 @@ void ParseActivators(Kiln& run, const char* value, uint32_t& destination) {
 // A key word with a leading "+" (kept by the scanner only inside quotes)
 // also requires every listed key; once that is asked for, key words without
 // "+" are ignored.
-void ParseKeys(Kiln& run, const char* value, uint32_t& destination) {
+void ParseKeys(TypesRun& run, const char* value, uint32_t& destination) {
   uint32_t& keys = destination;
   bool require_all = value[0] == '+';
   if (require_all)
@@ -131,7 +131,7 @@ void ParseKeys(Kiln& run, const char* value, uint32_t& destination) {
   if (require_all) keys |= kKeysRequireAll;
 }
 
-void ParseScrollDirection(Kiln& run, const char* value, int32_t& destination) {
+void ParseScrollDirection(TypesRun& run, const char* value, int32_t& destination) {
   const FlagEntry* row = PlainKeyword(value, kScrollDirections);
   if (!row) {
     DDF_ReportWarning(run, "Unknown scroll direction %s\n", value);
@@ -142,22 +142,22 @@ void ParseScrollDirection(Kiln& run, const char* value, int32_t& destination) {
   dir = (dir & keep) | static_cast<int32_t>(row->bits & 0xFFFF);
 }
 
-void ParseExtraFloorType(Kiln& run, const char* value, uint32_t& destination) {
+void ParseExtraFloorType(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, kExtraFloorTypes, destination, true))
     DDF_ReportWarning(run, "Unknown Extrafloor Type: %s", value);
 }
 
-void ParseExtraFloorControl(Kiln& run, const char* value, int32_t& destination) {
+void ParseExtraFloorControl(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kExtraFloorControls, destination))
     DDF_ReportWarning(run, "Unknown CONTROL_EXTRAFLOOR tag: %s", value);
 }
 
-void ParseLineEffect(Kiln& run, const char* value, uint32_t& destination) {
+void ParseLineEffect(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, kLineEffects, destination, true))
     DDF_ReportWarning(run, "Unknown line effect type: %s", value);
 }
 
-void ParseSectorEffect(Kiln& run, const char* value, uint32_t& destination) {
+void ParseSectorEffect(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, kSectorEffects, destination, true))
     DDF_ReportWarning(run, "Unknown sector effect type: %s", value);
 }
@@ -261,7 +261,7 @@ LineBody MakeLineTemplate() {
   return t;
 }
 
-void LineStartEntry(Kiln& run, const char* name) {
+void LineStartEntry(TypesRun& run, const char* name) {
   LinesModule& m = *run.lines;
   m.current = DDF_StartNumberedEntry(run, m.registry, name, "linedef", "lines.ddf");
   static_cast<LineBody&>(m.working) = LineTemplate();
@@ -269,7 +269,7 @@ void LineStartEntry(Kiln& run, const char* name) {
   m.working.scroll_speed = 1.0f;
 }
 
-void LineParseField(Kiln& run, const char* command, const char* value, int index, bool) {
+void LineParseField(TypesRun& run, const char* command, const char* value, int index, bool) {
   LineWorking& w = run.lines->working;
   ParseEntryCommandOrFlag(run, kLineCommands, command, value, index, w, ParseLineSpecial, w.special,
                               "lines.ddf");
@@ -283,7 +283,7 @@ void ApplyScrollDirection(LineWorking& w) {
     w.scroll_xspeed = (w.scroll_dir & kScrollLeft) ? w.scroll_speed : -w.scroll_speed;
 }
 
-void CheckExtraFloor(Kiln& run, LineWorking& w) {
+void CheckExtraFloor(TypesRun& run, LineWorking& w) {
   if (w.extrafloor_type == 0) return;
   if ((w.extrafloor_type & kExtraFloorFlooder) && (w.extrafloor_type & kExtraFloorNoShade)) {
     DDF_ReportWarning(run, "FLOODER and NOSHADE tags cannot be used together.\n");
@@ -295,7 +295,7 @@ void CheckExtraFloor(Kiln& run, LineWorking& w) {
   }
 }
 
-void LineFinishEntry(Kiln& run) {
+void LineFinishEntry(TypesRun& run) {
   LinesModule& m = *run.lines;
   LineWorking& w = m.working;
   w.floor.crush = w.crush;
@@ -322,16 +322,16 @@ void LineFinishEntry(Kiln& run) {
   line.tilesky = m.tileskies.Keep(w.tilesky, t.tilesky);
 }
 
-void LineClearAll(Kiln& run) { run.lines->registry.ClearAll(); }
+void LineClearAll(TypesRun& run) { run.lines->registry.ClearAll(); }
 
 // A named effect thing, or none when no name was given.
-ThingDef* ResolveEffectThing(Kiln& run, const RareText& name) {
+ThingDef* ResolveEffectThing(TypesRun& run, const RareText& name) {
   return name.empty() ? nullptr : DDF_ThingByName(run, name.c_str());
 }
 
 }  // namespace
 
-LinesModule::LinesModule(Kiln& run)
+LinesModule::LinesModule(TypesRun& run)
     : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
 
 const LineBody& LineTemplate() {
@@ -339,11 +339,11 @@ const LineBody& LineTemplate() {
   return kTemplate;
 }
 
-void DDF_LinesInit(Kiln& run) { run.lines = std::make_unique<LinesModule>(run); }
+void DDF_LinesInit(TypesRun& run) { run.lines = std::make_unique<LinesModule>(run); }
 
 const EntryCallbacks kLinesCallbacks{LineStartEntry, LineParseField, LineFinishEntry, LineClearAll};
 
-void DDF_LinesCleanUp(Kiln& run) {
+void DDF_LinesCleanUp(TypesRun& run) {
   run.lines->registry.ForEachLive([&](LineType* line) {
     DDF_SetCleanUpContext(run, line->number, "lines.ddf");
     line->telein_effect = ResolveEffectThing(run, line->telein_effectobj);
@@ -352,19 +352,19 @@ void DDF_LinesCleanUp(Kiln& run) {
   DDF_ClearEntryContext(run);
 }
 
-const LineType* DDF_LineLookup(Kiln& run, int32_t number) { return run.lines->registry.FindNumber(number); }
+const LineType* DDF_LineLookup(TypesRun& run, int32_t number) { return run.lines->registry.FindNumber(number); }
 
-void DDF_LineGetTeleportSpecial(Kiln& run, const char* value, uint32_t& destination) {
+void DDF_LineGetTeleportSpecial(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, kTeleportSpecials, destination, false))
     DDF_ReportWarning(run, "DDF_LineGetTeleportSpecial: Unknown Special: %s", value);
 }
 
-void DDF_LineGetScrollPart(Kiln& run, const char* value, uint32_t& destination) {
+void DDF_LineGetScrollPart(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, kScrollParts, destination, true))
     DDF_ReportWarning(run, "DDF_LineGetScrollPart: Unknown Part: %s", value);
 }
 
-void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination) {
+void DDF_LineGetRadTrig(TypesRun& run, const char* value, int32_t& destination) {
   int32_t& trigger = destination;
   if (DDF_NameCompare(value, "ENABLE_TAGGED") == 0)
     trigger = 1;
@@ -374,17 +374,17 @@ void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination) {
     DDF_ReportWarning(run, "DDF_LineGetRadTrig: Unknown effect: %s\n", value);
 }
 
-void DDF_LineGetSlideType(Kiln& run, const char* value, int32_t& destination) {
+void DDF_LineGetSlideType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kSliderTypes, destination))
     DDF_ReportWarning(run, "DDF_LineGetSlideType: Unknown slider: %s\n", value);
 }
 
-void DDF_LineGetSkyType(Kiln& run, const char* value, int32_t& destination) {
+void DDF_LineGetSkyType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kSkyTypes, destination))
     DDF_ReportWarning(run, "DDF_LineGetSkyType: Unknown type: %s\n", value);
 }
 
-void ParseLineSpecial(Kiln& run, const char* value, uint32_t& destination) {
+void ParseLineSpecial(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, kLineSpecials, destination, false))
     DDF_ReportWarning(run, "Unknown line special: %s", value);
 }

@@ -9,7 +9,7 @@
 #include "ddf/types/rare_text.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SfxRef;
 struct Colourmap;
 struct ThingDef;
@@ -131,7 +131,7 @@ constexpr int32_t kScrollHorizontal = 4;
 constexpr int32_t kScrollLeft = 8;
 
 struct LinesModule {
-  explicit LinesModule(Kiln& run);
+  explicit LinesModule(TypesRun& run);
 
   Registry<LineType> registry;
   MovingPartStores parts;
@@ -141,19 +141,19 @@ struct LinesModule {
   LineType* current = nullptr;
 };
 
-void DDF_LinesInit(Kiln& run);
+void DDF_LinesInit(TypesRun& run);
 // How the reader hands over the entries of lines.ddf.
 extern const EntryCallbacks kLinesCallbacks;
 // Resolves the teleport effect things of every line type.
-void DDF_LinesCleanUp(Kiln& run);
+void DDF_LinesCleanUp(TypesRun& run);
 
 // The line type with that number, or nullptr.
-const LineType* DDF_LineLookup(Kiln& run, int32_t number);
+const LineType* DDF_LineLookup(TypesRun& run, int32_t number);
 
 // Value parsers with names of their own.
-void DDF_LineGetTeleportSpecial(Kiln& run, const char* value, uint32_t& destination);
-void DDF_LineGetScrollPart(Kiln& run, const char* value, uint32_t& destination);
-void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination);
-void DDF_LineGetSlideType(Kiln& run, const char* value, int32_t& destination);
-void DDF_LineGetSkyType(Kiln& run, const char* value, int32_t& destination);
-void ParseLineSpecial(Kiln& run, const char* value, uint32_t& destination);
+void DDF_LineGetTeleportSpecial(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_LineGetScrollPart(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_LineGetRadTrig(TypesRun& run, const char* value, int32_t& destination);
+void DDF_LineGetSlideType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_LineGetSkyType(TypesRun& run, const char* value, int32_t& destination);
+void ParseLineSpecial(TypesRun& run, const char* value, uint32_t& destination);

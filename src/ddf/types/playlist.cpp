@@ -7,8 +7,8 @@
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
+#include "ddf/types/types_run.h"
 #include "support/ascii.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const CommandTable<MusicInfo> kPlaylistCommands = {
 };
 
 // Takes the word up to the next ':' and moves `p` behind that colon.
-std::string TakeMusicWord(Kiln& run, const char*& p) {
+std::string TakeMusicWord(TypesRun& run, const char*& p) {
   std::string word;
   for (;;) {
     if (!*p) DDF_ReportError(run, "DDF_MusicParseInfo: Premature end of music info\n");
@@ -41,30 +41,30 @@ int32_t MatchMusicWord(const std::string& word, const char* const* words) {
   return -1;
 }
 
-void PlaylistStartEntry(Kiln& run, const char* name) {
+void PlaylistStartEntry(TypesRun& run, const char* name) {
   PlaylistModule& m = *run.playlists;
   m.current = DDF_StartNumberedEntry(run, m.registry, name, "music", "playlist.ddf");
   m.working = MusicInfo{};
 }
 
-void PlaylistParseField(Kiln& run, const char* command, const char* value, int, bool) {
+void PlaylistParseField(TypesRun& run, const char* command, const char* value, int, bool) {
   ParseEntryCommand(run, kPlaylistCommands, command, value, run.playlists->working, "playlist.ddf");
 }
 
-void PlaylistFinishEntry(Kiln& run) { run.playlists->StoreEntry(); }
+void PlaylistFinishEntry(TypesRun& run) { run.playlists->StoreEntry(); }
 
-void PlaylistClearAll(Kiln& run) { run.playlists->registry.ClearAll(); }
+void PlaylistClearAll(TypesRun& run) { run.playlists->registry.ClearAll(); }
 
 }  // namespace
 
-PlaylistModule::PlaylistModule(Kiln& run)
+PlaylistModule::PlaylistModule(TypesRun& run)
     : EntryModule(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
 
-void DDF_PlaylistInit(Kiln& run) { run.playlists = std::make_unique<PlaylistModule>(run); }
+void DDF_PlaylistInit(TypesRun& run) { run.playlists = std::make_unique<PlaylistModule>(run); }
 
 const EntryCallbacks kPlaylistCallbacks{PlaylistStartEntry, PlaylistParseField, PlaylistFinishEntry, PlaylistClearAll};
 
-void DDF_MusicParseInfo(Kiln& run, const char* value, MusicInfo& destination) {
+void DDF_MusicParseInfo(TypesRun& run, const char* value, MusicInfo& destination) {
   MusicInfo& music = destination;
   const char* p = value;
 

@@ -9,7 +9,7 @@
 #include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 
 // MusicTypes, index = value.
 enum MusicType : int32_t { MUS_UNKNOWN = 0, MUS_CD = 1, MUS_MIDI = 2, MUS_MUS = 3, MUS_MP3 = 4 };
@@ -27,13 +27,13 @@ struct PlaylistEntry : DefHeader, MusicInfo {};
 
 // Keyed by number; #CLEARALL empties the list.
 struct PlaylistModule : EntryModule<PlaylistEntry, MusicInfo> {
-  explicit PlaylistModule(Kiln& run);
+  explicit PlaylistModule(TypesRun& run);
 };
 
-void DDF_PlaylistInit(Kiln& run);
+void DDF_PlaylistInit(TypesRun& run);
 // How the reader hands over the entries of playlist.ddf.
 extern const EntryCallbacks kPlaylistCallbacks;
 
 // Value parser for MUSICINFO: "type:info:name" into the MusicInfo at the
 // destination; unknown words and a value without both colons are fatal.
-void DDF_MusicParseInfo(Kiln& run, const char* value, MusicInfo& destination);
+void DDF_MusicParseInfo(TypesRun& run, const char* value, MusicInfo& destination);

@@ -7,7 +7,7 @@
 #include "ddf/reader/scanner.h"
 #include "ddf/types/colmap.h"
 #include "ddf/types/sounds.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 namespace {
 
@@ -59,19 +59,19 @@ SectorBody MakeSectorTemplate() {
   return t;
 }
 
-void SectorStartEntry(Kiln& run, const char* name) {
+void SectorStartEntry(TypesRun& run, const char* name) {
   SectorsModule& m = *run.sectors;
   m.current = DDF_StartNumberedEntry(run, m.registry, name, "sector", "sectors.ddf");
   m.working = SectorTemplate();
 }
 
-void SectorParseField(Kiln& run, const char* command, const char* value, int index, bool) {
+void SectorParseField(TypesRun& run, const char* command, const char* value, int index, bool) {
   SectorBody& w = run.sectors->working;
   ParseEntryCommandOrFlag(run, kSectorCommands, command, value, index, w, ParseSectorSpecial, w.special,
                               "sectors.ddf");
 }
 
-void SectorFinishEntry(Kiln& run) {
+void SectorFinishEntry(TypesRun& run) {
   SectorsModule& m = *run.sectors;
   // Moved: the next entry starts the working record from the template.
   SectorType& sector = *m.current;
@@ -81,11 +81,11 @@ void SectorFinishEntry(Kiln& run) {
   m.parts.Keep(w, t, sector);
 }
 
-void SectorClearAll(Kiln& run) { run.sectors->registry.ClearAll(); }
+void SectorClearAll(TypesRun& run) { run.sectors->registry.ClearAll(); }
 
 }  // namespace
 
-SectorsModule::SectorsModule(Kiln& run)
+SectorsModule::SectorsModule(TypesRun& run)
     : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
 
 const SectorBody& SectorTemplate() {
@@ -93,13 +93,13 @@ const SectorBody& SectorTemplate() {
   return kTemplate;
 }
 
-void DDF_SectorsInit(Kiln& run) { run.sectors = std::make_unique<SectorsModule>(run); }
+void DDF_SectorsInit(TypesRun& run) { run.sectors = std::make_unique<SectorsModule>(run); }
 
 const EntryCallbacks kSectorsCallbacks{SectorStartEntry, SectorParseField, SectorFinishEntry, SectorClearAll};
 
-const SectorType* DDF_SectorLookup(Kiln& run, int32_t number) { return run.sectors->registry.FindNumber(number); }
+const SectorType* DDF_SectorLookup(TypesRun& run, int32_t number) { return run.sectors->registry.FindNumber(number); }
 
-void ParseSectorSpecial(Kiln& run, const char* value, uint32_t& destination) {
+void ParseSectorSpecial(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, kSectorSpecials, destination, false))
     DDF_ReportWarning(run, "Unknown sector special: %s", value);
 }

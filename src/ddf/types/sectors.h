@@ -9,7 +9,7 @@
 #include "ddf/types/line_sector_tables.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SfxRef;
 struct Colourmap;
 
@@ -48,7 +48,7 @@ struct SectorType : DefHeader, SectorCore, MovingPartRefs {
 };
 
 struct SectorsModule {
-  explicit SectorsModule(Kiln& run);
+  explicit SectorsModule(TypesRun& run);
 
   Registry<SectorType> registry;
   MovingPartStores parts;
@@ -56,12 +56,12 @@ struct SectorsModule {
   SectorType* current = nullptr;
 };
 
-void DDF_SectorsInit(Kiln& run);
+void DDF_SectorsInit(TypesRun& run);
 // How the reader hands over the entries of sectors.ddf.
 extern const EntryCallbacks kSectorsCallbacks;
 
 // The sector type with that number, or nullptr.
-const SectorType* DDF_SectorLookup(Kiln& run, int32_t number);
+const SectorType* DDF_SectorLookup(TypesRun& run, int32_t number);
 
 // Value parser of SPECIAL (uint32_t).
-void ParseSectorSpecial(Kiln& run, const char* value, uint32_t& destination);
+void ParseSectorSpecial(TypesRun& run, const char* value, uint32_t& destination);

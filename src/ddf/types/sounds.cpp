@@ -12,7 +12,7 @@
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 #include "support/report.h"
 
 namespace {
@@ -175,7 +175,7 @@ void KeyMatches(SoundsModule& m, const SfxKey& key, std::vector<const SoundDef*>
               [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
 }
 
-void SoundStartEntry(Kiln& run, const char* name) {
+void SoundStartEntry(TypesRun& run, const char* name) {
   SoundsModule& m = *run.sounds;
   bool created = false;
   SoundDef* sound = m.registry.StartEntry(name, 0, &created);
@@ -191,17 +191,17 @@ void SoundStartEntry(Kiln& run, const char* name) {
   m.working = kTemplate;
 }
 
-void SoundParseField(Kiln& run, const char* command, const char* value, int, bool) {
+void SoundParseField(TypesRun& run, const char* command, const char* value, int, bool) {
   ParseEntryCommand(run, kSoundCommands, command, value, run.sounds->working, "sounds.ddf");
 }
 
-void SoundFinishEntry(Kiln& run) {
+void SoundFinishEntry(TypesRun& run) {
   SoundsModule& m = *run.sounds;
   if (m.working.lump_name[0] == '\0') DDF_ReportError(run, "Missing LUMP_NAME for sound.\n");
   static_cast<SoundBody&>(*m.current) = m.working;
 }
 
-void SoundClearAll(Kiln& run) {
+void SoundClearAll(TypesRun& run) {
   SoundsModule& m = *run.sounds;
   m.registry.ClearAll();
   m.wildcard_refs.Clear();
@@ -217,10 +217,10 @@ void SoundClearAll(Kiln& run) {
 
 }  // namespace
 
-SoundsModule::SoundsModule(Kiln& run)
+SoundsModule::SoundsModule(TypesRun& run)
     : registry(run, RegistryPolicy{"UNNAMED_SOUND", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
-void DDF_SoundsInit(Kiln& run) {
+void DDF_SoundsInit(TypesRun& run) {
   run.sounds = std::make_unique<SoundsModule>(run);
   // Index 0 holds a placeholder: a template copy with an empty name and an
   // empty reference, never found by name and never written.
@@ -232,7 +232,7 @@ void DDF_SoundsInit(Kiln& run) {
 
 const EntryCallbacks kSoundsCallbacks{SoundStartEntry, SoundParseField, SoundFinishEntry, SoundClearAll};
 
-void DDF_SoundsCleanUp(Kiln& run) {
+void DDF_SoundsCleanUp(TypesRun& run) {
   for (std::size_t i = std::size(BuiltinSoundNames); i-- > 0;) DDF_SfxResolve(run, BuiltinSoundNames[i]);
 }
 
@@ -255,7 +255,7 @@ void SfxMatchesByWalk(const SoundsModule& m, const char* name, std::vector<const
   });
 }
 
-const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
+const SfxRef* DDF_SfxResolve(TypesRun& run, const char* name) {
   if (!name || !*name) return nullptr;
   SoundsModule& m = *run.sounds;
   const SfxKey key(name);
@@ -279,7 +279,7 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   return ref;
 }
 
-void DDF_ParseSoundRef(Kiln& run, const char* value, const SfxRef*& destination) {
+void DDF_ParseSoundRef(TypesRun& run, const char* value, const SfxRef*& destination) {
   destination = DDF_SfxResolve(run, value);
 }
 

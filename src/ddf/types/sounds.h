@@ -14,7 +14,7 @@
 #include "ddf/reader/registry.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SoundDef;
 
 // The sounds a reference designates: one sound, or every sound that matched a
@@ -81,7 +81,7 @@ inline void SfxRef::Set(const std::vector<const SoundDef*>& list) {
 inline constexpr std::size_t kSoundKeyBytes = 10;
 
 struct SoundsModule {
-  explicit SoundsModule(Kiln& run);
+  explicit SoundsModule(TypesRun& run);
 
   Registry<SoundDef> registry;
   SoundDef* current = nullptr;  // the entry being read
@@ -142,11 +142,11 @@ struct SoundsModule {
   std::deque<SfxRef> multi_refs;
 };
 
-void DDF_SoundsInit(Kiln& run);
+void DDF_SoundsInit(TypesRun& run);
 // How the reader hands over the entries of sounds.ddf.
 extern const EntryCallbacks kSoundsCallbacks;
 // Checks that the built-in sound names resolve; fatal otherwise.
-void DDF_SoundsCleanUp(Kiln& run);
+void DDF_SoundsCleanUp(TypesRun& run);
 
 // True when the names match on at most their first eight characters, letter
 // case ignored, '?' in either name standing for any one character (or for the
@@ -155,14 +155,14 @@ bool DDF_SfxNameCompare(const char* a, const char* b);
 
 // The sounds a name designates among the live sounds; nullptr for an empty
 // name; fatal "Unknown SFX" when no sound matches.
-const SfxRef* DDF_SfxResolve(Kiln& run, const char* name);
+const SfxRef* DDF_SfxResolve(TypesRun& run, const char* name);
 // The live sounds that a non-empty name matches by DDF_SfxNameCompare, the
 // later in the list first, into `found`: through the index of shapes.
 void SfxMatches(SoundsModule& sounds, const char* name, std::vector<const SoundDef*>* found);
 // The same by a walk over every live sound: the reference for SfxMatches.
 void SfxMatchesByWalk(const SoundsModule& sounds, const char* name, std::vector<const SoundDef*>* found);
 // Value parser: the sound reference of that name (DDF_SfxResolve).
-void DDF_ParseSoundRef(Kiln& run, const char* value, const SfxRef*& destination);
+void DDF_ParseSoundRef(TypesRun& run, const char* value, const SfxRef*& destination);
 
 // The name of the first sound of a reference, as the writers print it; ""
 // for a null or empty reference.

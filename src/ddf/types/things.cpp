@@ -8,7 +8,7 @@
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 DamageInfo ChokeDamageTemplate() {
   DamageInfo choke;
@@ -25,7 +25,7 @@ const ThingBody& ThingDefaults() {
   return defaults;
 }
 
-ThingsModule::ThingsModule(Kiln& run)
+ThingsModule::ThingsModule(TypesRun& run)
     : registry(run,
                RegistryPolicy{"UNNAMED_THING", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name, true}) {}
 
@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kMaxPlayers = 32;
 
-void ThingStartEntry(Kiln& run, const char* text) {
+void ThingStartEntry(TypesRun& run, const char* text) {
   ThingsModule& things = *run.things;
   std::string& name = things.name_buffer;
   name.assign(text ? text : "");
@@ -50,7 +50,7 @@ void ThingStartEntry(Kiln& run, const char* text) {
   things.buffer = ThingDefaults();
 }
 
-void ThingEndEntry(Kiln& run) {
+void ThingEndEntry(TypesRun& run) {
   ThingsModule& things = *run.things;
   ThingBody& t = things.buffer;
 
@@ -80,12 +80,12 @@ void ThingEndEntry(Kiln& run) {
   static_cast<ThingBody&>(*things.current) = std::move(t);
 }
 
-void ThingClearAll(Kiln& run) { run.things->registry.ClearAll(); }
+void ThingClearAll(TypesRun& run) { run.things->registry.ClearAll(); }
 
 // The things commands without the unknown-command warning: true when the
 // command was a things command (STATES commands included) or the KEYWORD =
 // TRUE form.
-bool ThingParseKnownField(Kiln& run, ThingBody& t, const char* command, const char* value, int index, bool last) {
+bool ThingParseKnownField(TypesRun& run, ThingBody& t, const char* command, const char* value, int index, bool last) {
   if (DDF_MainParseCommand(run, ThingCommandTable, command, value, t, index, last)) return true;
   if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
     DDF_MobjGetSpecial(run, command, t);
@@ -96,22 +96,22 @@ bool ThingParseKnownField(Kiln& run, ThingBody& t, const char* command, const ch
 
 }  // namespace
 
-bool ThingParseInlineField(Kiln& run, ThingBody& object, const char* command, const char* value, int index,
+bool ThingParseInlineField(TypesRun& run, ThingBody& object, const char* command, const char* value, int index,
                            bool last) {
   return ThingParseKnownField(run, object, command, value, index, last);
 }
 
-void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
+void DDF_ThingParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
   if (!ThingParseKnownField(run, run.things->buffer, command, value, index, last))
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }
 
-void DDF_ThingParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing) {
+void DDF_ThingParseStates(TypesRun& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing) {
   // A label of the thing's own ends in IDLE.
   LoadStatesItem(run, label, item, index, last, ThingStarterTable, "IDLE", ThingActionTable, thing);
 }
 
-void DDF_MobjGetSpecial(Kiln& run, const char* keyword, ThingBody& destination) {
+void DDF_MobjGetSpecial(TypesRun& run, const char* keyword, ThingBody& destination) {
   ThingBody& t = destination;
   if (DDF_NameCompare(keyword, "INVISIBLE") == 0) {
     t.translucency = 0.0f;
@@ -131,7 +131,7 @@ void DDF_MobjGetSpecial(Kiln& run, const char* keyword, ThingBody& destination) 
   DDF_ReportWarning(run, "DDF_MobjGetSpecial: Unknown special '%s'", keyword);
 }
 
-void DDF_ThingParseExtra(Kiln&, const char* value, uint32_t& destination) {
+void DDF_ThingParseExtra(TypesRun&, const char* value, uint32_t& destination) {
   uint32_t& ext = destination;
   if (DDF_NameCompare(value, "NULL") == 0)
     ext &= ~static_cast<uint32_t>(EF_EXTRA);
@@ -139,23 +139,23 @@ void DDF_ThingParseExtra(Kiln&, const char* value, uint32_t& destination) {
     ext |= EF_EXTRA;
 }
 
-void DDF_ThingParsePlayer(Kiln& run, const char* value, int32_t& destination) {
+void DDF_ThingParsePlayer(TypesRun& run, const char* value, int32_t& destination) {
   DDF_ParseInteger(run, value, destination);
   int32_t player = destination;
   if (player > kMaxPlayers) DDF_ReportError(run, "Bad player number `%d'.  Maximum is %d\n", player, kMaxPlayers);
 }
 
-void DDF_ThingParseDLightType(Kiln& run, const char* value, int32_t& destination) {
+void DDF_ThingParseDLightType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, DLightTypeTable, destination))
     DDF_ReportWarning(run, "Unknown dlight type '%s'", value);
 }
 
-void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame) {
+void DDF_StateParamThing(TypesRun& run, const char* argument, StateFrame& frame) {
   if (!argument || !*argument) return;
   frame.action_param = ActionParam::Thing(DDF_ThingByName(run, argument));
 }
 
-ThingDef* DDF_ThingByName(Kiln& run, const char* name) {
+ThingDef* DDF_ThingByName(TypesRun& run, const char* name) {
   const ThingsModule& things = *run.things;
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(name ? name : "");
@@ -170,7 +170,7 @@ ThingDef* DDF_ThingByName(Kiln& run, const char* name) {
   DDF_ReportError(run, "Unknown thing type: %s\n", name ? name : "");
 }
 
-ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name, ThingBody&& object) {
+ThingDef* DDF_ThingMakeInlineObject(TypesRun& run, const char* attack_name, ThingBody&& object) {
   ThingsModule& things = *run.things;
   std::string& name = things.name_buffer;
   name.assign("__ATKMOBJ_").append(attack_name ? attack_name : "");
@@ -179,7 +179,7 @@ ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name, ThingBod
   return entry;
 }
 
-void DDF_ThingsInit(Kiln& run) { run.things = std::make_unique<ThingsModule>(run); }
+void DDF_ThingsInit(TypesRun& run) { run.things = std::make_unique<ThingsModule>(run); }
 
 const EntryCallbacks kThingsCallbacks{ThingStartEntry, DDF_ThingParseField, ThingEndEntry, ThingClearAll};
 
@@ -193,20 +193,20 @@ struct DefaultThing {
   const char* name;
   ThingDef* found = nullptr;
 
-  ThingDef* Get(Kiln& run) {
+  ThingDef* Get(TypesRun& run) {
     if (!found) found = DDF_ThingByName(run, name);
     return found;
   }
 };
 
 // The thing of that name when one is given, else the default.
-ThingDef* NamedOrDefault(Kiln& run, const RareText& name, DefaultThing& fallback) {
+ThingDef* NamedOrDefault(TypesRun& run, const RareText& name, DefaultThing& fallback) {
   return name.empty() ? fallback.Get(run) : DDF_ThingByName(run, name.c_str());
 }
 
 }  // namespace
 
-void DDF_ThingCleanUp(Kiln& run) {
+void DDF_ThingCleanUp(TypesRun& run) {
   ThingsModule& things = *run.things;
   DefaultThing blood{"BLOOD"}, item_respawn{"ITEM RESPAWN"}, respawn_flash{"RESPAWN FLASH"};
   things.registry.ForEachLive([&](ThingDef* t) {

@@ -14,7 +14,7 @@
 #include "ddf/types/benefits.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SfxRef;
 struct Colourmap;
 struct AttackDef;
@@ -216,7 +216,7 @@ extern const CommandTable<HaloInfo> HaloCommandTable;
 extern const CommandTable<DLightInfo> DLightCommandTable;
 
 struct ThingsModule {
-  explicit ThingsModule(Kiln& run);
+  explicit ThingsModule(TypesRun& run);
 
   Registry<ThingDef> registry;
   ThingBody buffer;              // the working record of the thing entry being read
@@ -227,31 +227,31 @@ struct ThingsModule {
   std::string name_buffer;
 };
 
-void DDF_ThingsInit(Kiln& run);
+void DDF_ThingsInit(TypesRun& run);
 // How the reader hands over the entries of things.ddf.
 extern const EntryCallbacks kThingsCallbacks;
-void DDF_ThingCleanUp(Kiln& run);
+void DDF_ThingCleanUp(TypesRun& run);
 
 // The newest live thing of that name; names beginning with an underscore are
 // also found among the hidden entries. Fatal when none.
-ThingDef* DDF_ThingByName(Kiln& run, const char* name);
+ThingDef* DDF_ThingByName(TypesRun& run, const char* name);
 
 // The commands of one thing entry, written into the working record.
-void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int index, bool last);
+void DDF_ThingParseField(TypesRun& run, const char* command, const char* value, int index, bool last);
 // A thing command of an attack entry, written into that attack's inline
 // object, without the unknown-command warning (attack entries warn
 // themselves): true when the things commands knew the command.
-bool ThingParseInlineField(Kiln& run, ThingBody& object, const char* command, const char* value, int index,
+bool ThingParseInlineField(TypesRun& run, ThingBody& object, const char* command, const char* value, int index,
                            bool last);
 // One item of a STATES(label) command of a thing (or an attack's inline object).
-void DDF_ThingParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing);
+void DDF_ThingParseStates(TypesRun& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing);
 // Appends "__ATKMOBJ_<attack name>" and moves `object` into it.
-ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name, ThingBody&& object);
+ThingDef* DDF_ThingMakeInlineObject(TypesRun& run, const char* attack_name, ThingBody&& object);
 
 // Value parsers of the things command table.
-void DDF_MobjGetSpecial(Kiln& run, const char* keyword, ThingBody& destination);
-void DDF_ThingParseExtra(Kiln& run, const char* value, uint32_t& destination);
-void DDF_ThingParsePlayer(Kiln& run, const char* value, int32_t& destination);
-void DDF_ThingParseDLightType(Kiln& run, const char* value, int32_t& destination);
+void DDF_MobjGetSpecial(TypesRun& run, const char* keyword, ThingBody& destination);
+void DDF_ThingParseExtra(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ThingParsePlayer(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ThingParseDLightType(TypesRun& run, const char* value, int32_t& destination);
 // Action argument of DROPITEM: a thing defined earlier.
-void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame);
+void DDF_StateParamThing(TypesRun& run, const char* argument, StateFrame& frame);

@@ -1,4 +1,3 @@
-#include "ddf/types/action_args.h"
 #include "ddf/types/weapons.h"
 
 #include <memory>
@@ -6,11 +5,12 @@
 
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
-#include "ddf/types/entry_module.h"
 #include "ddf/states/states.h"
+#include "ddf/types/action_args.h"
 #include "ddf/types/attacks.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/sounds.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 const FlagTable AmmoTypeTable = {
     {"NOAMMO", static_cast<uint32_t>(-1), 0},
@@ -129,14 +129,14 @@ namespace {
 // Every entry starts from these values.
 const WeaponBody kWeaponTemplate{};
 
-void WeaponStartEntry(Kiln& run, const char* name) {
+void WeaponStartEntry(TypesRun& run, const char* name) {
   WeaponsModule& m = *run.weapons;
   m.current = m.registry.StartEntry(name, 0);
   m.current->number = 0;
   m.working = kWeaponTemplate;
 }
 
-void WeaponParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
+void WeaponParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
   WeaponsModule& m = *run.weapons;
   if (DDF_MainParseCommand(run, WeaponCommandTable, command, value, m.working, index, last)) return;
   if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
@@ -146,7 +146,7 @@ void WeaponParseField(Kiln& run, const char* command, const char* value, int ind
   DDF_ReportWarning(run, "Unknown weapons.ddf command: %s\n", command);
 }
 
-void WeaponFinishEntry(Kiln& run) {
+void WeaponFinishEntry(TypesRun& run) {
   WeaponsModule& m = *run.weapons;
   WeaponBody& w = m.working;
   if (w.first_state == 0) DDF_ReportError(run, "Weapon `%s' has missing states.\n", m.current->name.c_str());
@@ -166,7 +166,7 @@ void WeaponFinishEntry(Kiln& run) {
   m.current = nullptr;
 }
 
-void WeaponClearAll(Kiln& run) {
+void WeaponClearAll(TypesRun& run) {
   WeaponsModule& m = *run.weapons;
   m.registry.ClearAll();
   m.first_live = m.registry.Count();
@@ -174,45 +174,45 @@ void WeaponClearAll(Kiln& run) {
 
 }  // namespace
 
-WeaponsModule::WeaponsModule(Kiln& run)
+WeaponsModule::WeaponsModule(TypesRun& run)
     : registry(run, RegistryPolicy{"UNNAMED_WEAPON", ClearMode::Hide, Redefinition::KeepPlace, KeyKind::Name}) {}
 
-void DDF_WeaponsInit(Kiln& run) { run.weapons = std::make_unique<WeaponsModule>(run); }
+void DDF_WeaponsInit(TypesRun& run) { run.weapons = std::make_unique<WeaponsModule>(run); }
 
 const EntryCallbacks kWeaponsCallbacks{WeaponStartEntry, WeaponParseField, WeaponFinishEntry, WeaponClearAll};
 
-int DDF_WeaponLookup(Kiln& run, const char* name) {
+int DDF_WeaponLookup(TypesRun& run, const char* name) {
   const WeaponDef* found = run.weapons->registry.Find(name);
   // Weapons never move, so an entry's place in the list is its index.
   return found ? found->order_slot : -1;
 }
 
-int DDF_WeaponCount(Kiln& run) { return run.weapons->registry.Count(); }
+int DDF_WeaponCount(TypesRun& run) { return run.weapons->registry.Count(); }
 
-int DDF_WeaponFirstLive(Kiln& run) { return run.weapons->first_live; }
+int DDF_WeaponFirstLive(TypesRun& run) { return run.weapons->first_live; }
 
-const WeaponDef* DDF_WeaponByIndex(Kiln& run, int index) {
+const WeaponDef* DDF_WeaponByIndex(TypesRun& run, int index) {
   const Registry<WeaponDef>& r = run.weapons->registry;
   if (index < 0 || index >= r.Count()) return nullptr;
   return &r.storage()[index];
 }
 
-void ParseAmmoType(Kiln& run, const char* value, int32_t& destination) {
+void ParseAmmoType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, AmmoTypeTable, destination)) DDF_ReportWarning(run, "Unknown Ammo type '%s'\n", value);
 }
 
-void ParseUpgrade(Kiln& run, const char* value, int32_t& destination) {
+void ParseUpgrade(TypesRun& run, const char* value, int32_t& destination) {
   int32_t index = DDF_WeaponLookup(run, value);
   destination = index;
   if (index < 0) DDF_ReportWarning(run, "Unknown weapon to upgrade: %s\n", value);
 }
 
-void DDF_WGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination) {
+void DDF_WGetSpecialFlags(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, WeaponSpecialTable, destination, false))
     DDF_ReportWarning(run, "DDF_WGetSpecialFlags: Unknown Special: %s", value);
 }
 
-void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last,
+void DDF_WeaponParseStates(TypesRun& run, std::string_view label, const char* item, int index, bool last,
                            WeaponBody& weapon) {
   // A label of the weapon's own ends in READY.
   LoadStatesItem(run, label, item, index, last, WeaponStarterTable, "READY", WeaponActionTable, weapon);

@@ -11,7 +11,7 @@
 #include "ddf/states/states.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct AttackDef;
 struct SfxRef;
 
@@ -85,7 +85,7 @@ extern const ActionTable WeaponActionTable;
 extern const CommandTable<WeaponBody> WeaponCommandTable;
 
 struct WeaponsModule {
-  explicit WeaponsModule(Kiln& run);
+  explicit WeaponsModule(TypesRun& run);
 
   Registry<WeaponDef> registry;
   WeaponBody working;            // receives the commands of the current entry
@@ -93,27 +93,27 @@ struct WeaponsModule {
   int32_t first_live = 0;        // index of the first entry not hidden by #CLEARALL
 };
 
-void DDF_WeaponsInit(Kiln& run);
+void DDF_WeaponsInit(TypesRun& run);
 // How the reader hands over the entries of weapons.ddf.
 extern const EntryCallbacks kWeaponsCallbacks;
 
 // The registry index of the first live weapon of that name, or -1.
-int DDF_WeaponLookup(Kiln& run, const char* name);
+int DDF_WeaponLookup(TypesRun& run, const char* name);
 
 // Walking the weapons for the writers: indexes run from 0 to
 // DDF_WeaponCount - 1 (hidden entries included); the live ones are those from
 // DDF_WeaponFirstLive on.
-int DDF_WeaponCount(Kiln& run);
-int DDF_WeaponFirstLive(Kiln& run);
+int DDF_WeaponCount(TypesRun& run);
+int DDF_WeaponFirstLive(TypesRun& run);
 // The weapon at that registry index, or nullptr outside 0 .. count - 1.
-const WeaponDef* DDF_WeaponByIndex(Kiln& run, int index);
+const WeaponDef* DDF_WeaponByIndex(TypesRun& run, int index);
 
 // Value parsers of AMMOTYPE / SEC AMMOTYPE (int32_t), UPGRADES (int32_t) and
 // SPECIAL (uint32_t specials).
-void ParseAmmoType(Kiln& run, const char* value, int32_t& destination);
-void ParseUpgrade(Kiln& run, const char* value, int32_t& destination);
-void DDF_WGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination);
+void ParseAmmoType(TypesRun& run, const char* value, int32_t& destination);
+void ParseUpgrade(TypesRun& run, const char* value, int32_t& destination);
+void DDF_WGetSpecialFlags(TypesRun& run, const char* value, uint32_t& destination);
 
 // One item of a STATES(label) command of a weapon.
-void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last,
+void DDF_WeaponParseStates(TypesRun& run, std::string_view label, const char* item, int index, bool last,
                            WeaponBody& weapon);

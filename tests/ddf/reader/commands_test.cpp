@@ -31,6 +31,10 @@ void ExpectConsole(const std::string& out, Outcome outcome, const char* message)
   }
 }
 
+// The value parsers of the reader.
+template <class T>
+using ReaderParser = void (*)(ReaderRun& run, const char* value, T& destination);
+
 // One value-parser case: the text, the stored value and what is printed. A
 // fatal case stores nothing that matters; `message` is the exact text after
 // "WARNING: " or "ERROR: ".
@@ -45,7 +49,7 @@ struct ParseCase {
 // Runs every case through `parser` on a fresh run and checks the stored value
 // (for cases that do not end the run) and the console output.
 template <class T, class Check>
-void RunCases(ValueParser<T> parser, const std::vector<ParseCase<T>>& cases, Check check) {
+void RunCases(ReaderParser<T> parser, const std::vector<ParseCase<T>>& cases, Check check) {
   for (const ParseCase<T>& c : cases) {
     SCOPED_TRACE(std::string("value '") + c.value + "'");
     kiln_test::TestRun t;
@@ -63,7 +67,7 @@ void RunCases(ValueParser<T> parser, const std::vector<ParseCase<T>>& cases, Che
 }
 
 template <class T>
-void RunExact(ValueParser<T> parser, const std::vector<ParseCase<T>>& cases) {
+void RunExact(ReaderParser<T> parser, const std::vector<ParseCase<T>>& cases) {
   RunCases<T>(parser, cases, [](const T& got, const T& want) { EXPECT_EQ(got, want); });
 }
 
@@ -277,7 +281,7 @@ TEST(ValueParsers, BitSetFromNumberOrLetters) {
 
 // A fixed name field of N bytes: N - 1 characters fit, more are fatal.
 template <std::size_t N>
-void CheckFixedName(void (*parser)(Kiln&, const char*, char (&)[N]), const char* message_format) {
+void CheckFixedName(void (*parser)(ReaderRun&, const char*, char (&)[N]), const char* message_format) {
   const std::size_t limit = N - 1;
   SCOPED_TRACE(limit);
   char buffer[40];
@@ -384,7 +388,7 @@ struct Object {
   std::string items;  // "label:item:index:last;" per item
 };
 
-void NoteItem(Kiln&, std::string_view label, const char* item, int index, bool last, Object& object) {
+void NoteItem(TypesRun&, std::string_view label, const char* item, int index, bool last, Object& object) {
   object.items.append(label).append(":").append(item).append(":").append(std::to_string(index));
   object.items.append(last ? ":last;" : ";");
 }

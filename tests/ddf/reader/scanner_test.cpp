@@ -12,8 +12,8 @@
 
 #include "ddf/reader/read_file.h"
 #include "ddf/types/definition_types.h"
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ void Append(const std::string& event) {
   if (!g_events->empty()) *g_events += "; ";
   *g_events += event;
 }
-void OnEntryStart(Kiln&, const char* name) { Append(std::string("start '") + name + "'"); }
-void OnField(Kiln&, const char* command, const char* value, int index, bool last) {
+void OnEntryStart(TypesRun&, const char* name) { Append(std::string("start '") + name + "'"); }
+void OnField(TypesRun&, const char* command, const char* value, int index, bool last) {
   Append(std::string("field '") + command + "' '" + value + "' " + std::to_string(index) + (last ? " last" : " more"));
 }
-void OnEntryEnd(Kiln&) { Append("end"); }
-void OnClearAll(Kiln&) { Append("clear"); }
+void OnEntryEnd(TypesRun&) { Append("end"); }
+void OnClearAll(TypesRun&) { Append("clear"); }
 
 ReadInfo RecordingInfo(int entries_per_dot = 1) {
   return ReadInfo{"DDF_InitTest", "test.ddf", "TEST", entries_per_dot, OnEntryStart, OnField, OnEntryEnd, OnClearAll};
@@ -363,7 +363,7 @@ TEST(ScanTake, AgreesWithProcessChar) {
 
 // Everything one read produced: events, console text, and whether it ended
 // in a fatal error.
-std::string ReadAll(void (*read)(Kiln&, const ReadInfo&, char*, std::size_t), const std::string& text) {
+std::string ReadAll(void (*read)(ReaderRun&, const ReadInfo&, char*, std::size_t), const std::string& text) {
   std::string recorded;
   g_events = &recorded;
   CaptureSink sink;

@@ -104,7 +104,7 @@ const CommandTable<Record> kAwkward = {
     Field<DDF_ParseInteger, &Record::a>("!OLD(ONE)"),
     SubTable<DamageCommands, &Record::damage>("OLD"),
     Field<DDF_ParseInteger, &Record::a>("A.B"),
-    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("OLD"),
+    States<+[](TypesRun&, std::string_view, const char*, int, bool, Record&) {}>("OLD"),
     Field<DDF_ParseInteger, &Record::a>("TRAILING "),
 };
 
@@ -113,7 +113,7 @@ const CommandTable<Record> kSharedKeys = {
     SubTable<DamageCommands, &Record::damage>("TWOWORDS"),
     Field<DDF_ParseInteger, &Record::a>("TWOWORDS"),
     Field<DDF_ParseInteger, &Record::a>("TWO_WORDS"),
-    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("TWOWORDS"),
+    States<+[](TypesRun&, std::string_view, const char*, int, bool, Record&) {}>("TWOWORDS"),
     Field<DDF_ParseInteger, &Record::a>("Two Words"),
 };
 
@@ -121,12 +121,12 @@ const CommandTable<Record> kSharedKeys = {
 const CommandTable<Record> kLabelRivals = {
     SubTable<DamageCommands, &Record::damage>("STATES(SPAWN)"),
     SubTable<DamageCommands, &Record::damage>("STATE"),
-    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("STATES"),
+    States<+[](TypesRun&, std::string_view, const char*, int, bool, Record&) {}>("STATES"),
     SubTable<DamageCommands, &Record::damage>("STATES(IDLE)"),
 };
 const CommandTable<Record> kDottedStates = {
     SubTable<DamageCommands, &Record::damage>("A"),
-    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("A.B"),
+    States<+[](TypesRun&, std::string_view, const char*, int, bool, Record&) {}>("A.B"),
 };
 
 TEST(CommandTables, LookupAgreesWithTheWalkWhereKeywordsAreAwkward) {

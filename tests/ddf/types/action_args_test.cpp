@@ -5,13 +5,13 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/states/states.h"
+#include "ddf/states/states_test_table.h"
 #include "ddf/types/action_args.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
 #include "ddf/types/weapons.h"
 #include "kiln_test_util.h"
-#include "states_test_table.h"
 
 namespace {
 
