@@ -114,7 +114,7 @@ void PrintVersionLine(ConsoleSink& sink) {
 
 void InitRegistries(Kiln& run) {
   DDF_StateInitTable(run);
-  for (const DefinitionType& type : DDF_DefinitionTypes()) type.init(run);
+  for (const DefinitionType& type : DDF_DefinitionTypes()) type.init(run, type);
 }
 
 int RunConversion(Kiln& run, int argc, const char* const argv[]) {

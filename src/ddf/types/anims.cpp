@@ -1,7 +1,5 @@
 #include "ddf/types/anims.h"
 
-#include <memory>
-
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
@@ -18,8 +16,8 @@ const CommandTable<AnimBody> kAnimCommands = {
 
 void AnimStartEntry(TypesRun& run, const char* name) { run.anims->StartEntry(name); }
 
-void AnimParseField(TypesRun& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kAnimCommands, command, value, run.anims->working, "anims.ddf");
+void AnimParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.anims->ParseCommand(run, kAnimCommands, command, value, index, last);
 }
 
 void AnimFinishEntry(TypesRun& run) {
@@ -38,10 +36,8 @@ void AnimClearAll(TypesRun& run) { run.anims->registry.ClearAll(); }
 
 }  // namespace
 
-AnimsModule::AnimsModule(TypesRun& run)
-    : EntryModule(run, RegistryPolicy{"UNNAMED_ANIM", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_AnimsInit(TypesRun& run) { run.anims = std::make_unique<AnimsModule>(run); }
+AnimsModule::AnimsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type, RegistryPolicy{"UNNAMED_ANIM", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
 const EntryCallbacks kAnimsCallbacks{AnimStartEntry, AnimParseField, AnimFinishEntry, AnimClearAll};
 

@@ -22,10 +22,9 @@ struct AnimDef : DefHeader, AnimBody {};
 
 // #CLEARALL empties the list.
 struct AnimsModule : EntryModule<AnimDef, AnimBody> {
-  explicit AnimsModule(TypesRun& run);
+  AnimsModule(TypesRun& run, const DefinitionType& type);
 };
 
-void DDF_AnimsInit(TypesRun& run);
 // How the reader hands over the entries of anims.ddf.
 extern const EntryCallbacks kAnimsCallbacks;
 

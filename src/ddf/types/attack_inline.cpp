@@ -31,7 +31,7 @@ ThingDef* AttackInlineFinish(TypesRun& run, const char* attack_name) {
 
 void DDF_AttackCleanUp(TypesRun& run) {
   run.attacks->registry.ForEachLive([&](AttackDef* atk) {
-    DDF_SetCleanUpContext(run, atk->name.c_str(), "attacks.ddf");
+    DDF_SetCleanUpContext(run, atk->name.c_str(), run.attacks->file_name);
     atk->puff = atk->puff_name.empty() ? nullptr : DDF_ThingByName(run, atk->puff_name.c_str());
     atk->spawned_object =
         atk->spawned_object_name.empty() ? nullptr : DDF_ThingByName(run, atk->spawned_object_name.c_str());

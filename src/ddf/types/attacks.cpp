@@ -79,11 +79,9 @@ const FlagTable AttackSpecialTable = {
 
 void AttackStartEntry(TypesRun& run, const char* name) {
   AttacksModule& m = *run.attacks;
-  m.current = m.registry.StartEntry(name, 0);
-  m.current->number = 0;
+  m.StartEntry(name);
   m.damage_range = -1.0f;
   m.damage_multi = -1.0f;
-  m.working = AttackBody{};
   AttackInlineBegin(run);
 }
 
@@ -112,21 +110,18 @@ void AttackFinishEntry(TypesRun& run) {
     if (m.damage_multi > 0.0f) w.damage.maximum = m.damage_range * m.damage_multi;
   }
 
-  // Moved: the next entry starts the working record afresh.
-  static_cast<AttackBody&>(*m.current) = std::move(w);
+  m.StoreEntry();
 }
 
 void AttackClearAll(TypesRun& run) { run.attacks->registry.ClearAll(); }
 
 }  // namespace
 
-AttacksModule::AttacksModule(TypesRun& run)
-    : registry(run, RegistryPolicy{"UNNAMED_ATTACK", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}),
+AttacksModule::AttacksModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type, RegistryPolicy{"UNNAMED_ATTACK", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}),
       inline_object(std::make_unique<ThingBody>()) {}
 
 AttacksModule::~AttacksModule() = default;
-
-void DDF_AttacksInit(TypesRun& run) { run.attacks = std::make_unique<AttacksModule>(run); }
 
 const EntryCallbacks kAttacksCallbacks{AttackStartEntry, AttackParseField, AttackFinishEntry, AttackClearAll};
 

@@ -8,6 +8,7 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/rare_text.h"
 
 struct EntryCallbacks;
@@ -98,13 +99,10 @@ struct AttackBody {
 
 struct AttackDef : DefHeader, AttackBody {};
 
-struct AttacksModule {
-  explicit AttacksModule(TypesRun& run);
+struct AttacksModule : EntryModule<AttackDef, AttackBody> {
+  AttacksModule(TypesRun& run, const DefinitionType& type);
   ~AttacksModule();
 
-  Registry<AttackDef> registry;
-  AttackBody working;
-  AttackDef* current = nullptr;  // the entry being defined
   // The two obsolete damage commands; -1 at the start of every entry.
   float damage_range = -1.0f;
   float damage_multi = -1.0f;
@@ -121,7 +119,6 @@ extern const CommandTable<DamageInfo> DamageCommands;
 // AttacksModule.
 extern const CommandTable<AttacksModule> AttackCommandTable;
 
-void DDF_AttacksInit(TypesRun& run);
 // How the reader hands over the entries of attacks.ddf.
 extern const EntryCallbacks kAttacksCallbacks;
 // Resolves puffs, spawned objects and spawn object states (attack_inline.cpp).

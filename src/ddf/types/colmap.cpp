@@ -1,7 +1,5 @@
 #include "ddf/types/colmap.h"
 
-#include <memory>
-
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
@@ -24,11 +22,10 @@ const CommandTable<ColourmapBody> kColmapCommands = {
 
 void ColmapStartEntry(TypesRun& run, const char* name) { run.colmaps->StartEntry(name); }
 
-void ColmapParseField(TypesRun& run, const char* command, const char* value, int index, bool) {
+void ColmapParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
   // A flag may be written as a command of its own: FLASH = TRUE;
-  ColourmapBody& w = run.colmaps->working;
-  ParseEntryCommandOrFlag(run, kColmapCommands, command, value, index, w, DDF_ColmapGetSpecial, w.special,
-                              "colmap.ddf");
+  ColmapModule& m = *run.colmaps;
+  m.ParseCommandOrFlag(run, kColmapCommands, command, value, index, last, DDF_ColmapGetSpecial, m.working.special);
 }
 
 void ColmapFinishEntry(TypesRun& run) {
@@ -50,10 +47,9 @@ void ColmapClearAll(TypesRun& run) { run.colmaps->registry.ClearAll(); }
 
 }  // namespace
 
-ColmapModule::ColmapModule(TypesRun& run)
-    : EntryModule(run, RegistryPolicy{"UNNAMED_COLMAP", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_ColmapInit(TypesRun& run) { run.colmaps = std::make_unique<ColmapModule>(run); }
+ColmapModule::ColmapModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_COLMAP", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
 const EntryCallbacks kColmapCallbacks{ColmapStartEntry, ColmapParseField, ColmapFinishEntry, ColmapClearAll};
 

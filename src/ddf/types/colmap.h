@@ -26,10 +26,9 @@ struct Colourmap : DefHeader, ColourmapBody {};
 // Named entries; #CLEARALL hides the earlier ones, a redefinition moves to
 // the end of the list.
 struct ColmapModule : EntryModule<Colourmap, ColourmapBody> {
-  explicit ColmapModule(TypesRun& run);
+  ColmapModule(TypesRun& run, const DefinitionType& type);
 };
 
-void DDF_ColmapInit(TypesRun& run);
 // How the reader hands over the entries of colmap.ddf.
 extern const EntryCallbacks kColmapCallbacks;
 

@@ -15,7 +15,7 @@ struct DefinitionType {
   const char* start_tag;  // e.g. "SOUNDS"
   const char* banner;     // printed before reading, e.g. "DDF_InitSounds"
   int entries_per_dot;
-  void (*init)(TypesRun& run);            // creates the empty registry
+  void (*init)(TypesRun& run, const DefinitionType& type);  // makes the type's module, empty
   const EntryCallbacks* read;         // takes the entries of one file
   void (*clean_up)(TypesRun& run);        // after both passes, or none
   int clean_up_step;                  // 1, 2, ...: the order of the clean-ups; 0 without one

@@ -1,6 +1,5 @@
 #include "ddf/types/games.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,8 +101,8 @@ void GameStartEntry(TypesRun& run, const char* name) {
   m.building = IntermissionAnim{};
 }
 
-void GameParseField(TypesRun& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kGameCommands, command, value, run.games->working, "games.ddf");
+void GameParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.games->ParseCommand(run, kGameCommands, command, value, index, last);
 }
 
 void GameFinishEntry(TypesRun& run) { run.games->StoreEntry(); }
@@ -112,10 +111,9 @@ void GameClearAll(TypesRun& run) { run.games->registry.ClearAll(); }
 
 }  // namespace
 
-GamesModule::GamesModule(TypesRun& run)
-    : EntryModule(run, RegistryPolicy{"UNNAMED_WI_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_GamesInit(TypesRun& run) { run.games = std::make_unique<GamesModule>(run); }
+GamesModule::GamesModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_WI_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
 const EntryCallbacks kGamesCallbacks{GameStartEntry, GameParseField, GameFinishEntry, GameClearAll};
 

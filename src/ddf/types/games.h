@@ -64,14 +64,13 @@ struct GameDef : DefHeader, GameBody {};
 
 // #CLEARALL empties the list.
 struct GamesModule : EntryModule<GameDef, GameBody> {
-  explicit GamesModule(TypesRun& run);
+  GamesModule(TypesRun& run, const DefinitionType& type);
 
   // The animation that ANIM items are building; finished by #END, dropped
   // at the next entry start when it is not.
   IntermissionAnim building;
 };
 
-void DDF_GamesInit(TypesRun& run);
 // How the reader hands over the entries of games.ddf.
 extern const EntryCallbacks kGamesCallbacks;
 // Fatal when no game is defined.

@@ -1,7 +1,5 @@
 #include "ddf/types/language.h"
 
-#include <memory>
-
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
@@ -14,7 +12,7 @@ namespace {
 void LanguageStartEntry(TypesRun& run, const char* name) {
   LanguageModule& m = *run.language;
   bool created = false;
-  LanguageDef* language = m.registry.StartEntry(name, 0, &created);
+  LanguageDef* language = m.StartEntry(name, 0, &created);
   m.generation++;
   if (created) {
     // Storage freed by #CLEARALL is reused: start without strings.
@@ -23,7 +21,6 @@ void LanguageStartEntry(TypesRun& run, const char* name) {
     language->index = static_cast<int>(m.list.size());
     m.list.push_back(language);
   }
-  m.current = language;
   if (DDF_NameCompare(name, run.language_name.c_str()) == 0) m.chosen_index = language->index;
 }
 
@@ -64,10 +61,9 @@ void LanguageClearAll(TypesRun& run) {
 
 }  // namespace
 
-LanguageModule::LanguageModule(TypesRun& run)
-    : registry(run, RegistryPolicy{"UNNAMED_LANGUAGE", ClearMode::Drop, Redefinition::KeepPlace, KeyKind::Name}) {}
-
-void DDF_LanguageInit(TypesRun& run) { run.language = std::make_unique<LanguageModule>(run); }
+LanguageModule::LanguageModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_LANGUAGE", ClearMode::Drop, Redefinition::KeepPlace, KeyKind::Name}) {}
 
 const EntryCallbacks kLanguageCallbacks{LanguageStartEntry, LanguageParseField, LanguageFinishEntry, LanguageClearAll};
 

@@ -1,7 +1,6 @@
 #include "ddf/types/levels.h"
 
 #include <cstring>
-#include <memory>
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
@@ -95,8 +94,8 @@ const CommandTable<LevelBody> kLevelCommands = {
 
 void LevelStartEntry(TypesRun& run, const char* name) { run.levels->StartEntry(name); }
 
-void LevelParseField(TypesRun& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kLevelCommands, command, value, run.levels->working, "levels.ddf");
+void LevelParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.levels->ParseCommand(run, kLevelCommands, command, value, index, last);
 }
 
 void LevelFinishEntry(TypesRun& run) {
@@ -109,10 +108,9 @@ void LevelClearAll(TypesRun& run) { run.levels->registry.ClearAll(); }
 
 }  // namespace
 
-LevelsModule::LevelsModule(TypesRun& run)
-    : EntryModule(run, RegistryPolicy{"UNNAMED_LEVEL_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_LevelsInit(TypesRun& run) { run.levels = std::make_unique<LevelsModule>(run); }
+LevelsModule::LevelsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_LEVEL_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
 const EntryCallbacks kLevelsCallbacks{LevelStartEntry, LevelParseField, LevelFinishEntry, LevelClearAll};
 

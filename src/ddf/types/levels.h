@@ -91,10 +91,9 @@ struct LevelDef : DefHeader, LevelBody {};
 
 // #CLEARALL empties the list.
 struct LevelsModule : EntryModule<LevelDef, LevelBody> {
-  explicit LevelsModule(TypesRun& run);
+  LevelsModule(TypesRun& run, const DefinitionType& type);
 };
 
-void DDF_LevelsInit(TypesRun& run);
 // How the reader hands over the entries of levels.ddf.
 extern const EntryCallbacks kLevelsCallbacks;
 // Fatal when no level is defined.

@@ -1,6 +1,5 @@
 #include "ddf/types/lines.h"
 
-#include <memory>
 #include <utility>
 
 #include "ddf/reader/read_file.h"
@@ -261,18 +260,20 @@ LineBody MakeLineTemplate() {
   return t;
 }
 
-void LineStartEntry(TypesRun& run, const char* name) {
-  LinesModule& m = *run.lines;
-  m.current = DDF_StartNumberedEntry(run, m.registry, name, "linedef", "lines.ddf");
-  static_cast<LineBody&>(m.working) = LineTemplate();
-  m.working.scroll_dir = 0;
-  m.working.scroll_speed = 1.0f;
+// The template of the working record: the line template, without a scroll
+// direction.
+LineWorking WorkingTemplate() {
+  LineWorking w;
+  static_cast<LineBody&>(w) = LineTemplate();
+  return w;
 }
 
-void LineParseField(TypesRun& run, const char* command, const char* value, int index, bool) {
-  LineWorking& w = run.lines->working;
-  ParseEntryCommandOrFlag(run, kLineCommands, command, value, index, w, ParseLineSpecial, w.special,
-                              "lines.ddf");
+void LineStartEntry(TypesRun& run, const char* name) { run.lines->StartNumberedEntry(run, name, "linedef"); }
+
+void LineParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  // A special may be written as a command of its own: MUST_REACH = TRUE;
+  LinesModule& m = *run.lines;
+  m.ParseCommandOrFlag(run, kLineCommands, command, value, index, last, ParseLineSpecial, m.working.special);
 }
 
 // SCROLL and SCROLLING SPEED become the scroll speeds on the axes whose
@@ -331,21 +332,20 @@ ThingDef* ResolveEffectThing(TypesRun& run, const RareText& name) {
 
 }  // namespace
 
-LinesModule::LinesModule(TypesRun& run)
-    : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
+LinesModule::LinesModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number},
+                  WorkingTemplate()) {}
 
 const LineBody& LineTemplate() {
   static const LineBody kTemplate = MakeLineTemplate();
   return kTemplate;
 }
 
-void DDF_LinesInit(TypesRun& run) { run.lines = std::make_unique<LinesModule>(run); }
-
 const EntryCallbacks kLinesCallbacks{LineStartEntry, LineParseField, LineFinishEntry, LineClearAll};
 
 void DDF_LinesCleanUp(TypesRun& run) {
   run.lines->registry.ForEachLive([&](LineType* line) {
-    DDF_SetCleanUpContext(run, line->number, "lines.ddf");
+    DDF_SetCleanUpContext(run, line->number, run.lines->file_name);
     line->telein_effect = ResolveEffectThing(run, line->telein_effectobj);
     line->teleout_effect = ResolveEffectThing(run, line->teleout_effectobj);
   });

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/line_sector_tables.h"
 #include "ddf/types/rare_text.h"
 
@@ -130,18 +131,16 @@ constexpr int32_t kScrollUp = 2;
 constexpr int32_t kScrollHorizontal = 4;
 constexpr int32_t kScrollLeft = 8;
 
-struct LinesModule {
-  explicit LinesModule(TypesRun& run);
+// Keyed by number; #CLEARALL empties the list. Entry end keeps the
+// sub-records that differ from the template in the stores.
+struct LinesModule : EntryModule<LineType, LineWorking> {
+  LinesModule(TypesRun& run, const DefinitionType& type);
 
-  Registry<LineType> registry;
   MovingPartStores parts;
   PartStore<SliderInfo> sliders;
   PartStore<TileSkyInfo> tileskies;
-  LineWorking working;
-  LineType* current = nullptr;
 };
 
-void DDF_LinesInit(TypesRun& run);
 // How the reader hands over the entries of lines.ddf.
 extern const EntryCallbacks kLinesCallbacks;
 // Resolves the teleport effect things of every line type.

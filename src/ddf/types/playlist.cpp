@@ -1,7 +1,6 @@
 #include "ddf/types/playlist.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "ddf/reader/commands.h"
@@ -41,14 +40,10 @@ int32_t MatchMusicWord(const std::string& word, const char* const* words) {
   return -1;
 }
 
-void PlaylistStartEntry(TypesRun& run, const char* name) {
-  PlaylistModule& m = *run.playlists;
-  m.current = DDF_StartNumberedEntry(run, m.registry, name, "music", "playlist.ddf");
-  m.working = MusicInfo{};
-}
+void PlaylistStartEntry(TypesRun& run, const char* name) { run.playlists->StartNumberedEntry(run, name, "music"); }
 
-void PlaylistParseField(TypesRun& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kPlaylistCommands, command, value, run.playlists->working, "playlist.ddf");
+void PlaylistParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.playlists->ParseCommand(run, kPlaylistCommands, command, value, index, last);
 }
 
 void PlaylistFinishEntry(TypesRun& run) { run.playlists->StoreEntry(); }
@@ -57,10 +52,8 @@ void PlaylistClearAll(TypesRun& run) { run.playlists->registry.ClearAll(); }
 
 }  // namespace
 
-PlaylistModule::PlaylistModule(TypesRun& run)
-    : EntryModule(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
-
-void DDF_PlaylistInit(TypesRun& run) { run.playlists = std::make_unique<PlaylistModule>(run); }
+PlaylistModule::PlaylistModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
 
 const EntryCallbacks kPlaylistCallbacks{PlaylistStartEntry, PlaylistParseField, PlaylistFinishEntry, PlaylistClearAll};
 

@@ -27,10 +27,9 @@ struct PlaylistEntry : DefHeader, MusicInfo {};
 
 // Keyed by number; #CLEARALL empties the list.
 struct PlaylistModule : EntryModule<PlaylistEntry, MusicInfo> {
-  explicit PlaylistModule(TypesRun& run);
+  PlaylistModule(TypesRun& run, const DefinitionType& type);
 };
 
-void DDF_PlaylistInit(TypesRun& run);
 // How the reader hands over the entries of playlist.ddf.
 extern const EntryCallbacks kPlaylistCallbacks;
 

@@ -1,6 +1,5 @@
 #include "ddf/types/sectors.h"
 
-#include <memory>
 #include <utility>
 
 #include "ddf/reader/read_file.h"
@@ -59,16 +58,12 @@ SectorBody MakeSectorTemplate() {
   return t;
 }
 
-void SectorStartEntry(TypesRun& run, const char* name) {
-  SectorsModule& m = *run.sectors;
-  m.current = DDF_StartNumberedEntry(run, m.registry, name, "sector", "sectors.ddf");
-  m.working = SectorTemplate();
-}
+void SectorStartEntry(TypesRun& run, const char* name) { run.sectors->StartNumberedEntry(run, name, "sector"); }
 
-void SectorParseField(TypesRun& run, const char* command, const char* value, int index, bool) {
-  SectorBody& w = run.sectors->working;
-  ParseEntryCommandOrFlag(run, kSectorCommands, command, value, index, w, ParseSectorSpecial, w.special,
-                              "sectors.ddf");
+void SectorParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  // A special may be written as a command of its own: SWIM = TRUE;
+  SectorsModule& m = *run.sectors;
+  m.ParseCommandOrFlag(run, kSectorCommands, command, value, index, last, ParseSectorSpecial, m.working.special);
 }
 
 void SectorFinishEntry(TypesRun& run) {
@@ -85,15 +80,14 @@ void SectorClearAll(TypesRun& run) { run.sectors->registry.ClearAll(); }
 
 }  // namespace
 
-SectorsModule::SectorsModule(TypesRun& run)
-    : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
+SectorsModule::SectorsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number},
+                  SectorTemplate()) {}
 
 const SectorBody& SectorTemplate() {
   static const SectorBody kTemplate = MakeSectorTemplate();
   return kTemplate;
 }
-
-void DDF_SectorsInit(TypesRun& run) { run.sectors = std::make_unique<SectorsModule>(run); }
 
 const EntryCallbacks kSectorsCallbacks{SectorStartEntry, SectorParseField, SectorFinishEntry, SectorClearAll};
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/line_sector_tables.h"
 
@@ -47,16 +48,14 @@ struct SectorType : DefHeader, SectorCore, MovingPartRefs {
   SectorType() : MovingPartRefs(SectorTemplate()) {}
 };
 
-struct SectorsModule {
-  explicit SectorsModule(TypesRun& run);
+// Keyed by number; #CLEARALL empties the list. Entry end keeps the
+// sub-records that differ from the template in the stores.
+struct SectorsModule : EntryModule<SectorType, SectorBody> {
+  SectorsModule(TypesRun& run, const DefinitionType& type);
 
-  Registry<SectorType> registry;
   MovingPartStores parts;
-  SectorBody working;
-  SectorType* current = nullptr;
 };
 
-void DDF_SectorsInit(TypesRun& run);
 // How the reader hands over the entries of sectors.ddf.
 extern const EntryCallbacks kSectorsCallbacks;
 

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string_view>
 
 #include "ddf/reader/commands.h"
@@ -16,9 +15,6 @@
 #include "support/report.h"
 
 namespace {
-
-// The template: every field's default value.
-const SoundBody kTemplate{};
 
 const CommandTable<SoundBody> kSoundCommands = {
     Field<DDF_ParseLumpName, &SoundBody::lump_name>("LUMP NAME"),
@@ -178,7 +174,7 @@ void KeyMatches(SoundsModule& m, const SfxKey& key, std::vector<const SoundDef*>
 void SoundStartEntry(TypesRun& run, const char* name) {
   SoundsModule& m = *run.sounds;
   bool created = false;
-  SoundDef* sound = m.registry.StartEntry(name, 0, &created);
+  SoundDef* sound = m.StartEntry(name, 0, &created);
   m.wildcard_refs.Clear();
   if (created) {
     sound->self_ref.SetOne(sound);
@@ -186,19 +182,16 @@ void SoundStartEntry(TypesRun& run, const char* name) {
   } else if (sound->indexed_as < m.indexed.size() && m.indexed[sound->indexed_as] == sound) {
     m.moved[sound->indexed_as] = true;
   }
-  sound->number = 0;
-  m.current = sound;
-  m.working = kTemplate;
 }
 
-void SoundParseField(TypesRun& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kSoundCommands, command, value, run.sounds->working, "sounds.ddf");
+void SoundParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.sounds->ParseCommand(run, kSoundCommands, command, value, index, last);
 }
 
 void SoundFinishEntry(TypesRun& run) {
   SoundsModule& m = *run.sounds;
   if (m.working.lump_name[0] == '\0') DDF_ReportError(run, "Missing LUMP_NAME for sound.\n");
-  static_cast<SoundBody&>(*m.current) = m.working;
+  m.StoreEntry();
 }
 
 void SoundClearAll(TypesRun& run) {
@@ -217,17 +210,12 @@ void SoundClearAll(TypesRun& run) {
 
 }  // namespace
 
-SoundsModule::SoundsModule(TypesRun& run)
-    : registry(run, RegistryPolicy{"UNNAMED_SOUND", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_SoundsInit(TypesRun& run) {
-  run.sounds = std::make_unique<SoundsModule>(run);
-  // Index 0 holds a placeholder: a template copy with an empty name and an
-  // empty reference, never found by name and never written.
-  SoundDef* placeholder = run.sounds->registry.AddPlaceholder();
-  static_cast<SoundBody&>(*placeholder) = kTemplate;
+SoundsModule::SoundsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type, RegistryPolicy{"UNNAMED_SOUND", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {
+  SoundDef* placeholder = registry.AddPlaceholder();
+  static_cast<SoundBody&>(*placeholder) = defaults;
   placeholder->self_ref.SetOne(nullptr);
-  IndexSound(*run.sounds, placeholder);
+  IndexSound(*this, placeholder);
 }
 
 const EntryCallbacks kSoundsCallbacks{SoundStartEntry, SoundParseField, SoundFinishEntry, SoundClearAll};

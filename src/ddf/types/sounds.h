@@ -12,6 +12,7 @@
 
 #include "ddf/reader/name_index.h"
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
 struct TypesRun;
@@ -80,12 +81,10 @@ inline void SfxRef::Set(const std::vector<const SoundDef*>& list) {
 // length and the positions of its letters.
 inline constexpr std::size_t kSoundKeyBytes = 10;
 
-struct SoundsModule {
-  explicit SoundsModule(TypesRun& run);
-
-  Registry<SoundDef> registry;
-  SoundDef* current = nullptr;  // the entry being read
-  SoundBody working;
+// Index 0 holds a placeholder: a template copy with an empty name and an
+// empty reference, never found by name and never written.
+struct SoundsModule : EntryModule<SoundDef, SoundBody> {
+  SoundsModule(TypesRun& run, const DefinitionType& type);
 
   // The live sounds by the shapes of their names, for SfxMatches. A shape is
   // a name length (0..8) and the positions below it that hold a letter, not a
@@ -142,7 +141,6 @@ struct SoundsModule {
   std::deque<SfxRef> multi_refs;
 };
 
-void DDF_SoundsInit(TypesRun& run);
 // How the reader hands over the entries of sounds.ddf.
 extern const EntryCallbacks kSoundsCallbacks;
 // Checks that the built-in sound names resolve; fatal otherwise.

@@ -1,7 +1,5 @@
 #include "ddf/types/switches.h"
 
-#include <memory>
-
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
@@ -21,8 +19,8 @@ const CommandTable<SwitchBody> kSwitchCommands = {
 
 void SwitchStartEntry(TypesRun& run, const char* name) { run.switches->StartEntry(name); }
 
-void SwitchParseField(TypesRun& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kSwitchCommands, command, value, run.switches->working, "switch.ddf");
+void SwitchParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.switches->ParseCommand(run, kSwitchCommands, command, value, index, last);
 }
 
 void SwitchFinishEntry(TypesRun& run) {
@@ -38,9 +36,8 @@ void SwitchClearAll(TypesRun& run) { run.switches->registry.ClearAll(); }
 
 }  // namespace
 
-SwitchesModule::SwitchesModule(TypesRun& run)
-    : EntryModule(run, RegistryPolicy{"UNNAMED_SWITCH", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_SwitchesInit(TypesRun& run) { run.switches = std::make_unique<SwitchesModule>(run); }
+SwitchesModule::SwitchesModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_SWITCH", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
 
 const EntryCallbacks kSwitchesCallbacks{SwitchStartEntry, SwitchParseField, SwitchFinishEntry, SwitchClearAll};

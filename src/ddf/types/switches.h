@@ -22,9 +22,8 @@ struct SwitchDef : DefHeader, SwitchBody {};
 
 // #CLEARALL empties the list.
 struct SwitchesModule : EntryModule<SwitchDef, SwitchBody> {
-  explicit SwitchesModule(TypesRun& run);
+  SwitchesModule(TypesRun& run, const DefinitionType& type);
 };
 
-void DDF_SwitchesInit(TypesRun& run);
 // How the reader hands over the entries of switch.ddf.
 extern const EntryCallbacks kSwitchesCallbacks;

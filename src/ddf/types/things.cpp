@@ -1,7 +1,6 @@
 #include "ddf/types/things.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -25,9 +24,10 @@ const ThingBody& ThingDefaults() {
   return defaults;
 }
 
-ThingsModule::ThingsModule(TypesRun& run)
-    : registry(run,
-               RegistryPolicy{"UNNAMED_THING", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name, true}) {}
+ThingsModule::ThingsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_THING", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name, true},
+                  ThingDefaults()) {}
 
 namespace {
 
@@ -44,15 +44,12 @@ void ThingStartEntry(TypesRun& run, const char* text) {
     number = std::max<int32_t>(0, LeadingDecimal(name.c_str() + colon + 1));
     name.resize(colon);
   }
-  ThingDef* entry = things.registry.StartEntry(name.c_str(), number);
-  entry->number = number;
-  things.current = entry;
-  things.buffer = ThingDefaults();
+  things.StartEntry(name.c_str(), number);
 }
 
 void ThingEndEntry(TypesRun& run) {
   ThingsModule& things = *run.things;
-  ThingBody& t = things.buffer;
+  ThingBody& t = things.working;
 
   if (t.first_state != 0) DDF_StateResolveRange(run, t.first_state, t.last_state);
 
@@ -74,10 +71,7 @@ void ThingEndEntry(TypesRun& run) {
   }
 
   if (t.idle_state == 0 && t.spawn_state != 0) t.idle_state = t.spawn_state;
-
-  // Moved: the next thing or attack entry starts the working record from
-  // the template.
-  static_cast<ThingBody&>(*things.current) = std::move(t);
+  things.StoreEntry();
 }
 
 void ThingClearAll(TypesRun& run) { run.things->registry.ClearAll(); }
@@ -102,7 +96,7 @@ bool ThingParseInlineField(TypesRun& run, ThingBody& object, const char* command
 }
 
 void DDF_ThingParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
-  if (!ThingParseKnownField(run, run.things->buffer, command, value, index, last))
+  if (!ThingParseKnownField(run, run.things->working, command, value, index, last))
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }
 
@@ -179,8 +173,6 @@ ThingDef* DDF_ThingMakeInlineObject(TypesRun& run, const char* attack_name, Thin
   return entry;
 }
 
-void DDF_ThingsInit(TypesRun& run) { run.things = std::make_unique<ThingsModule>(run); }
-
 const EntryCallbacks kThingsCallbacks{ThingStartEntry, DDF_ThingParseField, ThingEndEntry, ThingClearAll};
 
 namespace {
@@ -210,7 +202,7 @@ void DDF_ThingCleanUp(TypesRun& run) {
   ThingsModule& things = *run.things;
   DefaultThing blood{"BLOOD"}, item_respawn{"ITEM RESPAWN"}, respawn_flash{"RESPAWN FLASH"};
   things.registry.ForEachLive([&](ThingDef* t) {
-    DDF_SetCleanUpContext(run, t->name.c_str(), "things.ddf");
+    DDF_SetCleanUpContext(run, t->name.c_str(), things.file_name);
     t->dropitem = t->dropitem_ref.empty() ? nullptr : DDF_ThingByName(run, t->dropitem_ref.c_str());
     t->blood = NamedOrDefault(run, t->blood_ref, blood);
     t->respawneffect =

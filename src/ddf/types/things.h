@@ -12,6 +12,7 @@
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/benefits.h"
+#include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
 struct TypesRun;
@@ -215,19 +216,14 @@ extern const CommandTable<ThingBody> ThingCommandTable;
 extern const CommandTable<HaloInfo> HaloCommandTable;
 extern const CommandTable<DLightInfo> DLightCommandTable;
 
-struct ThingsModule {
-  explicit ThingsModule(TypesRun& run);
-
-  Registry<ThingDef> registry;
-  ThingBody buffer;              // the working record of the thing entry being read
-  ThingDef* current = nullptr;   // the entry being read
+struct ThingsModule : EntryModule<ThingDef, ThingBody> {
+  ThingsModule(TypesRun& run, const DefinitionType& type);
 
   // The name of the entry or inline object being made, in one string reused
   // for every entry (most names are too long for a string's own buffer).
   std::string name_buffer;
 };
 
-void DDF_ThingsInit(TypesRun& run);
 // How the reader hands over the entries of things.ddf.
 extern const EntryCallbacks kThingsCallbacks;
 void DDF_ThingCleanUp(TypesRun& run);

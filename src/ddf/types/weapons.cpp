@@ -1,6 +1,5 @@
 #include "ddf/types/weapons.h"
 
-#include <memory>
 #include <string>
 
 #include "ddf/reader/read_file.h"
@@ -126,24 +125,12 @@ const CommandTable<WeaponBody> WeaponCommandTable = {
 
 namespace {
 
-// Every entry starts from these values.
-const WeaponBody kWeaponTemplate{};
-
-void WeaponStartEntry(TypesRun& run, const char* name) {
-  WeaponsModule& m = *run.weapons;
-  m.current = m.registry.StartEntry(name, 0);
-  m.current->number = 0;
-  m.working = kWeaponTemplate;
-}
+void WeaponStartEntry(TypesRun& run, const char* name) { run.weapons->StartEntry(name); }
 
 void WeaponParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  // A flag may be written as a command of its own: SILENT_TO_MONSTERS = TRUE;
   WeaponsModule& m = *run.weapons;
-  if (DDF_MainParseCommand(run, WeaponCommandTable, command, value, m.working, index, last)) return;
-  if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
-    DDF_WGetSpecialFlags(run, command, m.working.specials);
-    return;
-  }
-  DDF_ReportWarning(run, "Unknown weapons.ddf command: %s\n", command);
+  m.ParseCommandOrFlag(run, WeaponCommandTable, command, value, index, last, DDF_WGetSpecialFlags, m.working.specials);
 }
 
 void WeaponFinishEntry(TypesRun& run) {
@@ -158,12 +145,11 @@ void WeaponFinishEntry(TypesRun& run) {
     w.ammo_per_shot = 1;
   }
   if (w.priority < 0) {
-    DDF_ReportWarning(run, "Using PRIORITY=-1 in weapons.ddf is obsolete !\n");
+    DDF_ReportWarning(run, "Using PRIORITY=-1 in %s is obsolete !\n", m.file_name);
     w.dangerous = 1;
     w.priority = 10;
   }
-  static_cast<WeaponBody&>(*m.current) = w;
-  m.current = nullptr;
+  m.StoreEntry();
 }
 
 void WeaponClearAll(TypesRun& run) {
@@ -174,10 +160,9 @@ void WeaponClearAll(TypesRun& run) {
 
 }  // namespace
 
-WeaponsModule::WeaponsModule(TypesRun& run)
-    : registry(run, RegistryPolicy{"UNNAMED_WEAPON", ClearMode::Hide, Redefinition::KeepPlace, KeyKind::Name}) {}
-
-void DDF_WeaponsInit(TypesRun& run) { run.weapons = std::make_unique<WeaponsModule>(run); }
+WeaponsModule::WeaponsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_WEAPON", ClearMode::Hide, Redefinition::KeepPlace, KeyKind::Name}) {}
 
 const EntryCallbacks kWeaponsCallbacks{WeaponStartEntry, WeaponParseField, WeaponFinishEntry, WeaponClearAll};
 

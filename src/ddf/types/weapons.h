@@ -9,6 +9,7 @@
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
 #include "ddf/states/states.h"
+#include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
 struct TypesRun;
@@ -84,16 +85,12 @@ extern const StarterTable<WeaponBody> WeaponStarterTable;
 extern const ActionTable WeaponActionTable;
 extern const CommandTable<WeaponBody> WeaponCommandTable;
 
-struct WeaponsModule {
-  explicit WeaponsModule(TypesRun& run);
+struct WeaponsModule : EntryModule<WeaponDef, WeaponBody> {
+  WeaponsModule(TypesRun& run, const DefinitionType& type);
 
-  Registry<WeaponDef> registry;
-  WeaponBody working;            // receives the commands of the current entry
-  WeaponDef* current = nullptr;  // the registry entry being defined
-  int32_t first_live = 0;        // index of the first entry not hidden by #CLEARALL
+  int32_t first_live = 0;  // index of the first entry not hidden by #CLEARALL
 };
 
-void DDF_WeaponsInit(TypesRun& run);
 // How the reader hands over the entries of weapons.ddf.
 extern const EntryCallbacks kWeaponsCallbacks;
 
