@@ -51,8 +51,8 @@ std::string Read(void (*read)(ReaderRun&, const ReadInfo&, char*, std::size_t), 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string fast = Read(DDF_MainReadText, data, size);
-  const std::string reference = Read(DDF_MainReadTextCharByChar, data, size);
+  const std::string fast = Read(DDF_ReadText, data, size);
+  const std::string reference = Read(DDF_ReadTextCharByChar, data, size);
   if (fast != reference) {
     std::fprintf(stderr, "fast path:\n%s\n\ncharacter by character:\n%s\n", fast.c_str(), reference.c_str());
     std::abort();

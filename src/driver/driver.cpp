@@ -107,7 +107,7 @@ std::string Usage() {
 
 void PrintVersionLine(ConsoleSink& sink) {
   std::string line = StringPrintf("Data Definition v%i.%02i\n", kVersionMajor, kVersionMinor);
-  sink.Write(Stream::Out, line.data(), line.size());
+  sink.Write(Stream::kOut, line.data(), line.size());
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ int Finish(ConsoleSink& sink, int code) {
   sink.Flush();
   if (!sink.Failed()) return code;
   static const char kNote[] = "ERROR: Unable to write to standard output\n";
-  sink.Write(Stream::Err, kNote, sizeof kNote - 1);
+  sink.Write(Stream::kErr, kNote, sizeof kNote - 1);
   return 1;
 }
 
@@ -184,7 +184,7 @@ int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end) 
   if (argc == 2 && argv[1]) {
     if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
       const std::string usage = Usage();
-      sink.Write(Stream::Out, usage.data(), usage.size());
+      sink.Write(Stream::kOut, usage.data(), usage.size());
       return Finish(sink, 0);
     }
     if (std::strcmp(argv[1], "--version") == 0) {
@@ -204,12 +204,12 @@ int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end) 
     // A run that ends otherwise is released: the OutputSet removes what it
     // made (-strict).
     // CPU time against releasing everything: 0.94 (state) to 1.00 (text), kiln_bench at 32000 units.
-    if (code == 0 && end == RunEnd::ExitProcess) std::exit(Finish(sink, 0));
+    if (code == 0 && end == RunEnd::kExitProcess) std::exit(Finish(sink, 0));
   } catch (const std::bad_alloc&) {
     // Memory for the standard containers ran out (checked allocations end
     // in their own fatal message). Still a fatal error: no output changes.
     static const char kMessage[] = "ERROR: Out of memory\n";
-    sink.Write(Stream::Out, kMessage, sizeof kMessage - 1);
+    sink.Write(Stream::kOut, kMessage, sizeof kMessage - 1);
     code = 1;
   }
   return Finish(sink, code);

@@ -67,12 +67,12 @@ void EmitAction(ScriptWriter& out, const StateFrame& frame) {
     return;
   }
   switch (frame.emitter.form) {
-    case EmitForm::Plain: EmitPlain(out, frame); return;
-    case EmitForm::AttackHolder: EmitAttackHolder(out, frame); return;
-    case EmitForm::Jump: EmitJump(out, frame); return;
-    case EmitForm::Sound: EmitSound(out, frame); return;
-    case EmitForm::Translucency: EmitTranslucency(out, frame); return;
-    case EmitForm::None: break;
+    case EmitForm::kPlain: EmitPlain(out, frame); return;
+    case EmitForm::kAttackHolder: EmitAttackHolder(out, frame); return;
+    case EmitForm::kJump: EmitJump(out, frame); return;
+    case EmitForm::kSound: EmitSound(out, frame); return;
+    case EmitForm::kTranslucency: EmitTranslucency(out, frame); return;
+    case EmitForm::kNone: break;
   }
   OutWrite(out.file, " { ");
 }

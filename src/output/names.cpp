@@ -22,13 +22,13 @@ const char* const kAmmoNames[] = {
 };
 
 // Indexed by powerup number; the automap (4) is written as an item instead.
-const char* const PowerNames[] = {
+const char* const kPowerNames[] = {
     "pw_invulnerability", "pw_strength", "pw_invisibility", "pw_ironfeet", "0", "pw_infrared", "0", "0", "0",
 };
 
-const char* const DLightTypeNames[] = {"DLITE_None", "DLITE_Constant", "DLITE_Linear", "DLITE_Quadratic"};
+const char* const kDLightTypeNames[] = {"DLITE_None", "DLITE_Constant", "DLITE_Linear", "DLITE_Quadratic"};
 
-const char* const AttackStyleNames[] = {
+const char* const kAttackStyleNames[] = {
     "ATK_Projectile", "ATK_Spawner",      "ATK_TripleSpawner", "ATK_Spreader",
     "ATK_RandomSpread", "ATK_Shot",       "ATK_Tracker",       "ATK_CloseCombat",
     "ATK_ShootToSpot",  "ATK_SkullFly",   "ATK_SmartProjectile", "ATK_Spray",
@@ -75,9 +75,9 @@ const char* AmmoName(int32_t ammo_type) {
   return Indexed(kAmmoNames, ammo_type + 1);
 }
 
-const char* PowerName(int32_t powerup) { return Indexed(PowerNames, powerup); }
-const char* DLightTypeName(int32_t type) { return Indexed(DLightTypeNames, type); }
-const char* AttackStyleName(int32_t attack_type) { return Indexed(AttackStyleNames, attack_type); }
+const char* PowerName(int32_t powerup) { return Indexed(kPowerNames, powerup); }
+const char* DLightTypeName(int32_t type) { return Indexed(kDLightTypeNames, type); }
+const char* AttackStyleName(int32_t attack_type) { return Indexed(kAttackStyleNames, attack_type); }
 
 namespace {
 

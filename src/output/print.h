@@ -44,11 +44,11 @@ struct Format {
   static constexpr std::size_t size = N - 1;  // without the NUL
 };
 
-enum class Kind { Percent, Text, Decimal, Fixed, Other };
+enum class Kind { kPercent, kText, kDecimal, kFixed, kOther };
 
 // One conversion of a format: [start, end) is its text from the '%' on.
 struct Conversion {
-  Kind kind = Kind::Other;
+  Kind kind = Kind::kOther;
   int precision = 0;  // of Fixed
   std::size_t start = 0;
   std::size_t end = 0;
@@ -78,16 +78,16 @@ consteval Conversion ReadConversion(std::size_t percent) {
   const char letter = F.text[p];
   if (before.empty()) {
     switch (letter) {
-      case '%': c.kind = Kind::Percent; break;
-      case 's': c.kind = Kind::Text; break;
-      case 'd': c.kind = Kind::Decimal; break;
-      case 'f': c.kind = Kind::Fixed, c.precision = 6; break;
+      case '%': c.kind = Kind::kPercent; break;
+      case 's': c.kind = Kind::kText; break;
+      case 'd': c.kind = Kind::kDecimal; break;
+      case 'f': c.kind = Kind::kFixed, c.precision = 6; break;
       default: break;
     }
   } else if (letter == 'f' && (before.size() == 2 || (before.size() == 3 && before[0] == '1')) &&
              before[before.size() - 2] == '.' && IsDigit(before.back())) {
     // ".N" or "1.N": a width of 1 changes nothing, as a number takes at least one character.
-    c.kind = Kind::Fixed;
+    c.kind = Kind::kFixed;
     c.precision = before.back() - '0';
   }
   return c;
@@ -136,16 +136,16 @@ inline constexpr auto kPiece = [] {
 
 template <Format F, Conversion C, class T>
 inline void AppendArgument(OutputFile& file, const T& value) {
-  if constexpr (C.kind == Kind::Text) {
+  if constexpr (C.kind == Kind::kText) {
     static_assert(std::is_convertible_v<const T&, std::string_view>, "%s takes text");
     if constexpr (std::is_pointer_v<T>)
       OutputAppend(file, value ? std::string_view(value) : std::string_view("(null)"));  // as printf prints null
     else
       OutputAppend(file, std::string_view(value));
-  } else if constexpr (C.kind == Kind::Decimal) {
+  } else if constexpr (C.kind == Kind::kDecimal) {
     static_assert(std::is_integral_v<T> && std::is_signed_v<T> && sizeof(T) <= sizeof(int), "%d takes an int");
     OutputAppendDecimal(file, value);
-  } else if constexpr (C.kind == Kind::Fixed) {
+  } else if constexpr (C.kind == Kind::kFixed) {
     static_assert(std::is_floating_point_v<T>, "%f takes a floating-point value");
     OutputAppendFixed(file, static_cast<double>(value), C.precision);
   } else {
@@ -176,7 +176,7 @@ inline void PrintFrom(OutputFile& file, const Args&... args) {
     static_assert(sizeof...(Args) == 0, "more arguments than conversions");
   } else {
     constexpr Conversion c = ReadConversion<F>(percent);
-    if constexpr (c.kind == Kind::Percent) {
+    if constexpr (c.kind == Kind::kPercent) {
       OutputAppend(file, "%", 1);
       PrintFrom<F, c.end>(file, args...);
     } else {

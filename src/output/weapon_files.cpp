@@ -72,7 +72,7 @@ void WriteProperties(ScriptWriter& out, const WeaponDef& w) {
   WriteSoundRows(out, static_cast<const WeaponBody&>(w), kSoundProperties);
   if (w.no_thrust) OutWrite(file, "\tbNoThrust = true;\n");
   if (w.bind_key != -1) Print<"\tBindKey = %d;\n">(file, w.bind_key);
-  if (w.specials & WPSP_SILENT_TO_MONSTERS) OutWrite(file, "\tbSilentToMonsters = true;\n");
+  if (w.specials & kWeaponSilentToMonsters) OutWrite(file, "\tbSilentToMonsters = true;\n");
   if (w.zoom_fov != 0) Print<"\tZoomFov = %1.1f;\n">(file, AngleToDegrees(w.zoom_fov));
   if (w.refire_inaccurate) OutWrite(file, "\tbRefireInacc = true;\n");
   if (w.show_clip) OutWrite(file, "\tbShowClip = true;\n");
@@ -121,14 +121,14 @@ void WriteInitialBenefits(ScriptWriter& out, const std::string& thing, const Ben
   for (const Benefit& b : benefits) {
     switch (b.kind) {
       case 0: break;
-      case BENEFIT_AMMO:
+      case kBenefitAmmo:
         Print<"\tplayer->Ammo[%s] = %d;\n">(file, AmmoName(b.sub_type), TruncateToInt(b.amount));
         break;
-      case BENEFIT_AMMO_LIMIT:
+      case kBenefitAmmoLimit:
         Print<"\tplayer->MaxAmmo[%s] = %d;\n">(file, AmmoName(b.sub_type), TruncateToInt(b.amount));
         break;
-      case BENEFIT_WEAPON: Print<"\tplayer->WeaponOwned[%d] = true;\n">(file, b.sub_type); break;
-      case BENEFIT_KEY: Print<"\tplayer->Keys |= 1 << %s;\n">(file, KeyName(b.sub_type)); break;
+      case kBenefitWeapon: Print<"\tplayer->WeaponOwned[%d] = true;\n">(file, b.sub_type); break;
+      case kBenefitKey: Print<"\tplayer->Keys |= 1 << %s;\n">(file, KeyName(b.sub_type)); break;
       default: {
         LogErrorStream(out.run, "Unsupported initial benefit\n");
         // Counted as a warning; the diagnostic line says which one it is.

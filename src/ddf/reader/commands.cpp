@@ -116,9 +116,9 @@ bool CommandLabel(const char* command, std::string_view keyword, std::string_vie
 
 void CommandLookup::Add(int row, const char* keyword, CommandKind kind) {
   keyword = WithoutObsoleteMark(keyword);
-  if (kind != CommandKind::Field) {
+  if (kind != CommandKind::kField) {
     const Special special{row, kind, keyword};
-    if (kind == CommandKind::States && first_states_ < 0) {
+    if (kind == CommandKind::kStates && first_states_ < 0) {
       first_states_ = static_cast<int>(specials_.size());
       // A SubTable keyword takes a command of the form KEYWORD(label) only
       // when it holds the '(' or the States keyword holds the '.' it ends in.
@@ -143,7 +143,7 @@ bool CommandPrefix(const char* command, std::string_view prefix) {
 namespace {
 
 bool Takes(CommandKind kind, std::string_view keyword, const char* command, std::string_view* label) {
-  return kind == CommandKind::SubTable ? CommandPrefix(command, keyword) : CommandLabel(command, keyword, label);
+  return kind == CommandKind::kSubTable ? CommandPrefix(command, keyword) : CommandLabel(command, keyword, label);
 }
 
 }  // namespace
@@ -463,21 +463,21 @@ FlagResult DDF_ParseFlagKeyword(ReaderRun& run, const char* keyword_text, const 
       index = MatchFlagKey(run, "USER_", keyword, table);
     }
   }
-  if (index < 0) return FLAG_UNKNOWN;
+  if (index < 0) return kFlagUnknown;
   const FlagEntry& row = table[static_cast<std::size_t>(index)];
   *bits = row.bits;
   if (row.inverted) negate = !negate;
-  if (user) return FLAG_USER;
-  return negate ? FLAG_CLEAR : FLAG_SET;
+  if (user) return kFlagUser;
+  return negate ? kFlagClear : kFlagSet;
 }
 
 bool ApplyFlagKeyword(ReaderRun& run, const char* keyword, const FlagTable& table, uint32_t* set) {
   uint32_t bits = 0;
   switch (DDF_ParseFlagKeyword(run, keyword, table, &bits, true, false)) {
-    case FLAG_SET:
+    case kFlagSet:
       *set |= bits;
       return true;
-    case FLAG_CLEAR:
+    case kFlagClear:
       *set &= ~bits;
       return true;
     default:

@@ -126,13 +126,13 @@ struct FlagEntry {
 inline const char* RowName(const FlagEntry& row) { return WithoutObsoleteMark(row.keyword); }
 using FlagTable = StaticTable<FlagEntry>;
 
-enum FlagResult { FLAG_UNKNOWN = 0, FLAG_SET = 1, FLAG_CLEAR = 2, FLAG_USER = 3 };
+enum FlagResult { kFlagUnknown = 0, kFlagSet = 1, kFlagClear = 2, kFlagUser = 3 };
 
 // How a command row takes its command.
 enum class CommandKind : uint8_t {
-  Field,     // KEYWORD: the value goes through the row's parser into the record
-  SubTable,  // KEYWORD.FIELD: the field goes to the sub-table of a sub-record
-  States,    // KEYWORD(label): one item of a frame list of that label
+  kField,     // KEYWORD: the value goes through the row's parser into the record
+  kSubTable,  // KEYWORD.FIELD: the field goes to the sub-table of a sub-record
+  kStates,    // KEYWORD(label): one item of a frame list of that label
 };
 
 // One row of the command table of records of type `Record`. Rows are made by
@@ -143,7 +143,8 @@ struct CommandRow {
   CommandKind kind;
   void (*store)(TypesRun& run, const char* value, Record& record);  // Field
   bool (*sub)(TypesRun& run, const char* field, const char* value, Record& record, const char* prefix);  // SubTable
-  void (*states)(TypesRun& run, std::string_view label, const char* item, int index, bool last, Record& record);  // States
+  // States
+  void (*states)(TypesRun& run, std::string_view label, const char* item, int index, bool last, Record& record);
 };
 
 // True when `command` is `prefix` (compared exactly), '.' and a letter or
@@ -206,8 +207,8 @@ class CommandTable {
   const CommandRow<Record>* FindByWalk(const char* command, std::string_view* label) const {
     for (const CommandRow<Record>& row : rows_) {
       const char* keyword = WithoutObsoleteMark(row.keyword);
-      if (row.kind == CommandKind::Field ? DDF_NameCompare(command, keyword) == 0
-          : row.kind == CommandKind::SubTable ? CommandPrefix(command, keyword)
+      if (row.kind == CommandKind::kField ? DDF_NameCompare(command, keyword) == 0
+          : row.kind == CommandKind::kSubTable ? CommandPrefix(command, keyword)
                                               : CommandLabel(command, keyword, label))
         return &row;
     }
@@ -224,7 +225,7 @@ template <class T>
 using ValueParser = void (*)(TypesRun& run, const char* value, T& destination);
 
 template <class Sub>
-bool DDF_MainParseSubField(ReaderRun& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
+bool DDF_ParseSubField(ReaderRun& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
                            const char* prefix);
 
 namespace command_rows {
@@ -243,7 +244,7 @@ void Store(TypesRun& run, const char* value, Record& record) {
 
 template <class Record, const auto& Table, auto... Path>
 bool Sub(TypesRun& run, const char* field, const char* value, Record& record, const char* prefix) {
-  return DDF_MainParseSubField(run, Table, field, value, FieldAt<Path...>(record), prefix);
+  return DDF_ParseSubField(run, Table, field, value, FieldAt<Path...>(record), prefix);
 }
 
 template <class Record, auto Load>
@@ -259,9 +260,9 @@ struct Maker {
 
   template <class Record>
   constexpr operator CommandRow<Record>() const {
-    if constexpr (Kind == CommandKind::Field)
+    if constexpr (Kind == CommandKind::kField)
       return {keyword, Kind, &Store<Record, Action, Path...>, nullptr, nullptr};
-    else if constexpr (Kind == CommandKind::SubTable)
+    else if constexpr (Kind == CommandKind::kSubTable)
       return {keyword, Kind, nullptr, &Sub<Record, *Action, Path...>, nullptr};
     else
       return {keyword, Kind, nullptr, nullptr, &LoadStates<Record, Action>};
@@ -273,39 +274,39 @@ struct Maker {
 // KEYWORD = value: `Parser` stores the value in the field that the members of
 // `Path` lead to (no path: the parser gets the whole record).
 template <auto Parser, auto... Path>
-constexpr command_rows::Maker<CommandKind::Field, Parser, Path...> Field(const char* keyword) {
+constexpr command_rows::Maker<CommandKind::kField, Parser, Path...> Field(const char* keyword) {
   return {keyword};
 }
 
 // KEYWORD.FIELD = value: FIELD is a command of `Table`, whose record is the
 // sub-record that the members of `Path` lead to.
 template <const auto& Table, auto First, auto... Rest>
-constexpr command_rows::Maker<CommandKind::SubTable, &Table, First, Rest...> SubTable(const char* keyword) {
+constexpr command_rows::Maker<CommandKind::kSubTable, &Table, First, Rest...> SubTable(const char* keyword) {
   return {keyword};
 }
 
 // KEYWORD(label) = items: each item goes to `Load` with the label.
 template <auto Load>
-constexpr command_rows::Maker<CommandKind::States, Load> States(const char* keyword) {
+constexpr command_rows::Maker<CommandKind::kStates, Load> States(const char* keyword) {
   return {keyword};
 }
 
 // Dispatches one command into `record`: true when a row took it. `index`
 // and `last` place the value in its command's list (States rows use them).
 template <class Record>
-bool DDF_MainParseCommand(ReaderRun& run, const CommandTable<Record>& table, const char* command, const char* value,
+bool DDF_ParseCommand(ReaderRun& run, const CommandTable<Record>& table, const char* command, const char* value,
                           Record& record, int index = 0, bool last = true) {
   std::string_view label;
   const CommandRow<Record>* row = table.Find(command, &label);
   if (!row) return false;
   const char* keyword = WithoutObsoleteMark(row->keyword);
   switch (row->kind) {
-    case CommandKind::SubTable:
+    case CommandKind::kSubTable:
       return row->sub(run.types_run, command + std::strlen(keyword) + 1, value, record, keyword);
-    case CommandKind::States:
+    case CommandKind::kStates:
       row->states(run.types_run, label, value, index, last, record);
       return true;
-    case CommandKind::Field:
+    case CommandKind::kField:
       break;
   }
   if (keyword != row->keyword) DDF_ReportWarning(run, "The ddf %s command is obsolete !\n", keyword);
@@ -316,12 +317,12 @@ bool DDF_MainParseCommand(ReaderRun& run, const CommandTable<Record>& table, con
 // A FIELD of a KEYWORD.FIELD command, into the sub-record `base`; sub-tables
 // do not nest.
 template <class Sub>
-bool DDF_MainParseSubField(ReaderRun& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
+bool DDF_ParseSubField(ReaderRun& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
                            const char* prefix) {
   std::string_view label;
   const CommandRow<Sub>* row = table.Find(field, &label);
   if (!row) return false;
-  if (row->kind != CommandKind::Field) LogFatal(run, "DDF_MainParseSubField: can't recurse !\n");
+  if (row->kind != CommandKind::kField) LogFatal(run, "DDF_MainParseSubField: can't recurse !\n");
   const char* keyword = WithoutObsoleteMark(row->keyword);
   if (keyword != row->keyword) DDF_ReportWarning(run, "The ddf %s.%s command is obsolete !\n", prefix, keyword);
   row->store(run.types_run, value, base);
@@ -343,7 +344,7 @@ void DDF_ParseWhenAppear(ReaderRun& run, const char* value, uint32_t& destinatio
 void DDF_ParseBitSet(ReaderRun& run, const char* value, uint32_t& destination);
 // For obsolete commands that are accepted and ignored.
 template <class Record>
-void DDF_IgnoreObsolete(ReaderRun&, const char*, Record&) {}
+void DDF_ParseObsolete(ReaderRun&, const char*, Record&) {}
 
 // Shared conversions (also used by the action argument parsers).
 // What sscanf(text, "%f", out) == 1 gives, read without sscanf where the

@@ -235,7 +235,7 @@ const DefinitionSource& DDF_PassSource(ReaderRun& run) {
   return *run.ddf_source;
 }
 
-void DDF_MainReadFile(ReaderRun& run, const ReadInfo& info, const char* lump_name,
+void DDF_ReadFile(ReaderRun& run, const ReadInfo& info, const char* lump_name,
                       std::span<const char* const> pass_lumps) {
   const DefinitionSource& source = DDF_PassSource(run);
   run.context.line_number = 1;
@@ -259,5 +259,5 @@ void DDF_MainReadFile(ReaderRun& run, const ReadInfo& info, const char* lump_nam
     text += kByteOrderMark.size();
     length -= kByteOrderMark.size();
   }
-  DDF_MainReadText(run, found, text, length);
+  DDF_ReadText(run, found, text, length);
 }

@@ -103,5 +103,5 @@ const DefinitionSource& DDF_PassSource(ReaderRun& run);
 // A UTF-8 byte-order mark at the start of the text is not read.
 // `pass_lumps` are the lumps the whole pass reads (a WAD's directory is then
 // read once for all of them).
-void DDF_MainReadFile(ReaderRun& run, const ReadInfo& info, const char* lump_name,
+void DDF_ReadFile(ReaderRun& run, const ReadInfo& info, const char* lump_name,
                       std::span<const char* const> pass_lumps = {});

@@ -74,11 +74,11 @@ namespace {
 // The state that `link` of state `state` of the range names.
 int32_t ResolveLink(StatesRun& run, int32_t first, int32_t last, int32_t state, const PendingLink& link) {
   switch (link.to) {
-    case PendingLink::To::None:
+    case PendingLink::To::kNone:
       return 0;
-    case PendingLink::To::Next:
+    case PendingLink::To::kNext:
       return state == last ? 0 : state + 1;
-    case PendingLink::To::Label:
+    case PendingLink::To::kLabel:
       break;
   }
   const std::string& name = run.states->redirect_names[static_cast<std::size_t>(link.name)];
@@ -129,7 +129,7 @@ void LoadRedirector(StatesRun& run, const char* item, const StateFields& split, 
   if (*first_state == 0) DDF_ReportError(run, "Redirector used without any states (`%s')\n", item);
   const char* label = split[0];
   const int32_t offset = split.size() > 1 ? FrameOffset(split[1]) : 0;
-  const PendingLink next = IsRemove(label) ? PendingLink{PendingLink::To::None} : PendingLabel(run, label, offset);
+  const PendingLink next = IsRemove(label) ? PendingLink{PendingLink::To::kNone} : PendingLabel(run, label, offset);
   DDF_StateLinks(run, *last_state).next = next;
 }
 
@@ -168,7 +168,7 @@ PendingLink PendingLabel(StatesRun& run, const char* label, int64_t offset) {
   if (offset > kStateMaxOffset) offset = kStateMaxOffset;
   const int name = DDF_StateRedirectIndex(run, label);
   if (name >= kStateMaxRedirectNames) DDF_ReportError(run, "Too many different state labels in redirects and jumps\n");
-  return PendingLink{PendingLink::To::Label, name, static_cast<int32_t>(offset)};
+  return PendingLink{PendingLink::To::kLabel, name, static_cast<int32_t>(offset)};
 }
 
 PendingLinks& DDF_StateLinks(StatesRun& run, int32_t state) {
@@ -235,7 +235,7 @@ void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, st
   *argument = std::string_view();
 }
 
-void DDF_MainLoadStates(StatesRun& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
+void DDF_LoadStates(StatesRun& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
                         int32_t* label_state, int index, const char* redirect, const ActionTable& actions) {
   StateTable& table = *run.states;
   StateFields& f = table.split;
@@ -263,7 +263,7 @@ void DDF_MainLoadStates(StatesRun& run, const char* item, std::string_view label
     if (label_state) *label_state = n;
     frame.label = SharedLabel(table, label);
   }
-  if (redirect) links.next = IsRemove(redirect) ? PendingLink{PendingLink::To::None} : PendingLabel(run, redirect, 0);
+  if (redirect) links.next = IsRemove(redirect) ? PendingLink{PendingLink::To::kNone} : PendingLabel(run, redirect, 0);
 
   if (f.length[0] != 4)
     DDF_ReportError(run, "DDF_MainLoadStates: Sprite names must be 4 characters long '%s'.\n", f[0]);

@@ -26,10 +26,10 @@ struct ThingDef;
 struct TypesRun;
 
 // How an action's call is written into the generated script.
-enum class EmitForm : uint8_t { None, Plain, AttackHolder, Jump, Sound, Translucency };
+enum class EmitForm : uint8_t { kNone, kPlain, kAttackHolder, kJump, kSound, kTranslucency };
 
 struct Emitter {
-  EmitForm form = EmitForm::None;
+  EmitForm form = EmitForm::kNone;
   const char* call = nullptr;  // e.g. "A_Look"; nullptr for actions without a call
 };
 
@@ -39,11 +39,11 @@ struct Emitter {
 // for an argument of another kind.
 class ActionParam {
  public:
-  enum class Kind : uint8_t { None, Int, IntPair, Float, Attack, Sound, Thing };
+  enum class Kind : uint8_t { kNone, kInt, kIntPair, kFloat, kAttack, kSound, kThing };
 
   ActionParam() = default;
-  static ActionParam Int(int32_t value) { return ActionParam(Kind::Int, value, 0); }
-  static ActionParam IntPair(int32_t first, int32_t second) { return ActionParam(Kind::IntPair, first, second); }
+  static ActionParam Int(int32_t value) { return ActionParam(Kind::kInt, value, 0); }
+  static ActionParam IntPair(int32_t first, int32_t second) { return ActionParam(Kind::kIntPair, first, second); }
   static ActionParam Float(float value) { return ActionParam(value); }
   // A definition the argument named; none for nullptr (a name not found).
   static ActionParam Attack(const AttackDef* attack) { return ActionParam(attack); }
@@ -51,22 +51,22 @@ class ActionParam {
   static ActionParam Thing(const ThingDef* thing) { return ActionParam(thing); }
 
   Kind kind() const { return kind_; }
-  bool present() const { return kind_ != Kind::None; }
+  bool present() const { return kind_ != Kind::kNone; }
   // The first (0) or second (1) integer of Int and IntPair.
-  int32_t integer(int i) const { return kind_ == Kind::Int || kind_ == Kind::IntPair ? ints_[i] : 0; }
-  float number() const { return kind_ == Kind::Float ? number_ : 0.0f; }
-  const AttackDef* attack() const { return kind_ == Kind::Attack ? attack_ : nullptr; }
-  const SfxRef* sound() const { return kind_ == Kind::Sound ? sound_ : nullptr; }
-  const ThingDef* thing() const { return kind_ == Kind::Thing ? thing_ : nullptr; }
+  int32_t integer(int i) const { return kind_ == Kind::kInt || kind_ == Kind::kIntPair ? ints_[i] : 0; }
+  float number() const { return kind_ == Kind::kFloat ? number_ : 0.0f; }
+  const AttackDef* attack() const { return kind_ == Kind::kAttack ? attack_ : nullptr; }
+  const SfxRef* sound() const { return kind_ == Kind::kSound ? sound_ : nullptr; }
+  const ThingDef* thing() const { return kind_ == Kind::kThing ? thing_ : nullptr; }
 
  private:
   ActionParam(Kind kind, int32_t first, int32_t second) : kind_(kind), ints_{first, second} {}
-  explicit ActionParam(float value) : kind_(Kind::Float), number_(value) {}
-  explicit ActionParam(const AttackDef* attack) : kind_(attack ? Kind::Attack : Kind::None), attack_(attack) {}
-  explicit ActionParam(const SfxRef* sound) : kind_(sound ? Kind::Sound : Kind::None), sound_(sound) {}
-  explicit ActionParam(const ThingDef* thing) : kind_(thing ? Kind::Thing : Kind::None), thing_(thing) {}
+  explicit ActionParam(float value) : kind_(Kind::kFloat), number_(value) {}
+  explicit ActionParam(const AttackDef* attack) : kind_(attack ? Kind::kAttack : Kind::kNone), attack_(attack) {}
+  explicit ActionParam(const SfxRef* sound) : kind_(sound ? Kind::kSound : Kind::kNone), sound_(sound) {}
+  explicit ActionParam(const ThingDef* thing) : kind_(thing ? Kind::kThing : Kind::kNone), thing_(thing) {}
 
-  Kind kind_ = Kind::None;
+  Kind kind_ = Kind::kNone;
   union {
     int32_t ints_[2] = {0, 0};
     float number_;
@@ -160,8 +160,8 @@ static_assert(sizeof(void*) != 8 || sizeof(StateFrame) == 64, "a frame packs int
 // object are resolved: the object's next frame, no frame, or a frame
 // counted from the first of a label.
 struct PendingLink {
-  enum class To : uint8_t { Next, None, Label };
-  To to = To::Next;
+  enum class To : uint8_t { kNext, kNone, kLabel };
+  To to = To::kNext;
   int32_t name = 0;    // Label: the label's index in StateTable::redirect_names
   int32_t offset = 0;  // Label: 0 .. kStateMaxOffset
   bool operator==(const PendingLink&) const = default;
@@ -171,7 +171,7 @@ struct PendingLink {
 // says otherwise) and where it jumps (nowhere without a JUMP action).
 struct PendingLinks {
   PendingLink next;
-  PendingLink jump{PendingLink::To::None};
+  PendingLink jump{PendingLink::To::kNone};
 };
 
 using ParamParser = void (*)(TypesRun& run, const char* argument, StateFrame& frame);
@@ -263,7 +263,7 @@ struct StateTable {
   int32_t pending_first = 0;
   // Per range of states (first << 32 | last): label key -> first state.
   std::unordered_map<uint64_t, NameKeyIndex> range_labels;
-  // Working buffers of DDF_MainLoadStates, reused from item to item: the
+  // Working buffers of DDF_LoadStates, reused from item to item: the
   // item's fields, and the keyword and argument of a bracketed action as two texts.
   StateFields split;
   std::string action_text;
@@ -301,7 +301,7 @@ void DDF_StateSplitFields(StatesRun& run, const char* item, StateFields& split);
 void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument);
 
 // Parses one item of a STATES command (see the frame and redirector forms).
-void DDF_MainLoadStates(StatesRun& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
+void DDF_LoadStates(StatesRun& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
                         int32_t* label_state, int index, const char* redirect, const ActionTable& actions);
 
 // One item of a STATES(label) command of an object `body`: the label's row
@@ -319,7 +319,7 @@ void LoadStatesItem(StatesRun& run, std::string_view label, const char* item, in
   int32_t* destination = row ? &(body.*row->field) : nullptr;
   const char* redirect = nullptr;
   if (last) redirect = row ? row->redirect : own_label_redirect;
-  DDF_MainLoadStates(run, item, label, &body.first_state, &body.last_state, destination, index, redirect, actions);
+  DDF_LoadStates(run, item, label, &body.first_state, &body.last_state, destination, index, redirect, actions);
 }
 
 void DDF_StateResolveRange(StatesRun& run, int32_t first, int32_t last);

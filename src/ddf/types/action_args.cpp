@@ -24,14 +24,14 @@ constexpr std::size_t kMaxJumpLabel = 75;
 
 }  // namespace
 
-void DDF_StateGetInteger(TypesRun& run, const char* argument, StateFrame& frame) {
+void DDF_ParseIntegerArgument(TypesRun& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   int32_t v;
   if (!ReadInteger(argument, 0, &v)) DDF_ReportError(run, "DDF_StateGetInteger: bad value: %s\n", argument);
   frame.action_param = ActionParam::Int(v);
 }
 
-void DDF_StateGetIntPair(TypesRun& run, const char* argument, StateFrame& frame) {
+void DDF_ParseIntPairArgument(TypesRun& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   int32_t a, b;
   const char* p = ReadInteger(argument, 0, &a);
@@ -45,14 +45,14 @@ void DDF_StateGetIntPair(TypesRun& run, const char* argument, StateFrame& frame)
   frame.action_param = ActionParam::IntPair(a, b);
 }
 
-void DDF_StateGetFloat(TypesRun& run, const char* argument, StateFrame& frame) {
+void DDF_ParseFloatArgument(TypesRun& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float f;
   if (!ScanFloat(argument, &f)) DDF_ReportError(run, "DDF_StateGetFloat: bad value: %s\n", argument);
   frame.action_param = ActionParam::Float(f);
 }
 
-void DDF_StateGetPercent(TypesRun& run, const char* argument, StateFrame& frame) {
+void DDF_ParsePercentArgument(TypesRun& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float f;
   // A NaN is no percentage either.
@@ -61,14 +61,14 @@ void DDF_StateGetPercent(TypesRun& run, const char* argument, StateFrame& frame)
   frame.action_param = ActionParam::Float(static_cast<float>(static_cast<double>(f) * 0.01));
 }
 
-void DDF_StateGetSlope(TypesRun& run, const char* argument, StateFrame& frame) {
+void DDF_ParseSlopeArgument(TypesRun& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float degrees;
   if (!ScanFloat(argument, &degrees)) DDF_ReportError(run, "DDF_StateGetSlope: bad value: %s\n", argument);
   frame.action_param = ActionParam::Float(SlopeFromDegrees(degrees));
 }
 
-void DDF_StateGetJump(TypesRun& run, const char* argument, StateFrame& frame) {
+void DDF_ParseJumpArgument(TypesRun& run, const char* argument, StateFrame& frame) {
   if (!*argument) return;
   float chance = 1.0f;
   const char* comma = std::strchr(argument, ',');
@@ -84,10 +84,10 @@ void DDF_StateGetJump(TypesRun& run, const char* argument, StateFrame& frame) {
   frame.action_param = ActionParam::Float(chance);
 }
 
-void DDF_StateParamAttack(TypesRun& run, const char* argument, StateFrame& frame) {
+void DDF_ParseAttackArgument(TypesRun& run, const char* argument, StateFrame& frame) {
   if (*argument) frame.action_param = ActionParam::Attack(DDF_AttackLookup(run, argument));
 }
 
-void DDF_StateParamSound(TypesRun& run, const char* argument, StateFrame& frame) {
+void DDF_ParseSoundArgument(TypesRun& run, const char* argument, StateFrame& frame) {
   if (*argument) frame.action_param = ActionParam::Sound(DDF_SfxResolve(run, argument));
 }

@@ -8,11 +8,11 @@
 struct StateFrame;
 struct TypesRun;
 
-void DDF_StateGetInteger(TypesRun& run, const char* argument, StateFrame& frame);
-void DDF_StateGetIntPair(TypesRun& run, const char* argument, StateFrame& frame);
-void DDF_StateGetFloat(TypesRun& run, const char* argument, StateFrame& frame);
-void DDF_StateGetPercent(TypesRun& run, const char* argument, StateFrame& frame);
-void DDF_StateGetSlope(TypesRun& run, const char* argument, StateFrame& frame);
-void DDF_StateGetJump(TypesRun& run, const char* argument, StateFrame& frame);
-void DDF_StateParamAttack(TypesRun& run, const char* argument, StateFrame& frame);
-void DDF_StateParamSound(TypesRun& run, const char* argument, StateFrame& frame);
+void DDF_ParseIntegerArgument(TypesRun& run, const char* argument, StateFrame& frame);
+void DDF_ParseIntPairArgument(TypesRun& run, const char* argument, StateFrame& frame);
+void DDF_ParseFloatArgument(TypesRun& run, const char* argument, StateFrame& frame);
+void DDF_ParsePercentArgument(TypesRun& run, const char* argument, StateFrame& frame);
+void DDF_ParseSlopeArgument(TypesRun& run, const char* argument, StateFrame& frame);
+void DDF_ParseJumpArgument(TypesRun& run, const char* argument, StateFrame& frame);
+void DDF_ParseAttackArgument(TypesRun& run, const char* argument, StateFrame& frame);
+void DDF_ParseSoundArgument(TypesRun& run, const char* argument, StateFrame& frame);

@@ -8,7 +8,7 @@
 namespace {
 
 const CommandTable<AnimBody> kAnimCommands = {
-    Field<ParseAnimType, &AnimBody::type>("TYPE"),
+    Field<DDF_ParseAnimType, &AnimBody::type>("TYPE"),
     Field<DDF_ParseTime, &AnimBody::speed>("SPEED"),
     Field<DDF_ParseLumpName, &AnimBody::first>("FIRST"),
     Field<DDF_ParseLumpName, &AnimBody::last>("LAST"),
@@ -37,18 +37,19 @@ void AnimClearAll(TypesRun& run) { run.anims->registry.ClearAll(); }
 }  // namespace
 
 AnimsModule::AnimsModule(TypesRun& run, const DefinitionType& type)
-    : EntryModule(run, type, RegistryPolicy{"UNNAMED_ANIM", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_ANIM", ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kName}) {}
 
 const EntryCallbacks kAnimsCallbacks{AnimStartEntry, AnimParseField, AnimFinishEntry, AnimClearAll};
 
-void ParseAnimType(TypesRun& run, const char* value, int32_t& destination) {
+void DDF_ParseAnimType(TypesRun& run, const char* value, int32_t& destination) {
   int32_t& type = destination;
   if (DDF_NameCompare(value, "FLAT") == 0) {
-    type = ANIM_FLAT;
+    type = kAnimFlat;
   } else if (DDF_NameCompare(value, "TEXTURE") == 0) {
-    type = ANIM_TEXTURE;
+    type = kAnimTexture;
   } else {
     DDF_ReportWarning(run, "Unknown animation type: %s\n", value);
-    type = ANIM_FLAT;
+    type = kAnimFlat;
   }
 }

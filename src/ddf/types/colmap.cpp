@@ -8,7 +8,7 @@
 namespace {
 
 const FlagTable kColourmapSpecials = {
-    {"FLASH", COLSP_NOFLASH, 1},  // inverted: the bit means "no flash"
+    {"FLASH", kColourmapNoFlash, 1},  // inverted: the bit means "no flash"
     {"!SKY", 0, 0},
 };
 
@@ -16,8 +16,8 @@ const CommandTable<ColourmapBody> kColmapCommands = {
     Field<DDF_ParseLumpName, &ColourmapBody::lump>("LUMP"),
     Field<DDF_ParseInteger, &ColourmapBody::start>("START"),
     Field<DDF_ParseInteger, &ColourmapBody::length>("LENGTH"),
-    Field<DDF_ColmapGetSpecial, &ColourmapBody::special>("SPECIAL"),
-    Field<DDF_IgnoreObsolete<ColourmapBody>>("!PRIORITY"),
+    Field<DDF_ParseColourmapSpecial, &ColourmapBody::special>("SPECIAL"),
+    Field<DDF_ParseObsolete<ColourmapBody>>("!PRIORITY"),
 };
 
 void ColmapStartEntry(TypesRun& run, const char* name) { run.colmaps->StartEntry(name); }
@@ -25,7 +25,7 @@ void ColmapStartEntry(TypesRun& run, const char* name) { run.colmaps->StartEntry
 void ColmapParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
   // A flag may be written as a command of its own: FLASH = TRUE;
   ColmapModule& m = *run.colmaps;
-  m.ParseCommandOrFlag(run, kColmapCommands, command, value, index, last, DDF_ColmapGetSpecial, m.working.special);
+  m.ParseCommandOrFlag(run, kColmapCommands, command, value, index, last, DDF_ParseColourmapSpecial, m.working.special);
 }
 
 void ColmapFinishEntry(TypesRun& run) {
@@ -49,7 +49,7 @@ void ColmapClearAll(TypesRun& run) { run.colmaps->registry.ClearAll(); }
 
 ColmapModule::ColmapModule(TypesRun& run, const DefinitionType& type)
     : EntryModule(run, type,
-                  RegistryPolicy{"UNNAMED_COLMAP", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
+                  RegistryPolicy{"UNNAMED_COLMAP", ClearMode::kHide, Redefinition::kMoveToEnd, KeyKind::kName}) {}
 
 const EntryCallbacks kColmapCallbacks{ColmapStartEntry, ColmapParseField, ColmapFinishEntry, ColmapClearAll};
 
@@ -62,7 +62,7 @@ void DDF_ParseColourmapRef(TypesRun& run, const char* value, const Colourmap*& d
   destination = DDF_ColmapLookup(run, value);
 }
 
-void DDF_ColmapGetSpecial(TypesRun& run, const char* value, uint32_t& destination) {
+void DDF_ParseColourmapSpecial(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, kColourmapSpecials, destination, false))
     DDF_ReportWarning(run, "DDF_ColmapGetSpecial: Unknown Special: %s", value);
 }

@@ -12,7 +12,7 @@ struct EntryCallbacks;
 struct TypesRun;
 
 // ColourmapSpecials bits.
-constexpr uint32_t COLSP_NOFLASH = 0x1;  // the map does not flash with the light level
+constexpr uint32_t kColourmapNoFlash = 0x1;  // the map does not flash with the light level
 
 struct ColourmapBody {
   char lump[10] = {};     // LUMP
@@ -39,4 +39,4 @@ const Colourmap* DDF_ColmapLookup(TypesRun& run, const char* name);
 void DDF_ParseColourmapRef(TypesRun& run, const char* value, const Colourmap*& destination);
 // Value parser for SPECIAL: a ColourmapSpecials keyword (prefixes allowed)
 // applied to the bit set.
-void DDF_ColmapGetSpecial(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ParseColourmapSpecial(TypesRun& run, const char* value, uint32_t& destination);

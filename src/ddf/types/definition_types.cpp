@@ -94,7 +94,7 @@ void DDF_ReadDefinitionType(TypesRun& run, const DefinitionType& type) {
   const EntryCallbacks& read = *type.read;
   ReadInfo info{type.banner,          type.file_name, type.start_tag,      type.entries_per_dot,
                 read.on_entry_start, read.on_field,  read.on_entry_end, read.on_clear_all};
-  DDF_MainReadFile(run, info, type.lump_name, kLumpNames);
+  DDF_ReadFile(run, info, type.lump_name, kLumpNames);
 }
 
 void DDF_CleanUpDefinitionTypes(TypesRun& run) {

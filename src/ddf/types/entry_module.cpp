@@ -8,7 +8,7 @@
 
 bool SingleKeyword(TypesRun& run, const char* value, const FlagTable& table, int32_t& field) {
   uint32_t bits = 0;
-  if (DDF_ParseFlagKeyword(run, value, table, &bits, false, false) == FLAG_UNKNOWN) return false;
+  if (DDF_ParseFlagKeyword(run, value, table, &bits, false, false) == kFlagUnknown) return false;
   field = static_cast<int32_t>(bits);
   return true;
 }

@@ -53,7 +53,7 @@ struct EntryModule {
   // skipped.
   void ParseCommand(TypesRun& run, const CommandTable<Working>& table, const char* command, const char* value,
                     int index, bool last) {
-    if (!DDF_MainParseCommand(run, table, command, value, working, index, last))
+    if (!DDF_ParseCommand(run, table, command, value, working, index, last))
       DDF_ReportWarning(run, "Unknown %s command: %s\n", file_name, command);
   }
   // The same, for the types whose flags may also be written as commands of
@@ -63,7 +63,7 @@ struct EntryModule {
   template <class Flags>
   void ParseCommandOrFlag(TypesRun& run, const CommandTable<Working>& table, const char* command, const char* value,
                           int index, bool last, ValueParser<Flags> flag_parser, Flags& flag_field) {
-    if (DDF_MainParseCommand(run, table, command, value, working, index, last)) return;
+    if (DDF_ParseCommand(run, table, command, value, working, index, last)) return;
     if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
       flag_parser(run, command, flag_field);
       return;

@@ -113,7 +113,7 @@ void GameClearAll(TypesRun& run) { run.games->registry.ClearAll(); }
 
 GamesModule::GamesModule(TypesRun& run, const DefinitionType& type)
     : EntryModule(run, type,
-                  RegistryPolicy{"UNNAMED_WI_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
+                  RegistryPolicy{"UNNAMED_WI_MAP", ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kName}) {}
 
 const EntryCallbacks kGamesCallbacks{GameStartEntry, GameParseField, GameFinishEntry, GameClearAll};
 

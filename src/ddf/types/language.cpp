@@ -63,7 +63,7 @@ void LanguageClearAll(TypesRun& run) {
 
 LanguageModule::LanguageModule(TypesRun& run, const DefinitionType& type)
     : EntryModule(run, type,
-                  RegistryPolicy{"UNNAMED_LANGUAGE", ClearMode::Drop, Redefinition::KeepPlace, KeyKind::Name}) {}
+                  RegistryPolicy{"UNNAMED_LANGUAGE", ClearMode::kDrop, Redefinition::kKeepPlace, KeyKind::kName}) {}
 
 const EntryCallbacks kLanguageCallbacks{LanguageStartEntry, LanguageParseField, LanguageFinishEntry, LanguageClearAll};
 

@@ -6,12 +6,12 @@
 #include "support/ascii.h"
 
 const CommandTable<PlaneMover> kPlaneMoverCommands = {
-    Field<ParseMoverType, &PlaneMover::type>("TYPE"),
+    Field<DDF_ParseMoverType, &PlaneMover::type>("TYPE"),
     Field<DDF_ParseFloat, &PlaneMover::speed_up>("SPEED UP"),
     Field<DDF_ParseFloat, &PlaneMover::speed_down>("SPEED DOWN"),
-    Field<ParseReferencePoint, &PlaneMover::dest_ref>("DEST REF"),
+    Field<DDF_ParseReferencePoint, &PlaneMover::dest_ref>("DEST REF"),
     Field<DDF_ParseFloat, &PlaneMover::dest_offset>("DEST OFFSET"),
-    Field<ParseReferencePoint, &PlaneMover::other_ref>("OTHER REF"),
+    Field<DDF_ParseReferencePoint, &PlaneMover::other_ref>("OTHER REF"),
     Field<DDF_ParseFloat, &PlaneMover::other_offset>("OTHER OFFSET"),
     Field<DDF_ParseLumpName, &PlaneMover::texture>("TEXTURE"),
     Field<DDF_ParseTime, &PlaneMover::pause_time>("PAUSE TIME"),
@@ -25,7 +25,7 @@ const CommandTable<PlaneMover> kPlaneMoverCommands = {
 };
 
 const CommandTable<ElevatorMover> kElevatorCommands = {
-    Field<ParseMoverType, &ElevatorMover::type>("TYPE"),
+    Field<DDF_ParseMoverType, &ElevatorMover::type>("TYPE"),
     Field<DDF_ParseFloat, &ElevatorMover::speed_up>("SPEED UP"),
     Field<DDF_ParseFloat, &ElevatorMover::speed_down>("SPEED DOWN"),
     Field<DDF_ParseTime, &ElevatorMover::pause_time>("PAUSE TIME"),
@@ -71,12 +71,12 @@ const FlagEntry* PlainKeyword(const char* value, const FlagTable& table) {
   return nullptr;
 }
 
-void ParseMoverType(TypesRun& run, const char* value, int32_t& destination) {
+void DDF_ParseMoverType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kMovementTypes, destination))
     DDF_ReportWarning(run, "Unknown Movement type: %s\n", value);
 }
 
-void ParseReferencePoint(TypesRun& run, const char* value, int32_t& destination) {
+void DDF_ParseReferencePoint(TypesRun& run, const char* value, int32_t& destination) {
   // INCLUDE and EXCLUDE qualify the reference point given before them
   // (DEST REF = HISURROUNDINGFLOOR, INCLUDE;).
   if (DDF_NameCompare(value, "INCLUDE") == 0) {
@@ -91,10 +91,10 @@ void ParseReferencePoint(TypesRun& run, const char* value, int32_t& destination)
     DDF_ReportWarning(run, "Unknown Reference Point: %s\n", value);
 }
 
-void ParseLightType(TypesRun& run, const char* value, int32_t& destination) {
+void DDF_ParseLightType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kLightTypes, destination)) DDF_ReportWarning(run, "Unknown light type: %s\n", value);
 }
 
-void ParseExitType(TypesRun& run, const char* value, int32_t& destination) {
+void DDF_ParseExitType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kExitTypes, destination)) DDF_ReportWarning(run, "Unknown Exit type: %s\n", value);
 }

@@ -112,7 +112,7 @@ extern const FlagTable kExitTypes;
 const FlagEntry* PlainKeyword(const char* value, const FlagTable& table);
 
 // Value parsers of the shared tables.
-void ParseMoverType(TypesRun& run, const char* value, int32_t& destination);
-void ParseReferencePoint(TypesRun& run, const char* value, int32_t& destination);
-void ParseLightType(TypesRun& run, const char* value, int32_t& destination);
-void ParseExitType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseMoverType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseReferencePoint(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseLightType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseExitType(TypesRun& run, const char* value, int32_t& destination);

@@ -162,7 +162,7 @@ void ParseSectorEffect(TypesRun& run, const char* value, uint32_t& destination) 
 }
 
 const CommandTable<SliderInfo> kSliderCommands = {
-    Field<DDF_LineGetSlideType, &SliderInfo::type>("TYPE"),
+    Field<DDF_ParseSliderType, &SliderInfo::type>("TYPE"),
     Field<DDF_ParseFloat, &SliderInfo::speed>("SPEED"),
     Field<DDF_ParseTime, &SliderInfo::pause_time>("PAUSE TIME"),
     Field<DDF_ParseBoolean, &SliderInfo::see_through>("SEE THROUGH"),
@@ -174,7 +174,7 @@ const CommandTable<SliderInfo> kSliderCommands = {
 };
 
 const CommandTable<TileSkyInfo> kTileSkyCommands = {
-    Field<DDF_LineGetSkyType, &TileSkyInfo::type>("TYPE"),
+    Field<DDF_ParseSkyType, &TileSkyInfo::type>("TYPE"),
     Field<DDF_ParseInteger, &TileSkyInfo::layer>("LAYER"),
     Field<DDF_ParseInteger, &TileSkyInfo::number>("NUMBER"),
     Field<DDF_ParseFloat, &TileSkyInfo::squish>("SQUISH"),
@@ -197,7 +197,7 @@ const CommandTable<LineWorking> kLineCommands = {
     Field<ParseActivators, &LineWorking::activators>("ACTIVATORS"),
     Field<ParseTriggerType, &LineWorking::type>("TYPE"),
     Field<ParseKeys, &LineWorking::keys>("KEYS"),
-    Field<ParseRareText, &LineWorking::failed_message>("FAILED MESSAGE"),
+    Field<DDF_ParseRareText, &LineWorking::failed_message>("FAILED MESSAGE"),
     Field<DDF_ParseInteger, &LineWorking::count>("COUNT"),
     Field<DDF_ParseInteger, &LineWorking::secspecial>("SECSPECIAL"),
     Field<DDF_ParseBoolean, &LineWorking::crush>("CRUSH"),
@@ -208,22 +208,22 @@ const CommandTable<LineWorking> kLineCommands = {
     Field<DDF_ParseSoundRef, &LineWorking::donut_out_sfxstop>("DONUT OUT SFXSTOP"),
     Field<DDF_ParseBoolean, &LineWorking::teleport>("TELEPORT"),
     Field<DDF_ParseTime, &LineWorking::teleport_delay>("TELEPORT DELAY"),
-    Field<ParseRareText, &LineWorking::telein_effectobj>("TELEIN EFFECTOBJ"),
-    Field<ParseRareText, &LineWorking::teleout_effectobj>("TELEOUT EFFECTOBJ"),
-    Field<DDF_LineGetTeleportSpecial, &LineWorking::teleport_special>("TELEPORT SPECIAL"),
-    Field<ParseLightType, &LineWorking::light, &LightInfo::type>("LIGHT TYPE"),
+    Field<DDF_ParseRareText, &LineWorking::telein_effectobj>("TELEIN EFFECTOBJ"),
+    Field<DDF_ParseRareText, &LineWorking::teleout_effectobj>("TELEOUT EFFECTOBJ"),
+    Field<DDF_ParseTeleportSpecial, &LineWorking::teleport_special>("TELEPORT SPECIAL"),
+    Field<DDF_ParseLightType, &LineWorking::light, &LightInfo::type>("LIGHT TYPE"),
     Field<DDF_ParseInteger, &LineWorking::light, &LightInfo::level>("LIGHT LEVEL"),
     Field<DDF_ParseTime, &LineWorking::light, &LightInfo::dark_time>("LIGHT DARK TIME"),
     Field<DDF_ParseTime, &LineWorking::light, &LightInfo::bright_time>("LIGHT BRIGHT TIME"),
     Field<DDF_ParsePercent, &LineWorking::light, &LightInfo::chance>("LIGHT CHANCE"),
     Field<DDF_ParseTime, &LineWorking::light, &LightInfo::sync>("LIGHT SYNC"),
     Field<DDF_ParseInteger, &LineWorking::light, &LightInfo::step>("LIGHT STEP"),
-    Field<ParseExitType, &LineWorking::exit>("EXIT"),
+    Field<DDF_ParseExitType, &LineWorking::exit>("EXIT"),
     Field<ParseScrollDirection, &LineWorking::scroll_dir>("SCROLL"),
     Field<DDF_ParseFloat, &LineWorking::scroll_speed>("SCROLLING SPEED"),
     Field<DDF_ParseFloat, &LineWorking::scroll_xspeed>("SCROLL XSPEED"),
     Field<DDF_ParseFloat, &LineWorking::scroll_yspeed>("SCROLL YSPEED"),
-    Field<DDF_LineGetScrollPart, &LineWorking::scroll_parts>("SCROLL PARTS"),
+    Field<DDF_ParseScrollPart, &LineWorking::scroll_parts>("SCROLL PARTS"),
     Field<DDF_ParseColourmapRef, &LineWorking::use_colourmap>("USE COLOURMAP"),
     Field<DDF_ParseFloat, &LineWorking::gravity>("GRAVITY"),
     Field<DDF_ParseFloat, &LineWorking::friction>("FRICTION"),
@@ -238,14 +238,14 @@ const CommandTable<LineWorking> kLineCommands = {
     Field<ParseExtraFloorControl, &LineWorking::extrafloor_control>("EXTRAFLOOR CONTROL"),
     Field<DDF_ParsePercent, &LineWorking::translucency>("TRANSLUCENCY"),
     Field<DDF_ParseWhenAppear, &LineWorking::when_appear>("WHEN APPEAR"),
-    Field<ParseLineSpecial, &LineWorking::special>("SPECIAL"),
-    Field<DDF_LineGetRadTrig, &LineWorking::radius_trigger>("RADIUS TRIGGER"),
+    Field<DDF_ParseLineSpecial, &LineWorking::special>("SPECIAL"),
+    Field<DDF_ParseRadiusTrigger, &LineWorking::radius_trigger>("RADIUS TRIGGER"),
     Field<ParseLineEffect, &LineWorking::line_effect>("LINE EFFECT"),
-    Field<DDF_LineGetScrollPart, &LineWorking::line_parts>("LINE PARTS"),
+    Field<DDF_ParseScrollPart, &LineWorking::line_parts>("LINE PARTS"),
     Field<ParseSectorEffect, &LineWorking::sector_effect>("SECTOR EFFECT"),
     Field<DDF_ParsePercent, &LineWorking::translucency>("!EXTRAFLOOR TRANSLUCENCY"),
-    Field<DDF_IgnoreObsolete<LineWorking>>("!SOUND"),
-    Field<DDF_IgnoreObsolete<LineWorking>>("!LIGHT PROBABILITY"),
+    Field<DDF_ParseObsolete<LineWorking>>("!SOUND"),
+    Field<DDF_ParseObsolete<LineWorking>>("!LIGHT PROBABILITY"),
 };
 
 
@@ -262,7 +262,7 @@ LineBody MakeLineTemplate() {
 
 // The template of the working record: the line template, without a scroll
 // direction.
-LineWorking WorkingTemplate() {
+LineWorking LineWorkingTemplate() {
   LineWorking w;
   static_cast<LineBody&>(w) = LineTemplate();
   return w;
@@ -273,7 +273,7 @@ void LineStartEntry(TypesRun& run, const char* name) { run.lines->StartNumberedE
 void LineParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
   // A special may be written as a command of its own: MUST_REACH = TRUE;
   LinesModule& m = *run.lines;
-  m.ParseCommandOrFlag(run, kLineCommands, command, value, index, last, ParseLineSpecial, m.working.special);
+  m.ParseCommandOrFlag(run, kLineCommands, command, value, index, last, DDF_ParseLineSpecial, m.working.special);
 }
 
 // SCROLL and SCROLLING SPEED become the scroll speeds on the axes whose
@@ -333,8 +333,8 @@ ThingDef* ResolveEffectThing(TypesRun& run, const RareText& name) {
 }  // namespace
 
 LinesModule::LinesModule(TypesRun& run, const DefinitionType& type)
-    : EntryModule(run, type, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number},
-                  WorkingTemplate()) {}
+    : EntryModule(run, type, RegistryPolicy{nullptr, ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kNumber},
+                  LineWorkingTemplate()) {}
 
 const LineBody& LineTemplate() {
   static const LineBody kTemplate = MakeLineTemplate();
@@ -354,17 +354,17 @@ void DDF_LinesCleanUp(TypesRun& run) {
 
 const LineType* DDF_LineLookup(TypesRun& run, int32_t number) { return run.lines->registry.FindNumber(number); }
 
-void DDF_LineGetTeleportSpecial(TypesRun& run, const char* value, uint32_t& destination) {
+void DDF_ParseTeleportSpecial(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, kTeleportSpecials, destination, false))
     DDF_ReportWarning(run, "DDF_LineGetTeleportSpecial: Unknown Special: %s", value);
 }
 
-void DDF_LineGetScrollPart(TypesRun& run, const char* value, uint32_t& destination) {
+void DDF_ParseScrollPart(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, kScrollParts, destination, true))
     DDF_ReportWarning(run, "DDF_LineGetScrollPart: Unknown Part: %s", value);
 }
 
-void DDF_LineGetRadTrig(TypesRun& run, const char* value, int32_t& destination) {
+void DDF_ParseRadiusTrigger(TypesRun& run, const char* value, int32_t& destination) {
   int32_t& trigger = destination;
   if (DDF_NameCompare(value, "ENABLE_TAGGED") == 0)
     trigger = 1;
@@ -374,17 +374,17 @@ void DDF_LineGetRadTrig(TypesRun& run, const char* value, int32_t& destination) 
     DDF_ReportWarning(run, "DDF_LineGetRadTrig: Unknown effect: %s\n", value);
 }
 
-void DDF_LineGetSlideType(TypesRun& run, const char* value, int32_t& destination) {
+void DDF_ParseSliderType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kSliderTypes, destination))
     DDF_ReportWarning(run, "DDF_LineGetSlideType: Unknown slider: %s\n", value);
 }
 
-void DDF_LineGetSkyType(TypesRun& run, const char* value, int32_t& destination) {
+void DDF_ParseSkyType(TypesRun& run, const char* value, int32_t& destination) {
   if (!SingleKeyword(run, value, kSkyTypes, destination))
     DDF_ReportWarning(run, "DDF_LineGetSkyType: Unknown type: %s\n", value);
 }
 
-void ParseLineSpecial(TypesRun& run, const char* value, uint32_t& destination) {
+void DDF_ParseLineSpecial(TypesRun& run, const char* value, uint32_t& destination) {
   if (!FlagKeyword(run, value, kLineSpecials, destination, false))
     DDF_ReportWarning(run, "Unknown line special: %s", value);
 }

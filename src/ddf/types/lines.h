@@ -150,9 +150,9 @@ void DDF_LinesCleanUp(TypesRun& run);
 const LineType* DDF_LineLookup(TypesRun& run, int32_t number);
 
 // Value parsers with names of their own.
-void DDF_LineGetTeleportSpecial(TypesRun& run, const char* value, uint32_t& destination);
-void DDF_LineGetScrollPart(TypesRun& run, const char* value, uint32_t& destination);
-void DDF_LineGetRadTrig(TypesRun& run, const char* value, int32_t& destination);
-void DDF_LineGetSlideType(TypesRun& run, const char* value, int32_t& destination);
-void DDF_LineGetSkyType(TypesRun& run, const char* value, int32_t& destination);
-void ParseLineSpecial(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ParseTeleportSpecial(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ParseScrollPart(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ParseRadiusTrigger(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseSliderType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseSkyType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseLineSpecial(TypesRun& run, const char* value, uint32_t& destination);

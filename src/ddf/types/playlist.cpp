@@ -18,7 +18,7 @@ const char* const kMusicInfoTypes[] = {"UNKNOWN", "TRACK", "LUMP", "FILE", nullp
 constexpr std::size_t kMusicWordLimit = 255;
 
 const CommandTable<MusicInfo> kPlaylistCommands = {
-    Field<DDF_MusicParseInfo>("MUSICINFO"),
+    Field<DDF_ParseMusicInfo>("MUSICINFO"),
 };
 
 // Takes the word up to the next ':' and moves `p` behind that colon.
@@ -53,11 +53,11 @@ void PlaylistClearAll(TypesRun& run) { run.playlists->registry.ClearAll(); }
 }  // namespace
 
 PlaylistModule::PlaylistModule(TypesRun& run, const DefinitionType& type)
-    : EntryModule(run, type, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
+    : EntryModule(run, type, RegistryPolicy{nullptr, ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kNumber}) {}
 
 const EntryCallbacks kPlaylistCallbacks{PlaylistStartEntry, PlaylistParseField, PlaylistFinishEntry, PlaylistClearAll};
 
-void DDF_MusicParseInfo(TypesRun& run, const char* value, MusicInfo& destination) {
+void DDF_ParseMusicInfo(TypesRun& run, const char* value, MusicInfo& destination) {
   MusicInfo& music = destination;
   const char* p = value;
 

@@ -12,13 +12,13 @@ struct EntryCallbacks;
 struct TypesRun;
 
 // MusicTypes, index = value.
-enum MusicType : int32_t { MUS_UNKNOWN = 0, MUS_CD = 1, MUS_MIDI = 2, MUS_MUS = 3, MUS_MP3 = 4 };
+enum MusicType : int32_t { kMusicUnknown = 0, kMusicCd = 1, kMusicMidi = 2, kMusicMus = 3, kMusicMp3 = 4 };
 // MusicInfoTypes, index = value.
-enum MusicInfoType : int32_t { MUSINF_UNKNOWN = 0, MUSINF_TRACK = 1, MUSINF_LUMP = 2, MUSINF_FILE = 3 };
+enum MusicInfoType : int32_t { kMusicInfoUnknown = 0, kMusicInfoTrack = 1, kMusicInfoLump = 2, kMusicInfoFile = 3 };
 
 struct MusicInfo {
-  int32_t type = MUS_UNKNOWN;
-  int32_t info_type = MUSINF_UNKNOWN;
+  int32_t type = kMusicUnknown;
+  int32_t info_type = kMusicInfoUnknown;
   std::string music_name;
 };
 
@@ -35,4 +35,4 @@ extern const EntryCallbacks kPlaylistCallbacks;
 
 // Value parser for MUSICINFO: "type:info:name" into the MusicInfo at the
 // destination; unknown words and a value without both colons are fatal.
-void DDF_MusicParseInfo(TypesRun& run, const char* value, MusicInfo& destination);
+void DDF_ParseMusicInfo(TypesRun& run, const char* value, MusicInfo& destination);

@@ -58,4 +58,4 @@ class RareText {
 };
 
 // Value parser: stores the value text.
-void ParseRareText(TypesRun& run, const char* value, RareText& destination);
+void DDF_ParseRareText(TypesRun& run, const char* value, RareText& destination);

@@ -63,4 +63,4 @@ extern const EntryCallbacks kSectorsCallbacks;
 const SectorType* DDF_SectorLookup(TypesRun& run, int32_t number);
 
 // Value parser of SPECIAL (uint32_t).
-void ParseSectorSpecial(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ParseSectorSpecial(TypesRun& run, const char* value, uint32_t& destination);

@@ -24,12 +24,12 @@ const CommandTable<SoundBody> kSoundCommands = {
     Field<DDF_ParseBoolean, &SoundBody::looping>("LOOP"),
     Field<DDF_ParseBoolean, &SoundBody::precious>("PRECIOUS"),
     Field<DDF_ParseFloat, &SoundBody::max_distance>("MAX DISTANCE"),
-    Field<DDF_IgnoreObsolete<SoundBody>>("!BITS"),
-    Field<DDF_IgnoreObsolete<SoundBody>>("!STEREO"),
+    Field<DDF_ParseObsolete<SoundBody>>("!BITS"),
+    Field<DDF_ParseObsolete<SoundBody>>("!STEREO"),
 };
 
 // The sounds that must exist once everything has been read.
-const char* const BuiltinSoundNames[] = {
+const char* const kBuiltinSoundNames[] = {
     "swtchn", "tink", "radio", "oof", "pstop", "stnmov", "pistol",
     "swtchx", "jpmove", "jpidle", "jprise", "jpdown", "jpflow",
 };
@@ -211,7 +211,8 @@ void SoundClearAll(TypesRun& run) {
 }  // namespace
 
 SoundsModule::SoundsModule(TypesRun& run, const DefinitionType& type)
-    : EntryModule(run, type, RegistryPolicy{"UNNAMED_SOUND", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_SOUND", ClearMode::kHide, Redefinition::kMoveToEnd, KeyKind::kName}) {
   SoundDef* placeholder = registry.AddPlaceholder();
   static_cast<SoundBody&>(*placeholder) = defaults;
   placeholder->self_ref.SetOne(nullptr);
@@ -221,7 +222,7 @@ SoundsModule::SoundsModule(TypesRun& run, const DefinitionType& type)
 const EntryCallbacks kSoundsCallbacks{SoundStartEntry, SoundParseField, SoundFinishEntry, SoundClearAll};
 
 void DDF_SoundsCleanUp(TypesRun& run) {
-  for (std::size_t i = std::size(BuiltinSoundNames); i-- > 0;) DDF_SfxResolve(run, BuiltinSoundNames[i]);
+  for (std::size_t i = std::size(kBuiltinSoundNames); i-- > 0;) DDF_SfxResolve(run, kBuiltinSoundNames[i]);
 }
 
 bool DDF_SfxNameCompare(const char* a, const char* b) {

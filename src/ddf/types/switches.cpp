@@ -38,6 +38,6 @@ void SwitchClearAll(TypesRun& run) { run.switches->registry.ClearAll(); }
 
 SwitchesModule::SwitchesModule(TypesRun& run, const DefinitionType& type)
     : EntryModule(run, type,
-                  RegistryPolicy{"UNNAMED_SWITCH", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
+                  RegistryPolicy{"UNNAMED_SWITCH", ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kName}) {}
 
 const EntryCallbacks kSwitchesCallbacks{SwitchStartEntry, SwitchParseField, SwitchFinishEntry, SwitchClearAll};

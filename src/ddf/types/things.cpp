@@ -19,15 +19,15 @@ DamageInfo ChokeDamageTemplate() {
   return choke;
 }
 
-const ThingBody& ThingDefaults() {
+const ThingBody& ThingTemplate() {
   static const ThingBody defaults;
   return defaults;
 }
 
 ThingsModule::ThingsModule(TypesRun& run, const DefinitionType& type)
     : EntryModule(run, type,
-                  RegistryPolicy{"UNNAMED_THING", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name, true},
-                  ThingDefaults()) {}
+                  RegistryPolicy{"UNNAMED_THING", ClearMode::kHide, Redefinition::kMoveToEnd, KeyKind::kName, true},
+                  ThingTemplate()) {}
 
 namespace {
 
@@ -53,7 +53,7 @@ void ThingEndEntry(TypesRun& run) {
 
   if (t.first_state != 0) DDF_StateResolveRange(run, t.first_state, t.last_state);
 
-  if (t.flags & MF_COUNTKILL) t.extended_flags |= EF_MONSTER;
+  if (t.flags & kThingCountKill) t.extended_flags |= kThingExtMonster;
 
   if (!(t.mass >= 1.0f)) {
     DDF_ReportWarning(run, "Bad MASS value %f in DDF.\n", static_cast<double>(t.mass));
@@ -80,9 +80,9 @@ void ThingClearAll(TypesRun& run) { run.things->registry.ClearAll(); }
 // command was a things command (STATES commands included) or the KEYWORD =
 // TRUE form.
 bool ThingParseKnownField(TypesRun& run, ThingBody& t, const char* command, const char* value, int index, bool last) {
-  if (DDF_MainParseCommand(run, ThingCommandTable, command, value, t, index, last)) return true;
+  if (DDF_ParseCommand(run, kThingCommands, command, value, t, index, last)) return true;
   if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
-    DDF_MobjGetSpecial(run, command, t);
+    DDF_ParseThingSpecial(run, command, t);
     return true;
   }
   return false;
@@ -100,12 +100,13 @@ void DDF_ThingParseField(TypesRun& run, const char* command, const char* value, 
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }
 
-void DDF_ThingParseStates(TypesRun& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing) {
+void DDF_ParseThingStates(TypesRun& run, std::string_view label, const char* item, int index, bool last,
+                          ThingBody& thing) {
   // A label of the thing's own ends in IDLE.
-  LoadStatesItem(run, label, item, index, last, ThingStarterTable, "IDLE", ThingActionTable, thing);
+  LoadStatesItem(run, label, item, index, last, kThingStarters, "IDLE", kThingActions, thing);
 }
 
-void DDF_MobjGetSpecial(TypesRun& run, const char* keyword, ThingBody& destination) {
+void DDF_ParseThingSpecial(TypesRun& run, const char* keyword, ThingBody& destination) {
   ThingBody& t = destination;
   if (DDF_NameCompare(keyword, "INVISIBLE") == 0) {
     t.translucency = 0.0f;
@@ -116,35 +117,35 @@ void DDF_MobjGetSpecial(TypesRun& run, const char* keyword, ThingBody& destinati
     return;
   }
   if (DDF_NameCompare(keyword, "MISSILE") == 0) {
-    t.flags |= MF_MISSILE;
-    t.extended_flags |= EF_CROSSLINES | EF_NOFRICTION;
+    t.flags |= kThingMissile;
+    t.extended_flags |= kThingExtCrossLines | kThingExtNoFriction;
     return;
   }
-  if (ApplyFlagKeyword(run, keyword, ThingFlagTable, &t.flags)) return;
-  if (ApplyFlagKeyword(run, keyword, ThingExtFlagTable, &t.extended_flags)) return;
+  if (ApplyFlagKeyword(run, keyword, kThingFlags, &t.flags)) return;
+  if (ApplyFlagKeyword(run, keyword, kThingExtFlags, &t.extended_flags)) return;
   DDF_ReportWarning(run, "DDF_MobjGetSpecial: Unknown special '%s'", keyword);
 }
 
-void DDF_ThingParseExtra(TypesRun&, const char* value, uint32_t& destination) {
+void DDF_ParseThingExtra(TypesRun&, const char* value, uint32_t& destination) {
   uint32_t& ext = destination;
   if (DDF_NameCompare(value, "NULL") == 0)
-    ext &= ~static_cast<uint32_t>(EF_EXTRA);
+    ext &= ~static_cast<uint32_t>(kThingExtExtra);
   else
-    ext |= EF_EXTRA;
+    ext |= kThingExtExtra;
 }
 
-void DDF_ThingParsePlayer(TypesRun& run, const char* value, int32_t& destination) {
+void DDF_ParsePlayer(TypesRun& run, const char* value, int32_t& destination) {
   DDF_ParseInteger(run, value, destination);
   int32_t player = destination;
   if (player > kMaxPlayers) DDF_ReportError(run, "Bad player number `%d'.  Maximum is %d\n", player, kMaxPlayers);
 }
 
-void DDF_ThingParseDLightType(TypesRun& run, const char* value, int32_t& destination) {
-  if (!SingleKeyword(run, value, DLightTypeTable, destination))
+void DDF_ParseDLightType(TypesRun& run, const char* value, int32_t& destination) {
+  if (!SingleKeyword(run, value, kDLightTypes, destination))
     DDF_ReportWarning(run, "Unknown dlight type '%s'", value);
 }
 
-void DDF_StateParamThing(TypesRun& run, const char* argument, StateFrame& frame) {
+void DDF_ParseThingArgument(TypesRun& run, const char* argument, StateFrame& frame) {
   if (!argument || !*argument) return;
   frame.action_param = ActionParam::Thing(DDF_ThingByName(run, argument));
 }
@@ -206,7 +207,7 @@ void DDF_ThingCleanUp(TypesRun& run) {
     t->dropitem = t->dropitem_ref.empty() ? nullptr : DDF_ThingByName(run, t->dropitem_ref.c_str());
     t->blood = NamedOrDefault(run, t->blood_ref, blood);
     t->respawneffect =
-        NamedOrDefault(run, t->respawneffect_ref, (t->flags & MF_SPECIAL) ? item_respawn : respawn_flash);
+        NamedOrDefault(run, t->respawneffect_ref, (t->flags & kThingSpecial) ? item_respawn : respawn_flash);
     t->spitspot = t->spitspot_ref.empty() ? nullptr : DDF_ThingByName(run, t->spitspot_ref.c_str());
     t->sprite_aspect = t->sprite_scale * t->sprite_aspect;
   });

@@ -20,7 +20,7 @@ struct SfxRef;
 // the registry entry when the working record is stored.
 struct WeaponBody {
   AttackDef* attack = nullptr;
-  int32_t ammo_type = -1;  // AmmoTypeTable value, -1 = NOAMMO
+  int32_t ammo_type = -1;  // kAmmoTypes value, -1 = NOAMMO
   int32_t ammo_per_shot = 0;
   int32_t clip_size = 1;
   int32_t automatic = 0;
@@ -64,7 +64,7 @@ struct WeaponBody {
 
   int32_t no_thrust = 0;
   int32_t bind_key = -1;
-  uint32_t specials = 0;  // WeaponSpecialTable bits
+  uint32_t specials = 0;  // kWeaponSpecials bits
   uint32_t zoom_fov = 0;  // binary angle
   int32_t refire_inaccurate = 0;
   int32_t show_clip = 0;
@@ -75,15 +75,15 @@ struct WeaponBody {
 struct WeaponDef : DefHeader, WeaponBody {};
 
 // Weapon special bits.
-constexpr uint32_t WPSP_SILENT_TO_MONSTERS = 0x1;
+constexpr uint32_t kWeaponSilentToMonsters = 0x1;
 
 // Ammunition types: NOAMMO -1, BULLETS 0 .. GAS 7 (also used by benefits).
 // The bits hold the value as a two's-complement 32-bit pattern.
-extern const FlagTable AmmoTypeTable;
-extern const FlagTable WeaponSpecialTable;
-extern const StarterTable<WeaponBody> WeaponStarterTable;
-extern const ActionTable WeaponActionTable;
-extern const CommandTable<WeaponBody> WeaponCommandTable;
+extern const FlagTable kAmmoTypes;
+extern const FlagTable kWeaponSpecials;
+extern const StarterTable<WeaponBody> kWeaponStarters;
+extern const ActionTable kWeaponActions;
+extern const CommandTable<WeaponBody> kWeaponCommands;
 
 struct WeaponsModule : EntryModule<WeaponDef, WeaponBody> {
   WeaponsModule(TypesRun& run, const DefinitionType& type);
@@ -107,10 +107,10 @@ const WeaponDef* DDF_WeaponByIndex(TypesRun& run, int index);
 
 // Value parsers of AMMOTYPE / SEC AMMOTYPE (int32_t), UPGRADES (int32_t) and
 // SPECIAL (uint32_t specials).
-void ParseAmmoType(TypesRun& run, const char* value, int32_t& destination);
-void ParseUpgrade(TypesRun& run, const char* value, int32_t& destination);
-void DDF_WGetSpecialFlags(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ParseAmmoType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseUpgrade(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseWeaponSpecial(TypesRun& run, const char* value, uint32_t& destination);
 
 // One item of a STATES(label) command of a weapon.
-void DDF_WeaponParseStates(TypesRun& run, std::string_view label, const char* item, int index, bool last,
+void DDF_ParseWeaponStates(TypesRun& run, std::string_view label, const char* item, int index, bool last,
                            WeaponBody& weapon);

@@ -363,19 +363,19 @@ TEST_P(WeaponActions, FrameGetsTheWeaponEmitter) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WeaponActions,
     ::testing::Values(
-        ActionCase{"NOTHING", EmitForm::None, nullptr, false, nullptr},
-        ActionCase{"RAISE", EmitForm::Plain, "A_Raise", false, nullptr},
-        ActionCase{"KICK(2.5)", EmitForm::Plain, "A_WeaponKick", true, nullptr},
-        ActionCase{"SHOOT", EmitForm::AttackHolder, "A_WeaponShoot", false, nullptr},
-        ActionCase{"SEC_SHOOT", EmitForm::AttackHolder, "A_WeaponShootSA", false, nullptr},
-        ActionCase{"KILLSOUND", EmitForm::Plain, "A_WeaponKillSound", false, nullptr},
-        ActionCase{"JUMP(READY,50%)", EmitForm::Jump, "A_WeaponJump", true, nullptr},
-        ActionCase{"RTS_ENABLE_TAGGED(3)", EmitForm::Plain, "A_WeaponEnableRadTrig", true, nullptr},
-        ActionCase{"TRANS SET(50%)", EmitForm::Plain, "A_WeaponTransSet", true, nullptr},
-        ActionCase{"SEC CHECKRELOAD", EmitForm::Plain, "A_CheckReloadSA", false, nullptr},
-        ActionCase{"SOUND2", EmitForm::Plain, "A_SFXWeapon2", false, "The ddf SOUND2 action is obsolete !\n"},
-        ActionCase{"RANDOMJUMP", EmitForm::None, nullptr, false, "The ddf RANDOMJUMP action is obsolete !\n"},
-        ActionCase{"LOOKOUT", EmitForm::None, nullptr, false, "Unknown code pointer: LOOKOUT\n"}));
+        ActionCase{"NOTHING", EmitForm::kNone, nullptr, false, nullptr},
+        ActionCase{"RAISE", EmitForm::kPlain, "A_Raise", false, nullptr},
+        ActionCase{"KICK(2.5)", EmitForm::kPlain, "A_WeaponKick", true, nullptr},
+        ActionCase{"SHOOT", EmitForm::kAttackHolder, "A_WeaponShoot", false, nullptr},
+        ActionCase{"SEC_SHOOT", EmitForm::kAttackHolder, "A_WeaponShootSA", false, nullptr},
+        ActionCase{"KILLSOUND", EmitForm::kPlain, "A_WeaponKillSound", false, nullptr},
+        ActionCase{"JUMP(READY,50%)", EmitForm::kJump, "A_WeaponJump", true, nullptr},
+        ActionCase{"RTS_ENABLE_TAGGED(3)", EmitForm::kPlain, "A_WeaponEnableRadTrig", true, nullptr},
+        ActionCase{"TRANS SET(50%)", EmitForm::kPlain, "A_WeaponTransSet", true, nullptr},
+        ActionCase{"SEC CHECKRELOAD", EmitForm::kPlain, "A_CheckReloadSA", false, nullptr},
+        ActionCase{"SOUND2", EmitForm::kPlain, "A_SFXWeapon2", false, "The ddf SOUND2 action is obsolete !\n"},
+        ActionCase{"RANDOMJUMP", EmitForm::kNone, nullptr, false, "The ddf RANDOMJUMP action is obsolete !\n"},
+        ActionCase{"LOOKOUT", EmitForm::kNone, nullptr, false, "Unknown code pointer: LOOKOUT\n"}));
 
 }  // namespace
 
