@@ -110,6 +110,12 @@ void OutputAppendPrintf(OutputFile& file, const char* format, ...) {
 void OutputAppendConversion(OutputFile& file, const char* conversion, ...) {
   va_list args;
   va_start(args, conversion);
+  // The one format that is no literal: Print cut it from its own literal
+  // format and checked its argument when the program was compiled, which
+  // is more than a format attribute could say of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   AppendVPrintf(file, conversion, args);
+#pragma GCC diagnostic pop
   va_end(args);
 }
