@@ -368,7 +368,7 @@ namespace {
 class FileReader {
  public:
   FileReader(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length, bool fast)
-      : run_(run), info_(info), pos_(text), end_(text + length), fast_(fast) {}
+      : run_(run), types_run_(run.types_run), info_(info), pos_(text), end_(text + length), fast_(fast) {}
 
   void Read();
 
@@ -385,6 +385,7 @@ class FileReader {
   void Handle(ScanEvent event);
 
   ReaderRun& run_;
+  TypesRun& types_run_;  // what the callbacks take
   const ReadInfo& info_;
   char* pos_;
   char* const end_;
@@ -546,7 +547,7 @@ void FileReader::Deliver(bool last) {
     if (const char* const* found = define_index_.Find(key)) value = *found;
     quoted_ = false;
   }
-  info_.on_field(run_.types_run, command_->text, value, value_index_, last);
+  info_.on_field(types_run_, command_->text, value, value_index_, last);
 }
 
 void FileReader::Read() {
@@ -572,7 +573,7 @@ void FileReader::Read() {
       DDF_SetLineContextLater(run_, pos_);
       if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#CLEARALL")) {
         if (!no_entry_yet_) DDF_ReportError(run_, "#CLEARALL cannot be used inside an entry !\n");
-        info_.on_clear_all(run_.types_run);
+        info_.on_clear_all(types_run_);
         while (pos_ < end_ && !IsLineBreak(*pos_)) ++pos_;
         continue;
       }
@@ -584,7 +585,7 @@ void FileReader::Read() {
   DDF_SetLineContext(run_, nullptr, 0);
   if (comment_depth_ > 0) DDF_ReportError(run_, "Unclosed comments detected.\n");
   if (bracket_depth_ > 0) DDF_ReportError(run_, "Unclosed () brackets detected.\n");
-  if (entry_named_) info_.on_entry_end(run_.types_run);
+  if (entry_named_) info_.on_entry_end(types_run_);
   DDF_ClearEntryContext(run_);
   DDF_SetFileContext(run_, nullptr);
   LogText(run_, "\n");
@@ -632,7 +633,7 @@ void FileReader::Handle(ScanEvent event) {
         no_entry_yet_ = false;
       } else {
         DDF_SetLineContext(run_, nullptr, 0);
-        if (entry_named_) info_.on_entry_end(run_.types_run);
+        if (entry_named_) info_.on_entry_end(types_run_);
         buffer_->Clear();
         DDF_ClearEntryContext(run_);
       }
@@ -646,7 +647,7 @@ void FileReader::Handle(ScanEvent event) {
         std::string& entry = run_.context.entry.emplace(1, '[');
         entry.append(buffer_->text).push_back(']');
       }
-      info_.on_entry_start(run_.types_run, buffer_->text);
+      info_.on_entry_start(types_run_, buffer_->text);
       entry_named_ = true;
       buffer_->Clear();
       state_ = kInCommand;

@@ -309,12 +309,15 @@ void DDF_LoadStates(StatesRun& run, const char* item, std::string_view label, in
 }
 
 void DDF_StateResolveRange(StatesRun& run, int32_t first, int32_t last) {
+  if (first > last) return;
   StateTable& table = *run.states;
-  for (int32_t i = first; i <= last; ++i) {
-    const PendingLinks& links = DDF_StateLinks(run, i);
+  // The first and the last state are pending, so all between them are.
+  DDF_StateLinks(run, first);
+  const PendingLinks* links = &DDF_StateLinks(run, last) - (last - first);
+  for (int32_t i = first; i <= last; ++i, ++links) {
     StateFrame& frame = table.frames[static_cast<std::size_t>(i)];
-    frame.nextstate = ResolveLink(run, first, last, i, links.next);
-    frame.jumpstate = ResolveLink(run, first, last, i, links.jump);
+    frame.nextstate = ResolveLink(run, first, last, i, links->next);
+    frame.jumpstate = ResolveLink(run, first, last, i, links->jump);
   }
   // The object read last is resolved: no frame is pending any more.
   if (last == table.frames.last_state()) table.pending.clear();
