@@ -261,4 +261,19 @@ TEST(ReadFile, AWadDirectoryIsReadOnceForAllLumps) {
   EXPECT_LT(read, kEntries * 16 * 2) << "the directory was read more than once";
 }
 
+// A directory is read a few thousand entries at a time, and the last read
+// stops where the directory ends, here at the end of the file: in one of
+// 4097 entries the last entry is found, and of one name the last entry
+// wins over one in an earlier read.
+TEST(ReadFile, TheLastReadOfAWadDirectoryEndsWithIt) {
+  TestRun t;
+  std::vector<kiln_test::WadLumpBytes> lumps = {{"DDFSFX", SoundsText("EARLIER")}};
+  lumps.resize(4096, {"FILLER", ""});
+  lumps.push_back({"DDFSFX", SoundsText("LATER")});
+  t.dir.Write("mod.wad", MakeWad(lumps));
+  ASSERT_TRUE(ReadSounds(t, t.dir.path() + "/mod.wad")) << t.sink.out;
+  EXPECT_TRUE(HasSound(t, "LATER"));
+  EXPECT_FALSE(HasSound(t, "EARLIER"));
+}
+
 }  // namespace
