@@ -32,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kiln_test::ExampleGame;
+using kiln_test::OutputEntries;
 
 // A started kiln process and the read ends of its standard output and error.
 struct Child {
@@ -117,22 +118,11 @@ Ending Wait(Child& child) {
 
 int ExitCode(const Ending& end) { return WIFEXITED(end.status) ? WEXITSTATUS(end.status) : -1; }
 
-// The names in progs/ and scripts/, directories and hidden ones too, but
-// kiln's lock files.
-std::vector<std::string> Entries(const std::string& game) {
-  std::vector<std::string> names;
-  for (const char* sub : {"progs", "scripts"})
-    for (const auto& item : fs::directory_iterator(game + "/" + sub))
-      if (item.path().filename() != kLockFileName) names.push_back(std::string(sub) + "/" + item.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 const std::vector<std::string> kOutputNames = {"progs/things.tgs", "progs/weapons.tgs", "progs/wpninfo.tgs",
                                                "scripts/sndinfo.txt"};
 
 bool HasPrivateDirectory(const std::string& game) {
-  for (const std::string& name : Entries(game))
+  for (const std::string& name : OutputEntries(game))
     if (name.find("/.kiln-") != std::string::npos) return true;
   return false;
 }
@@ -186,7 +176,7 @@ TEST(Processes, SignalsWhileWaitingForTheCommit) {
     if (sig == kRelease) {
       EXPECT_EQ(ExitCode(end), 0) << out;
       EXPECT_EQ(out.find(waiting), out.rfind(waiting)) << "said once";
-      EXPECT_EQ(Entries(game.path()), kOutputNames);
+      EXPECT_EQ(OutputEntries(game.path()), kOutputNames);
       EXPECT_EQ(kiln_test::Differences(game.earlier_output(), game.Output()).size(), 4u);
       continue;
     }
@@ -194,7 +184,7 @@ TEST(Processes, SignalsWhileWaitingForTheCommit) {
     EXPECT_EQ(WTERMSIG(end.status), sig);
     for (const std::string& name : kOutputNames) EXPECT_EQ(game.dir().Read(name), before.at(name)) << name;
     if (sig != SIGKILL) {
-      EXPECT_EQ(Entries(game.path()), kOutputNames) << "no temporary file left";
+      EXPECT_EQ(OutputEntries(game.path()), kOutputNames) << "no temporary file left";
       EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
       continue;
     }
@@ -202,7 +192,7 @@ TEST(Processes, SignalsWhileWaitingForTheCommit) {
     EXPECT_TRUE(HasPrivateDirectory(game.path()));
     kiln_test::ConversionResult next = game.Run();
     EXPECT_EQ(next.exit_code, 0) << next.out;
-    EXPECT_EQ(Entries(game.path()), kOutputNames);
+    EXPECT_EQ(OutputEntries(game.path()), kOutputNames);
   }
 }
 
@@ -283,7 +273,7 @@ TEST(Processes, SignalsAtRandomMomentsLeaveOneWholeSet) {
       ++killed;
       EXPECT_TRUE(now == state || now == next) << "a mixed set";
     }
-    EXPECT_EQ(Entries(game.path()), kOutputNames);
+    EXPECT_EQ(OutputEntries(game.path()), kOutputNames);
     state = now;
   }
   EXPECT_GT(killed, 0) << "no run was signalled while it ran";
@@ -315,7 +305,7 @@ TEST(Processes, ClosedStandardOutputAndFileSizeLimit) {
                                 "ERROR: Unable to write output file '" + game.path() + "/progs/things.tgs'\n");
     }
     EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
-    EXPECT_EQ(Entries(game.path()), kOutputNames);
+    EXPECT_EQ(OutputEntries(game.path()), kOutputNames);
   }
 }
 
@@ -337,7 +327,7 @@ TEST(Processes, FewFileDescriptorsLeaveNothingBehind) {
     Ending end = Wait(child);
     if (ExitCode(end) == 127) continue;  // too few even to start the program
     ASSERT_TRUE(ExitCode(end) == 0 || ExitCode(end) == 1) << end.status;
-    EXPECT_EQ(Entries(game.path()), kOutputNames);
+    EXPECT_EQ(OutputEntries(game.path()), kOutputNames);
     if (ExitCode(end) == 1) {
       ++failed;
       EXPECT_EQ(game.Output(), before);
@@ -381,28 +371,16 @@ TEST(Processes, HugeResponseFileEndsInLittleMemory) {
 // into the same output directories: afterwards the four files are always
 // those of one of them.
 TEST(Processes, SimultaneousRunsLeaveTheSetOfOneRun) {
-  ExampleGame first, second;
-  second.ChangeInput();
-  const std::vector<std::string> into = {"-progs", first.path() + "/progs", "-scripts", first.path() + "/scripts"};
-  auto args = [&](const ExampleGame& game) {
-    std::vector<std::string> a{"-game", game.path()};
-    a.insert(a.end(), into.begin(), into.end());
-    return a;
-  };
-  const auto first_set = first.Output();
-  ASSERT_EQ(second.Run(into).exit_code, 0);
-  const auto second_set = first.Output();
-  ASSERT_NE(first_set, second_set);
+  const kiln_test::RivalGames games;
   constexpr int kRounds = 200;
   int mixed = 0;
   for (int round = 0; round < kRounds && mixed == 0; ++round) {
-    Child a = Spawn(args(first)), b = Spawn(args(second));
+    Child a = Spawn(games.Arguments(games.first)), b = Spawn(games.Arguments(games.second));
     Ending end_a = Wait(a), end_b = Wait(b);
     ASSERT_EQ(ExitCode(end_a), 0) << end_a.out;
     ASSERT_EQ(ExitCode(end_b), 0) << end_b.out;
-    const auto now = first.Output();
-    if (now != first_set && now != second_set) ++mixed;
-    EXPECT_EQ(Entries(first.path()), kOutputNames);
+    if (!games.HoldsTheSetOfOne()) ++mixed;
+    EXPECT_EQ(OutputEntries(games.first.path()), kOutputNames);
   }
   EXPECT_EQ(mixed, 0) << "a set made of files from both runs";
 }
