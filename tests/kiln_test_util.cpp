@@ -146,50 +146,39 @@ ConversionResult Convert(const std::vector<std::string>& args) {
   return result;
 }
 
+std::string ShellQuoted(const std::string& word) {
+  std::string q = "'";
+  for (char c : word) {
+    if (c == '\'')
+      q.append("'\\''");
+    else
+      q.push_back(c);
+  }
+  q.push_back('\'');
+  return q;
+}
+
 bool HaveZip() {
-  if (std::system("command -v zip >/dev/null 2>&1") == 0) return true;
+  if (RunHostShell("command -v zip >/dev/null 2>&1") == 0) return true;
   const char* ci = std::getenv("CI");
   if (ci && *ci) ADD_FAILURE() << "Debian's zip must be installed in CI (.ci/deps installs it)";
   return false;
 }
 
 bool Zip(const std::string& dir, const std::string& out, const std::vector<std::string>& arguments, bool streamed) {
-  auto quoted = [](const std::string& word) {
-    std::string q = "'";
-    for (char c : word) {
-      if (c == '\'')
-        q.append("'\\''");
-      else
-        q.push_back(c);
-    }
-    q.push_back('\'');
-    return q;
-  };
   std::string command = "set -o pipefail; cd ";
-  command += quoted(dir);
+  command += ShellQuoted(HostPath(dir));
   command += " && zip -q -X ";
-  command += streamed ? std::string("-") : quoted(out);
+  command += streamed ? std::string("-") : ShellQuoted(HostPath(out));
   for (const std::string& a : arguments) {
     command += ' ';
-    command += quoted(a);
+    command += ShellQuoted(a);
   }
   if (streamed) {
     command += " | cat > ";
-    command += quoted(out);
+    command += ShellQuoted(HostPath(out));
   }
-  std::string shell = "bash -c ";
-  shell += quoted(command);
-  const int status = std::system(shell.c_str());
-  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-long long BytesRead() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long long value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  return -1;
+  return RunHostShell(command) == 0;
 }
 
 int CountOf(const std::string& text, const std::string& what) {

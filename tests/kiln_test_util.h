@@ -92,7 +92,7 @@ std::string MakeWadOfDirectory(const std::string& dir);
 // A little-endian 32-bit field of a WAD header or directory entry.
 std::string Le32(long long value);
 // The bytes this process has read through system calls so far, or -1
-// without /proc/self/io.
+// where the system does not count them (no /proc/self/io; wine).
 long long BytesRead();
 // How often `what` occurs in `text` (occurrences that do not overlap).
 int CountOf(const std::string& text, const std::string& what);
@@ -104,6 +104,17 @@ ConversionResult Convert(const std::vector<std::string>& args);
 // directory `dir`, standard input empty: its exit code and the exact bytes
 // it wrote to standard output and standard error.
 ConversionResult RunProgram(const std::vector<std::string>& args, const std::string& dir);
+
+// Runs `command` with bash on the system the tests are built on (a
+// Windows build under wine: on Linux, started from the Windows process),
+// its streams those of the test: its exit status, or -1 when it cannot be
+// run. Paths in it are the host's (HostPath).
+int RunHostShell(const std::string& command);
+// `path` as the host's programs name it (under wine, the Linux path of a
+// Windows one); "" when there is no such name.
+std::string HostPath(const std::string& path);
+// `word` in single quotes for a shell.
+std::string ShellQuoted(const std::string& word);
 
 // Whether Debian's zip is installed. Under CI, where .ci/deps installs it,
 // its absence fails the calling test (which then skips).

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "kiln_test_util.h"
 
@@ -14,6 +16,22 @@ void SetEnvironment(const char* name, const char* value) {
     setenv(name, value, 1);
   else
     unsetenv(name);
+}
+
+int RunHostShell(const std::string& command) {
+  const int status = std::system(("bash -c " + ShellQuoted(command)).c_str());
+  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string HostPath(const std::string& path) { return path; }
+
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
 }
 
 ConversionResult RunProgram(const std::vector<std::string>& args, const std::string& dir) {

@@ -446,8 +446,9 @@ class Commit {
 
   // False when some target could not be replaced; the targets are then as
   // before, but for the names in `kept`. `failed` is the index of the file
-  // that failed.
-  bool Run(std::size_t* failed, KeptNames* kept) {
+  // that failed, and `in_use` tells whether it failed because another
+  // program holds it open (on Windows, without letting it be renamed).
+  bool Run(std::size_t* failed, KeptNames* kept, bool* in_use) {
     // The leader is the first private directory in the order of the locks.
     for (std::size_t d = 0; d < set_.dirs.size(); ++d)
       if (set_.dirs[d].private_fd >= 0) order_.push_back(d);
@@ -462,12 +463,19 @@ class Commit {
     for (std::size_t i = 0; i < set_.files.size(); ++i) {
       const OutputFile& file = set_.files[i];
       Placer placer(ops_, Dir(i).fd, Dir(i).private_fd);
-      if (file_[i].had_earlier && !exchange_[file.dir] && !placer.MoveAside(file_[i])) return Undo(i, failed, kept);
+      errno = 0;
+      if (file_[i].had_earlier && !exchange_[file.dir] && !placer.MoveAside(file_[i])) {
+        *in_use = errno == ETXTBSY;
+        return Undo(i, failed, kept);
+      }
     }
     for (std::size_t i = 0; i < set_.files.size(); ++i) {
       Placer placer(ops_, Dir(i).fd, Dir(i).private_fd);
-      if (!placer.Put(file_[i], exchange_[set_.files[i].dir] ? Exchange::kYes : Exchange::kNo))
+      errno = 0;
+      if (!placer.Put(file_[i], exchange_[set_.files[i].dir] ? Exchange::kYes : Exchange::kNo)) {
+        *in_use = errno == ETXTBSY;
         return Undo(i, failed, kept);
+      }
     }
     // The new names on the disk before the journals go. (A failure here
     // leaves the files in place: there is nothing left to undo.)
@@ -599,7 +607,8 @@ void CommitOutputSet(OutputSet& set, Console& console) {
   Commit commit(set);
   std::size_t failed = 0;
   KeptNames kept;
-  if (!commit.Run(&failed, &kept)) FailOutput(set, console, failed, kept);
+  bool in_use = false;
+  if (!commit.Run(&failed, &kept, &in_use)) FailOutput(set, console, failed, kept, in_use);
   // The earlier files, now in the private directories, go with them.
   RemoveTemporaries(set);
 }

@@ -1,12 +1,14 @@
 // What the output files, their commit, its journal and its lock need of the
-// file system: one small interface, whose implementation for POSIX systems
-// is file_ops_posix.cpp. Everything the output does to files goes through
-// it, so that tests can make a chosen call fail (or put something in place
-// of what a call made) and another system can have its own implementation.
+// file system: one small interface, implemented for POSIX systems in
+// file_ops_posix.cpp and for Windows in file_ops_windows.cpp. Everything the
+// output does to files goes through it, so that tests can make a chosen
+// call fail (or put something in place of what a call made).
 //
 // Handles are small integers for open files and directories (-1 is none);
 // calls that fail return -1 (or false) and leave the reason in errno, as
-// the C library does: EEXIST, ENOENT, EWOULDBLOCK and EINTR are looked at.
+// the C library does: EEXIST, ENOENT, EWOULDBLOCK and EINTR are looked at,
+// and ETXTBSY: the file is in use (on Windows, another program holds it
+// open without letting it be renamed or removed).
 #pragma once
 
 #include <cstddef>
@@ -37,8 +39,9 @@ class FileOps {
   virtual int OpenDirectory(const std::string& path);
   // Opens the directory `name` inside `dir`, never through a symlink.
   virtual int OpenSubdirectory(int dir, const char* name);
-  // Makes the directory `name` in `dir` that only its owner may use (0700,
-  // whatever the process's file mode mask is).
+  // Makes the directory `name` in `dir`: one that only its owner may use
+  // (0700, whatever the process's file mode mask is), or on Windows, which
+  // keeps no mode bits, one with the permissions of `dir`.
   virtual int MakeDirectory(int dir, const char* name);
   virtual int RemoveDirectory(int dir, const char* name);
   // Makes the new file `name` in `dir` for reading and writing, with the

@@ -177,6 +177,9 @@ bool OpenTemporary(OutputSet& set, OutputFile& file) {
                               [&](const OutputFile& f) { return f.fd >= 0 && f.dir == index && f.temp == temp; });
        ++n)
     temp = name + "." + std::to_string(n);
+  // Listed before it is made, and made while the signals are held: where a
+  // handler runs beside the run (Windows), no file follows its removal.
+  HeldSignals held;
   SignalRecordName(dir.private_fd, NewName(temp));
   SignalRecordName(dir.private_fd, OldName(temp));
   // Made with its final permissions (0666 less the umask), so nothing is
@@ -250,7 +253,7 @@ void RemoveTemporaries(OutputSet& set, const KeptNames& keep) {
   set.leader = static_cast<std::size_t>(-1);
 }
 
-void FailOutput(OutputSet& set, Console& console, std::size_t failed, const KeptNames& keep) {
+void FailOutput(OutputSet& set, Console& console, std::size_t failed, const KeptNames& keep, bool in_use) {
   const std::string path = set.files[failed].path;
   std::string kept;
   for (const auto& [d, name] : keep) {
@@ -261,7 +264,8 @@ void FailOutput(OutputSet& set, Console& console, std::size_t failed, const Kept
                              dir.path.c_str(), KeptName(dir.private_name).c_str(), name.c_str());
   }
   RemoveTemporaries(set, keep);
-  LogFatal(console, "Unable to write output file '%s'\n%s", path.c_str(), kept.c_str());
+  LogFatal(console, "Unable to write output file '%s'%s\n%s", path.c_str(),
+           in_use ? ": it is in use by another program" : "", kept.c_str());
 }
 
 OutputSet::~OutputSet() { RemoveTemporaries(*this); }

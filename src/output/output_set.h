@@ -88,8 +88,10 @@ bool CloseTemporary(OutputFile& file);
 void RemoveTemporaries(OutputSet& set, const KeptNames& keep = {});
 // Ends the run with "Unable to write output file" naming file `failed` of
 // the set, after removing the temporaries but the names in `keep`; the
-// message also says where each kept earlier file is.
-[[noreturn]] void FailOutput(OutputSet& set, Console& console, std::size_t failed, const KeptNames& keep = {});
+// message also says where each kept earlier file is, and with `in_use`
+// that another program holds the file.
+[[noreturn]] void FailOutput(OutputSet& set, Console& console, std::size_t failed, const KeptNames& keep = {},
+                             bool in_use = false);
 // The name a private directory is kept under.
 std::string KeptName(const std::string& private_name);
 // Splits a target path into its directory and its name.

@@ -1,10 +1,9 @@
+// The record of the run's temporary files, the same on every system.
 #include "output/signal_record.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <pthread.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,13 +33,14 @@ bool Fits(const std::string& text) { return text.size() < SignalRecord::kNameSiz
 void OutputKeepSignalRecord() { g_signal_record.enabled = 1; }
 
 void OutputRemoveForSignal() {
+  BeginRemovalForSignal();
   SignalRecord& r = g_signal_record;
   const int dirs = r.dirs;
   for (int i = 0; i < dirs && i < SignalRecord::kDirs; ++i) {
     const SignalRecord::Dir& d = r.dir[i];
     const int names = d.names;
-    for (int n = 0; n < names && n < SignalRecord::kNames; ++n) unlinkat(d.private_fd, d.name[n], 0);
-    unlinkat(d.out_fd, d.private_name, AT_REMOVEDIR);
+    for (int n = 0; n < names && n < SignalRecord::kNames; ++n) RemoveForSignal(d.private_fd, d.name[n], false);
+    RemoveForSignal(d.out_fd, d.private_name, true);
   }
 }
 
@@ -72,12 +72,3 @@ void SignalRecordClear() {
   g_signal_record.dirs = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
-
-HeldSignals::HeldSignals() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
-  pthread_sigmask(SIG_BLOCK, &held, &previous_);
-}
-
-HeldSignals::~HeldSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }

@@ -95,9 +95,7 @@ std::wstring SystemPath(const std::string& path) {
   return L"\\\\?\\" + full;
 }
 
-namespace {
-
-PathKind KindOfError(DWORD error) {
+bool IsNoSuchPath(unsigned long error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -106,12 +104,17 @@ PathKind KindOfError(DWORD error) {
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
-    case ERROR_DIRECTORY:
-    case ERROR_NOT_READY:
-      return PathKind::kMissing;
+      return true;
     default:
-      return PathKind::kUnknown;
+      return false;
   }
+}
+
+namespace {
+
+PathKind KindOfError(DWORD error) {
+  return IsNoSuchPath(error) || error == ERROR_DIRECTORY || error == ERROR_NOT_READY ? PathKind::kMissing
+                                                                                      : PathKind::kUnknown;
 }
 
 // Whether the directory entry that `system_path` names is called exactly
@@ -306,8 +309,10 @@ namespace {
 // Set once, before the handler is installed.
 std::atomic<void (*)()> g_on_end = nullptr;
 
-// Runs on a thread of its own that the system starts for the event. The
-// process then ends as the default handler ends it.
+// Runs on a thread of its own that the system starts for the event, while
+// the run's thread goes on. The process then ends with the code the default
+// handler gives it, at once, as a signal ends a process: no clean-up of the
+// C library runs beside the run's thread, which may hold its locks.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -316,7 +321,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
       g_on_end.load()();
-      ExitProcess(STATUS_CONTROL_C_EXIT);
+      TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+      return TRUE;
     default:
       return FALSE;
   }

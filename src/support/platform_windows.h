@@ -18,4 +18,9 @@ std::string Narrow(std::wstring_view wide);
 // empty or cannot be made absolute.
 std::wstring SystemPath(const std::string& path);
 
+// Whether the system's error `error` (a DWORD) says that a path leads to no
+// entry: a missing file or directory on the way, a name or drive there is
+// not, a network share that is not there.
+bool IsNoSuchPath(unsigned long error);
+
 }  // namespace platform

@@ -197,4 +197,51 @@ TEST(FileExists, OpensForReading) {
   EXPECT_FALSE(FileExists(dir.path().c_str()));
 }
 
+// Exactly the limits, counted over kiln.cmd and the '@' arguments together,
+// are accepted whole; one word or one byte more is refused, naming the
+// argument that passes the limit. Every word of a response file counts,
+// '@' words too: in the case of 64 MiB, kiln.cmd gives 32 words of 8 bytes
+// and, through them, 32 MiB.
+TEST_F(InScratchDirectory, ExpansionOfExactlyTheLimitsIsAccepted) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const std::string at_mib = "@mib.rsp";
+  std::string half;
+  for (int i = 0; i < 500000; ++i) half += "w\n";
+  dir.Write("half.rsp", half);
+  dir.Write("mib.rsp", std::string(kMiB, 'b'));
+  dir.Write("rest.rsp", std::string(kMiB - 32 * at_mib.size(), 'r'));
+  dir.Write("one.rsp", "x");
+  std::string mibs;
+  for (int i = 0; i < 32; ++i) mibs += at_mib + " ";
+  Words mib_args(31, at_mib);
+  mib_args.push_back("@rest.rsp");
+  struct Case {
+    const char* name;
+    std::string kiln_cmd;
+    Words args;
+    std::size_t list_words, list_bytes;  // what the list gets
+  };
+  const Case cases[] = {
+      {"1000000 words", half, {"@half.rsp"}, 1000000, 1000000},
+      {"64 MiB", mibs, mib_args, 64, 64 * kMiB - 32 * at_mib.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("kiln.cmd", c.kiln_cmd);
+    sink.out.clear();
+    Words words;
+    ASSERT_TRUE(Build(c.args, &words)) << sink.out;
+    EXPECT_EQ(words.size(), c.list_words);
+    std::size_t bytes = 0;
+    for (const std::string& word : words) bytes += word.size();
+    EXPECT_EQ(bytes, c.list_bytes);
+
+    Words more = c.args;
+    more.push_back("@one.rsp");
+    EXPECT_FALSE(Build(more, &words));
+    EXPECT_EQ(sink.out, "ERROR: Response file \"one.rsp\" expands to too much: at most 1000000 words and 67108864 "
+                        "bytes may come from response files\n");
+  }
+}
+
 }  // namespace

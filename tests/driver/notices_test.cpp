@@ -6,15 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "driver/options.h"
+#include "driver/source_notices.h"
 #include "kiln_test_util.h"
 #include "robustness/example_game.h"
 
@@ -137,37 +135,11 @@ TEST_P(ArgumentNoticeTest, NoticesChangeNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Notices, ArgumentNoticeTest, testing::ValuesIn(kArgumentCases),
                          [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
 
-// Definition sources that give nothing. Each case changes the example game
-// (GAME in the texts is its directory) and runs it with `args` after
-// -game GAME; `same_as` makes another game whose run with the same
-// arguments must print the same standard output, end with the same exit code
-// and write the same files (a missing file where one cannot be read, a
-// missing directory where one is empty).
-struct SourceCase {
-  const char* name;
-  void (*make)(const std::string& game);
-  Words args;
-  Words notices;
-  void (*same_as)(const std::string& game);
-};
-
-void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
-
 void Nothing(const std::string&) {}
 void RemoveBase(const std::string& game) { fs::remove_all(game + "/baseddf"); }
 void EmptyMod(const std::string& game) {
   fs::remove_all(game + "/ddf");
   fs::create_directories(game + "/ddf");
-}
-void RemoveMod(const std::string& game) { fs::remove_all(game + "/ddf"); }
-void ModLoop(const std::string& game) {
-  RemoveMod(game);
-  fs::create_symlink("loop", game + "/loop");
-}
-void RemoveThings(const std::string& game) { fs::remove(game + "/ddf/things.ddf"); }
-void ThingsLoop(const std::string& game) {
-  RemoveThings(game);
-  fs::create_symlink("things.ddf", game + "/ddf/things.ddf");
 }
 void ThingsDirectory(const std::string& game) {
   RemoveThings(game);
@@ -193,16 +165,6 @@ const SourceCase kSourceCases[] = {
      {"-ddf", "GAME/ddf"},
      {"-ddf 'GAME/ddf' holds none of the thirteen definition files (language.ldf, things.ddf and the others)"},
      RemoveMod},
-    {"GivenModLoops",
-     ModLoop,
-     {"-ddf", "GAME/loop"},
-     {"-ddf 'GAME/loop' cannot be read (Too many levels of symbolic links): no definitions are read from it"},
-     RemoveMod},
-    {"DefinitionFileLoops",
-     ThingsLoop,
-     {},
-     {"'GAME/ddf/things.ddf' cannot be read: skipped as if it were missing"},
-     RemoveThings},
     {"DefinitionFileIsADirectory",
      ThingsDirectory,
      {},
@@ -215,7 +177,11 @@ std::string WithGame(std::string text, const std::string& game) {
   return text;
 }
 
-class SourceNoticeTest : public testing::TestWithParam<SourceCase> {};
+}  // namespace
+
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+void RemoveMod(const std::string& game) { fs::remove_all(kiln_test::Utf8Path(game + "/ddf")); }
+void RemoveThings(const std::string& game) { fs::remove(kiln_test::Utf8Path(game + "/ddf/things.ddf")); }
 
 TEST_P(SourceNoticeTest, NoticesChangeNothingElse) {
   const SourceCase& c = GetParam();
@@ -239,20 +205,9 @@ TEST_P(SourceNoticeTest, NoticesChangeNothingElse) {
   EXPECT_EQ(game.Output(), written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Notices, SourceNoticeTest, testing::ValuesIn(kSourceCases),
-                         [](const testing::TestParamInfo<SourceCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Notices, SourceNoticeTest, testing::ValuesIn(kSourceCases), SourceCaseName);
 
-// Without read permission (root reads all, so the test cannot run as root).
-TEST(Notices, UnreadableModDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
-  kiln_test::ExampleGame game;
-  ASSERT_EQ(chmod((game.path() + "/ddf").c_str(), 0), 0);
-  const kiln_test::ConversionResult run = game.Run();
-  chmod((game.path() + "/ddf").c_str(), 0755);
-  EXPECT_EQ(run.err, Notices({"the default modification directory '" + game.path() +
-                              "/ddf' cannot be read (Permission denied): no definitions are read from it"}) +
-                         kWriterMessage);
-}
+namespace {
 
 // Unknown arguments are told the option they most likely meant, within two
 // edits of its name, whatever the letter case and the dashes.

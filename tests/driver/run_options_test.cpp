@@ -4,8 +4,6 @@
 // error. None of them changes what standard output says about the run.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -30,15 +28,17 @@ constexpr char kWriterMessage[] = "Unsupported initial benefit\n";
 // temporary file or directory changes).
 struct OutputState {
   std::map<std::string, std::string> files;
-  std::map<std::string, std::pair<long long, long long>> times;
+  std::map<std::string, long long> times;
   std::vector<std::string> names;
   bool operator==(const OutputState&) const = default;
 };
 
-std::pair<long long, long long> ModificationTime(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-  return {static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec)};
+// In the file system's own unit (nanoseconds on Linux, 100 ns on Windows).
+long long ModificationTime(const fs::path& path) {
+  std::error_code error;
+  const fs::file_time_type time = fs::last_write_time(path, error);
+  EXPECT_FALSE(error) << path;
+  return static_cast<long long>(time.time_since_epoch().count());
 }
 
 OutputState StateOf(const ExampleGame& game) {
@@ -46,11 +46,11 @@ OutputState StateOf(const ExampleGame& game) {
   state.files = game.Output();
   for (const char* sub : {"progs", "scripts"}) {
     const std::string dir = game.path() + "/" + sub;
-    state.times[sub] = ModificationTime(dir);
+    state.times[sub] = ModificationTime(kiln_test::Utf8Path(dir));
     for (const auto& entry : fs::directory_iterator(dir)) {
       const std::string name = std::string(sub) + "/" + entry.path().filename().string();
       state.names.push_back(name);
-      state.times[name] = ModificationTime(entry.path().string());
+      state.times[name] = ModificationTime(entry.path());
     }
   }
   std::sort(state.names.begin(), state.names.end());

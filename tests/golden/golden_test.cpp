@@ -389,9 +389,11 @@ TEST(GoldenFiles, NoLineContinuesOntoTheNext) {
   }
   ASSERT_GT(lines, 1000);
   dir.Write("marked.tgs", marked);
-  const std::string command = "gcc -E -P -w -nostdinc -undef -x c '" + dir.path() + "/marked.tgs' -o '" + dir.path() +
-                              "/preprocessed' 2> '" + dir.path() + "/errors'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << dir.Read("errors");
+  const std::string host = kiln_test::HostPath(dir.path());
+  const std::string command = "gcc -E -P -w -nostdinc -undef -x c " + kiln_test::ShellQuoted(host + "/marked.tgs") +
+                              " -o " + kiln_test::ShellQuoted(host + "/preprocessed") + " 2> " +
+                              kiln_test::ShellQuoted(host + "/errors");
+  ASSERT_EQ(kiln_test::RunHostShell(command), 0) << dir.Read("errors");
   const std::string preprocessed = dir.Read("preprocessed");
   std::istringstream out(preprocessed);
   int expected = 1;

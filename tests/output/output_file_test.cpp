@@ -576,4 +576,41 @@ TEST(OutputCommit, RemovesOnlyTheLeftoversOfEndedRuns) {
   EXPECT_EQ(t.dir.Read("progs/.kiln-kept-aside1/old-wpninfo.tgs"), "earlier wpninfo\n");
 }
 
+// Stale-directory removal takes only names of exactly the form of a
+// private directory, ".kiln-" and six letters or digits. Directories that
+// only resemble one stay, with all they hold, although each is this user's,
+// mode 0700, unlocked and holds only names a run makes, as a killed run's
+// directory would; the one of the exact form beside them goes.
+TEST(OutputCommit, NamesThatOnlyResembleAPrivateDirectoryStay) {
+  kiln_test::TestRun t;
+  WriteEarlierSet(t.dir);
+  const std::string stale = ".kiln-Ab3xY9";
+  const std::vector<std::string> resembling = {
+      ".kiln-abcde",         // five characters
+      ".kiln-abcdefg",       // seven
+      ".kiln-ab-c_d",        // six that are not all letters or digits
+      ".kiln-abcd\xc3\xa9",  // six bytes, not ASCII
+      ".KILN-Ab3xY9", ".kiln_Ab3xY9", "_kiln-Ab3xY9",
+      ".kiln-kept-Ab3xY9",   // a private directory kept for the earlier file it holds
+  };
+  auto held = [](const std::string& name) {
+    return std::map<std::string, std::string>{
+        {name.starts_with(".kiln-kept-") ? "old-things.tgs" : "new-things.tgs", "killed run\n"}, {"probe", ""}};
+  };
+  for (const std::string& name : resembling) {
+    for (const auto& [file, text] : held(name)) t.dir.Write("progs/" + name + "/" + file, text);
+    ASSERT_EQ(chmod((t.dir.path() + "/progs/" + name).c_str(), 0700), 0) << name;
+  }
+  t.dir.Write("progs/" + stale + "/new-things.tgs", "killed run\n");
+  ASSERT_EQ(chmod((t.dir.path() + "/progs/" + stale).c_str(), 0700), 0);
+  ASSERT_TRUE(Commit(t, kNewSet)) << t.sink.out;
+  std::vector<std::string> entries = {"progs/things.tgs", "progs/weapons.tgs", "progs/wpninfo.tgs",
+                                      "scripts/sndinfo.txt"};
+  for (const std::string& name : resembling) entries.push_back("progs/" + name);
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(OutputEntries(t.dir), entries);
+  for (const std::string& name : resembling)
+    EXPECT_EQ(kiln_test::FilesBelow(t.dir.path() + "/progs/" + name), held(name)) << name;
+}
+
 }  // namespace

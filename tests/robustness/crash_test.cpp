@@ -22,22 +22,13 @@
 #include "kiln_test_util.h"
 #include "output/output_file.h"
 #include "robustness/example_game.h"
+#include "robustness/killing_ops.h"
 
 namespace {
 
 using kiln_test::ExampleGame;
+using kiln_test::ExpectNextRunsLeaveWholeSets;
 using Files = std::map<std::string, std::string>;
-
-// The four files the changed input makes (ExampleGame::ChangeInput).
-const Files& ChangedSet() {
-  static const Files files = [] {
-    ExampleGame game;
-    game.ChangeInput();
-    EXPECT_EQ(game.Run().exit_code, 0);
-    return game.Output();
-  }();
-  return files;
-}
 
 // Runs `argv` (the program first) with its output to /dev/null; the wait
 // status.
@@ -63,27 +54,6 @@ int RunProgram(const std::vector<std::string>& args) {
 }
 
 bool KilledBySigkill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
-
-// After a killed run: a run that fails on a broken definition file (it
-// still finishes or undoes what the killed run left), then one that
-// completes. After each the output directories hold the whole set of one
-// run and nothing else: the earlier set or the killed run's after the
-// failing run, the completing run's own after that.
-void ExpectNextRunsLeaveWholeSets(ExampleGame& game, const std::string& what) {
-  SCOPED_TRACE(what);
-  const Files& earlier = game.earlier_output();
-  game.dir().Write("ddf/anims.ddf", "<ANIMATIONS>\n}\n");
-  kiln_test::ConversionResult failing = game.Run();
-  EXPECT_EQ(failing.exit_code, 1) << failing.out;
-  EXPECT_EQ(failing.err, "") << "the killed run's commit was finished or undone without a word";
-  const Files after_failing = game.Output();
-  EXPECT_TRUE(after_failing == earlier || after_failing == ChangedSet())
-      << "not the whole set of one run: " << testing::PrintToString(kiln_test::Differences(earlier, after_failing));
-  game.RestoreInput();
-  kiln_test::ConversionResult next = game.Run();
-  EXPECT_EQ(next.exit_code, 0) << next.out;
-  EXPECT_EQ(game.Output(), earlier);
-}
 
 bool HaveStrace() { return RunProgram({"strace", "-V"}) == 0; }
 
@@ -120,7 +90,7 @@ TEST(Crash, KilledAtEveryRenameAndSyncOfTheProgram) {
         const int status = RunProgram(args);
         if (!KilledBySigkill(status)) {
           EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path.name << ", " << call << " " << n;
-          EXPECT_EQ(game.Output(), ChangedSet());
+          EXPECT_EQ(game.Output(), kiln_test::ChangedOutput());
           break;
         }
         ++kills;
@@ -133,74 +103,19 @@ TEST(Crash, KilledAtEveryRenameAndSyncOfTheProgram) {
 }
 
 // The file-system seam of a run in a child process that dies by SIGKILL at
-// its n-th rename, sync, unlink or new file, where names can be exchanged
-// and where not: every step of the commit, of its journals and of the
-// clean-up after it. The runs after it, on the same kind of file system,
-// fail on a broken definition file and are killed in turn at their first,
-// second, ... step, each going on from where the one before was killed,
-// until one ends by itself.
-class KillingOps : public FileOps {
- public:
-  KillingOps(bool exchange, int kill_at) : exchange_(exchange), kill_at_(kill_at) {}
-
-  int Rename(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) override {
-    if ((flags & kExchange) && !exchange_) {
-      errno = EINVAL;
-      return -1;
-    }
-    Step();
-    return FileOps::Rename(from_dir, from, to_dir, to, flags);
-  }
-  int Sync(int fd) override {
-    Step();
-    return FileOps::Sync(fd);
-  }
-  int Unlink(int dir, const char* name) override {
-    Step();
-    return FileOps::Unlink(dir, name);
-  }
-  int RemoveDirectory(int dir, const char* name) override {
-    Step();
-    return FileOps::RemoveDirectory(dir, name);
-  }
-  int CreateFile(int dir, const char* name) override {
-    Step();
-    return FileOps::CreateFile(dir, name);
-  }
-
- private:
-  void Step() {
-    if (++steps_ == kill_at_) raise(SIGKILL);
-  }
-
-  bool exchange_;
-  int kill_at_;
-  int steps_ = 0;
-};
-
-// Runs the game's conversion in-process with `ops`: the exit code, 0 after a
-// complete run.
-int ConvertWith(const ExampleGame& game, FileOps& ops) {
-  CaptureSink sink;
-  const std::string path = game.path();
-  const char* argv[] = {"kiln", "-game", path.c_str()};
-  try {
-    Kiln run(sink);
-    OutputUseFileOps(run.output, ops);
-    RunConversion(run, 3, argv);
-  } catch (const FatalError&) {
-    return 1;
-  }
-  return 0;
-}
+// its n-th step (KillingOps). The runs after it, on the same kind of file
+// system, fail on a broken definition file and are killed in turn at their
+// first, second, ... step, each going on from where the one before was
+// killed, until one ends by itself.
+void Sigkill() { raise(SIGKILL); }
 
 // The wait status of a conversion of `game` in a child process whose seam
 // kills it at its `kill_at`-th step (never for 0).
 int ConvertInChild(const ExampleGame& game, bool exchange, int kill_at) {
   const pid_t child = fork();
   if (child == 0) {
-    KillingOps ops(exchange, kill_at);
-    _exit(ConvertWith(game, ops));
+    KillingOps ops(exchange, kill_at, Sigkill);
+    _exit(ConvertWith(game.path(), ops));
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -216,7 +131,7 @@ TEST(Crash, KilledAtEveryStepOfTheFileSystemSeam) {
       const int status = ConvertInChild(game, exchange, n);
       if (!KilledBySigkill(status)) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << n;
-        EXPECT_EQ(game.Output(), ChangedSet());
+        EXPECT_EQ(game.Output(), kiln_test::ChangedOutput());
         break;
       }
       ++kills;
@@ -231,13 +146,13 @@ TEST(Crash, KilledAtEveryStepOfTheFileSystemSeam) {
         }
         ++kills_while_finishing;
       }
-      KillingOps next(exchange, 0);
+      KillingOps next(exchange, 0, Sigkill);
       const Files after = game.Output();
-      EXPECT_TRUE(after == game.earlier_output() || after == ChangedSet())
+      EXPECT_TRUE(after == game.earlier_output() || after == kiln_test::ChangedOutput())
           << "not the whole set of one run: "
           << testing::PrintToString(kiln_test::Differences(game.earlier_output(), after));
       game.RestoreInput();
-      EXPECT_EQ(ConvertWith(game, next), 0);
+      EXPECT_EQ(ConvertWith(game.path(), next), 0);
       EXPECT_EQ(game.Output(), game.earlier_output());
     }
     EXPECT_GT(kills, 20) << "the kills did not reach the commit";

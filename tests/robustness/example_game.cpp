@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -134,6 +135,62 @@ void ExpectFailedCleanly(const ExampleGame& game, const ConversionResult& r, con
   ExpectEndsWithOneFatal(r.out);
   ExpectEndsWith(r.out, tail);
   EXPECT_EQ(Differences(game.earlier_output(), game.Output()), std::vector<std::string>{});
+}
+
+RivalGames::RivalGames() {
+  second.ChangeInput();
+  first_set = first.Output();
+  const ConversionResult into_first = second.Run({"-progs", first.path() + "/progs", "-scripts", first.path() + "/scripts"});
+  EXPECT_EQ(into_first.exit_code, 0) << into_first.out;
+  second_set = first.Output();
+  EXPECT_NE(first_set, second_set);
+}
+
+std::vector<std::string> RivalGames::Arguments(const ExampleGame& game) const {
+  return {"-game", game.path(), "-progs", first.path() + "/progs", "-scripts", first.path() + "/scripts"};
+}
+
+bool RivalGames::HoldsTheSetOfOne() const {
+  const std::map<std::string, std::string> now = first.Output();
+  return now == first_set || now == second_set;
+}
+
+std::vector<std::string> OutputEntries(const std::string& game) {
+  std::vector<std::string> names;
+  for (const char* sub : {"progs", "scripts"})
+    for (const auto& item : fs::directory_iterator(Utf8Path(game + "/" + sub)))
+      if (item.path().filename() != kLockFileName) names.push_back(std::string(sub) + "/" + Utf8String(item.path().filename()));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::map<std::string, std::string>& ChangedOutput() {
+  static const std::map<std::string, std::string> files = [] {
+    ExampleGame game;
+    game.ChangeInput();
+    EXPECT_EQ(game.Run().exit_code, 0);
+    return game.Output();
+  }();
+  return files;
+}
+
+void ExpectNextRunsLeaveWholeSets(ExampleGame& game, const std::string& what) {
+  SCOPED_TRACE(what);
+  const std::map<std::string, std::string>& earlier = game.earlier_output();
+  game.dir().Write("ddf/anims.ddf", "<ANIMATIONS>\n}\n");
+  ConversionResult failing = game.Run();
+  EXPECT_EQ(failing.exit_code, 1) << failing.out;
+  EXPECT_EQ(failing.err, "") << "the killed run's commit was finished or undone without a word";
+  const std::map<std::string, std::string> after_failing = game.Output();
+  EXPECT_TRUE(after_failing == earlier || after_failing == ChangedOutput())
+      << "not the whole set of one run: " << testing::PrintToString(Differences(earlier, after_failing));
+  game.RestoreInput();
+  ConversionResult next = game.Run();
+  EXPECT_EQ(next.exit_code, 0) << next.out;
+  EXPECT_EQ(game.Output(), earlier);
+  EXPECT_EQ(OutputEntries(game.path()), (std::vector<std::string>{"progs/things.tgs", "progs/weapons.tgs",
+                                                                   "progs/wpninfo.tgs", "scripts/sndinfo.txt"}))
+      << "what the killed run left is gone";
 }
 
 }  // namespace kiln_test

@@ -53,6 +53,35 @@ class ExampleGame {
   std::map<std::string, std::string> earlier_;
 };
 
+// Two example games, the second with the changed input, whose runs both
+// write into the first's output directories (with Arguments): after every
+// whole run the four files there are one game's or the other's.
+struct RivalGames {
+  RivalGames();
+  // "-game GAME" and the first game's output directories.
+  std::vector<std::string> Arguments(const ExampleGame& game) const;
+  // Whether the first game's output directories hold the four files of one
+  // of the two games.
+  bool HoldsTheSetOfOne() const;
+
+  ExampleGame first, second;
+  std::map<std::string, std::string> first_set, second_set;
+};
+
+// The names in the game's progs/ and scripts/ (directories and hidden ones
+// too, as "progs/NAME"), but kiln's lock files.
+std::vector<std::string> OutputEntries(const std::string& game);
+
+// The four files the changed input makes (ExampleGame::ChangeInput).
+const std::map<std::string, std::string>& ChangedOutput();
+
+// After a run of `game` that was killed: a run that fails on a broken
+// definition file (it still finishes or undoes what the killed run left),
+// then one that completes. After each the output directories hold the
+// whole set of one run: the earlier set or the killed run's after the
+// failing run, the completing run's own and nothing else after that.
+void ExpectNextRunsLeaveWholeSets(ExampleGame& game, const std::string& what);
+
 // The console output ends with `tail`.
 void ExpectEndsWith(const std::string& out, const std::string& tail);
 

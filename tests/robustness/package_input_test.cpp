@@ -268,4 +268,109 @@ TEST(PackageInput, DamagedPackages) {
                           "': no end record (end of central directory) at its end\n");
 }
 
+// The end record's comment becomes the first `kept` bytes of the entry's
+// local header, and the central directory puts the entry there: all 40
+// bytes of a stored empty entry's header kept, the header and its data end
+// exactly at the end of the file.
+void LocalHeaderInComment(Package& p, std::size_t kept) {
+  const std::string header = p.bytes.substr(p.local, p.data - p.local);
+  p.Put(p.central + 42, p.end + 22, 4);
+  p.Put(p.end + 20, kept, 2);
+  p.bytes += header.substr(0, kept);
+}
+
+// A second entry last in the central directory, of its fixed part alone
+// (no name, extra field or comment), so that the directory ends exactly
+// where that fixed part does.
+void AddNamelessEntry(Package& p) {
+  std::string fixed = p.bytes.substr(p.central, 46);
+  fixed.replace(28, 2, Le(0, 2));
+  p.bytes.insert(p.end, fixed);
+  p.end += fixed.size();
+  p.Put(p.end + 8, 2, 2);
+  p.Put(p.end + 10, 2, 2);
+  p.Put(p.end + 12, p.end - p.central, 4);
+}
+
+// Parts of a package that end exactly where they may (the end of the file,
+// the end of the central directory, the longest comment, the size limit)
+// are read; one byte further they are damaged. A stored empty things.ddf
+// serves where the entry's local header is moved to the end of the file.
+TEST(PackageInput, PartsThatEndWhereTheyMay) {
+  ExampleGame game;
+  const std::string things = ExampleGame::Original("baseddf/things.ddf");
+  const std::string package = game.path() + "/mod.pk3";
+  const Package full = MakePackage(things, true, false), empty = MakePackage("", false, false);
+  game.dir().Write("mod.pk3", full.bytes);
+  const ConversionResult good = game.Run({"-ddf", package});
+  ASSERT_EQ(good.exit_code, 0) << good.out;
+  const std::size_t mod_pass = good.out.find("  DDF_InitLanguage", good.out.find("  DDF_InitLanguage") + 1);
+  ASSERT_NE(mod_pass, std::string::npos) << good.out;
+  const std::string before_pass = good.out.substr(0, mod_pass);
+  const std::string before_things =
+      good.out.substr(0, good.out.find("  DDF_InitThings", mod_pass)) + "  DDF_InitThings\n";
+  auto n = [](std::size_t value) { return std::to_string(value); };
+  const std::string damaged = "ERROR: Damaged package '" + package + "': ";
+  const std::string cut = damaged + "cut short: entry things.ddf";
+  const std::size_t moved_size = empty.bytes.size() + 40, moved_at = empty.end + 22;
+  const struct {
+    const char* name;
+    bool with_things;  // else the empty entry
+    std::function<void(Package&)> change;
+    std::string out;  // empty: converts as the unchanged package does
+  } kCases[] = {
+      // Not refused for its size: inflated, it is found shorter.
+      {"entry of the size limit", true, [](Package& p) { p.Both(Field::kSize, 1u << 30); },
+       before_things + damaged + "entry things.ddf: it inflates to " + n(things.size()) +
+           " bytes, not the 1073741824 it states\n"},
+      {"longest comment", true,
+       [](Package& p) {
+         p.Put(p.end + 20, 0xffff, 2);
+         p.bytes += std::string(0xffff, 'c');
+       },
+       ""},
+      {"central directory to the end of the file", true,
+       [](Package& p) { p.Put(p.end + 12, p.bytes.size() - p.central, 4); },
+       before_pass + damaged + "its central directory (" + n(full.bytes.size() - full.central) + " bytes at offset " +
+           n(full.central) + ") runs into its end record at " + n(full.end) + "\n"},
+      {"central directory a byte beyond the file", true,
+       [](Package& p) { p.Put(p.end + 12, p.bytes.size() - p.central + 1, 4); },
+       before_pass + damaged + "its central directory (" + n(full.bytes.size() - full.central + 1) +
+           " bytes at offset " + n(full.central) + ") lies outside the file of " + n(full.bytes.size()) + " bytes\n"},
+      {"an entry of its fixed part alone last", true, AddNamelessEntry, ""},
+      {"local header and data to the end of the file", false, [](Package& p) { LocalHeaderInComment(p, 40); }, ""},
+      {"local header a byte beyond", false, [](Package& p) { LocalHeaderInComment(p, 39); },
+       before_things + cut + ": its local header runs past the end of the file\n"},
+      {"data a byte beyond", false,
+       [](Package& p) {
+         p.Both(Field::kPacked, 1);
+         LocalHeaderInComment(p, 40);
+       },
+       before_things + cut + " (1 bytes at offset " + n(moved_size) + ") runs past the end of the file of " +
+           n(moved_size) + " bytes\n"},
+      {"fixed part of the local header to the end of the file", false, [](Package& p) { LocalHeaderInComment(p, 30); },
+       before_things + cut + ": its local header runs past the end of the file\n"},
+      {"fixed part a byte beyond", false, [](Package& p) { LocalHeaderInComment(p, 29); },
+       before_things + cut + ": its local header at offset " + n(moved_at) + " lies past the end of the file\n"},
+  };
+  game.dir().Write("mod.pk3", empty.bytes);
+  const ConversionResult converts_empty = game.Run({"-ddf", package});
+  ASSERT_EQ(converts_empty.exit_code, 0) << converts_empty.out;
+  game.AcceptOutput();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Package p = c.with_things ? full : empty;
+    c.change(p);
+    game.dir().Write("mod.pk3", p.bytes);
+    const ConversionResult r = game.Run({"-ddf", package});
+    if (!c.out.empty()) {
+      ExpectFailedWithOutput(game, r, c.out);
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, c.with_things ? good.out : converts_empty.out);
+    game.AcceptOutput();
+  }
+}
+
 }  // namespace

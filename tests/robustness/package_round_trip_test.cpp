@@ -38,7 +38,7 @@ const Packing kPackings[] = {
 };
 
 // Packs the files of `dir` into `package` as `packing` says; the folder is
-// a symlink to `dir` beside the package, which zip follows.
+// a copy of `dir` beside the package.
 bool Pack(const std::string& dir, const std::string& package, const Packing& packing) {
   std::string folder = packing.folder;
   if (folder.empty()) {
@@ -48,8 +48,8 @@ bool Pack(const std::string& dir, const std::string& package, const Packing& pac
   }
   folder.pop_back();
   const std::string stage = package + ".files";
-  fs::create_directories(stage);
-  fs::create_symlink(dir, stage + "/" + folder);
+  fs::create_directories(kiln_test::Utf8Path(stage));
+  fs::copy(kiln_test::Utf8Path(dir), kiln_test::Utf8Path(stage + "/" + folder), fs::copy_options::recursive);
   std::vector<std::string> arguments = packing.options;
   arguments.insert(arguments.end(), {"-r", folder});
   return kiln_test::Zip(stage, package, arguments, packing.streamed);

@@ -18,7 +18,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kiln_test_util.h"
@@ -29,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kiln_test::ExampleGame;
+using kiln_test::OutputEntries;
 
 // A started kiln process and the read ends of its standard output and error.
 struct Child {
@@ -114,22 +118,11 @@ Ending Wait(Child& child) {
 
 int ExitCode(const Ending& end) { return WIFEXITED(end.status) ? WEXITSTATUS(end.status) : -1; }
 
-// The names in progs/ and scripts/, directories and hidden ones too, but
-// kiln's lock files.
-std::vector<std::string> Entries(const std::string& game) {
-  std::vector<std::string> names;
-  for (const char* sub : {"progs", "scripts"})
-    for (const auto& item : fs::directory_iterator(game + "/" + sub))
-      if (item.path().filename() != kLockFileName) names.push_back(std::string(sub) + "/" + item.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 const std::vector<std::string> kOutputNames = {"progs/things.tgs", "progs/weapons.tgs", "progs/wpninfo.tgs",
                                                "scripts/sndinfo.txt"};
 
 bool HasPrivateDirectory(const std::string& game) {
-  for (const std::string& name : Entries(game))
+  for (const std::string& name : OutputEntries(game))
     if (name.find("/.kiln-") != std::string::npos) return true;
   return false;
 }
@@ -183,7 +176,7 @@ TEST(Processes, SignalsWhileWaitingForTheCommit) {
     if (sig == kRelease) {
       EXPECT_EQ(ExitCode(end), 0) << out;
       EXPECT_EQ(out.find(waiting), out.rfind(waiting)) << "said once";
-      EXPECT_EQ(Entries(game.path()), kOutputNames);
+      EXPECT_EQ(OutputEntries(game.path()), kOutputNames);
       EXPECT_EQ(kiln_test::Differences(game.earlier_output(), game.Output()).size(), 4u);
       continue;
     }
@@ -191,7 +184,7 @@ TEST(Processes, SignalsWhileWaitingForTheCommit) {
     EXPECT_EQ(WTERMSIG(end.status), sig);
     for (const std::string& name : kOutputNames) EXPECT_EQ(game.dir().Read(name), before.at(name)) << name;
     if (sig != SIGKILL) {
-      EXPECT_EQ(Entries(game.path()), kOutputNames) << "no temporary file left";
+      EXPECT_EQ(OutputEntries(game.path()), kOutputNames) << "no temporary file left";
       EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
       continue;
     }
@@ -199,7 +192,7 @@ TEST(Processes, SignalsWhileWaitingForTheCommit) {
     EXPECT_TRUE(HasPrivateDirectory(game.path()));
     kiln_test::ConversionResult next = game.Run();
     EXPECT_EQ(next.exit_code, 0) << next.out;
-    EXPECT_EQ(Entries(game.path()), kOutputNames);
+    EXPECT_EQ(OutputEntries(game.path()), kOutputNames);
   }
 }
 
@@ -280,7 +273,7 @@ TEST(Processes, SignalsAtRandomMomentsLeaveOneWholeSet) {
       ++killed;
       EXPECT_TRUE(now == state || now == next) << "a mixed set";
     }
-    EXPECT_EQ(Entries(game.path()), kOutputNames);
+    EXPECT_EQ(OutputEntries(game.path()), kOutputNames);
     state = now;
   }
   EXPECT_GT(killed, 0) << "no run was signalled while it ran";
@@ -312,7 +305,7 @@ TEST(Processes, ClosedStandardOutputAndFileSizeLimit) {
                                 "ERROR: Unable to write output file '" + game.path() + "/progs/things.tgs'\n");
     }
     EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(game.path())), std::vector<std::string>{});
-    EXPECT_EQ(Entries(game.path()), kOutputNames);
+    EXPECT_EQ(OutputEntries(game.path()), kOutputNames);
   }
 }
 
@@ -334,7 +327,7 @@ TEST(Processes, FewFileDescriptorsLeaveNothingBehind) {
     Ending end = Wait(child);
     if (ExitCode(end) == 127) continue;  // too few even to start the program
     ASSERT_TRUE(ExitCode(end) == 0 || ExitCode(end) == 1) << end.status;
-    EXPECT_EQ(Entries(game.path()), kOutputNames);
+    EXPECT_EQ(OutputEntries(game.path()), kOutputNames);
     if (ExitCode(end) == 1) {
       ++failed;
       EXPECT_EQ(game.Output(), before);
@@ -378,28 +371,16 @@ TEST(Processes, HugeResponseFileEndsInLittleMemory) {
 // into the same output directories: afterwards the four files are always
 // those of one of them.
 TEST(Processes, SimultaneousRunsLeaveTheSetOfOneRun) {
-  ExampleGame first, second;
-  second.ChangeInput();
-  const std::vector<std::string> into = {"-progs", first.path() + "/progs", "-scripts", first.path() + "/scripts"};
-  auto args = [&](const ExampleGame& game) {
-    std::vector<std::string> a{"-game", game.path()};
-    a.insert(a.end(), into.begin(), into.end());
-    return a;
-  };
-  const auto first_set = first.Output();
-  ASSERT_EQ(second.Run(into).exit_code, 0);
-  const auto second_set = first.Output();
-  ASSERT_NE(first_set, second_set);
+  const kiln_test::RivalGames games;
   constexpr int kRounds = 200;
   int mixed = 0;
   for (int round = 0; round < kRounds && mixed == 0; ++round) {
-    Child a = Spawn(args(first)), b = Spawn(args(second));
+    Child a = Spawn(games.Arguments(games.first)), b = Spawn(games.Arguments(games.second));
     Ending end_a = Wait(a), end_b = Wait(b);
     ASSERT_EQ(ExitCode(end_a), 0) << end_a.out;
     ASSERT_EQ(ExitCode(end_b), 0) << end_b.out;
-    const auto now = first.Output();
-    if (now != first_set && now != second_set) ++mixed;
-    EXPECT_EQ(Entries(first.path()), kOutputNames);
+    if (!games.HoldsTheSetOfOne()) ++mixed;
+    EXPECT_EQ(OutputEntries(games.first.path()), kOutputNames);
   }
   EXPECT_EQ(mixed, 0) << "a set made of files from both runs";
 }
@@ -464,6 +445,133 @@ TEST(Processes, ASymlinkSwappedForATemporaryChangesNothing) {
   ASSERT_EQ(stat(victim.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u) << "the permissions of another file were changed";
   EXPECT_EQ(game.dir().Read("victim"), "not kiln's\n");
+}
+
+// The directory that a run's "Waiting for another kiln run" line names,
+// read from its standard output up to the end of that line; empty when the
+// run ended without waiting.
+std::string WaitingFor(int fd) {
+  const std::string prefix = "Waiting for another kiln run to finish writing to '";
+  std::string out = ReadUntil(fd, prefix);
+  const std::size_t at = out.find(prefix);
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + prefix.size();
+  while (out.find("'\n", start) == std::string::npos) {
+    const std::string more = ReadUntil(fd, "\n");
+    if (more.empty()) return "";
+    out += more;
+  }
+  return out.substr(start, out.find("'\n", start) - start);
+}
+
+// Of two directories, the one whose commit lock a run takes first: the one
+// with the lower device and inode numbers.
+std::string FirstInLockOrder(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  EXPECT_EQ(stat(a.c_str(), &sa), 0);
+  EXPECT_EQ(stat(b.c_str(), &sb), 0);
+  return std::make_pair(sa.st_dev, sa.st_ino) < std::make_pair(sb.st_dev, sb.st_ino) ? a : b;
+}
+
+// Whether another process holds the commit lock of `dir`.
+bool LockIsHeld(const std::string& dir) {
+  const int fd = open((dir + "/" + kLockFileName).c_str(), O_RDONLY | O_CLOEXEC);
+  const bool held = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (fd >= 0) close(fd);
+  return held;
+}
+
+// Whether `child` ends within `seconds`; it is left to Wait to reap.
+bool EndsWithin(const Child& child, int seconds) {
+  for (int tick = 0; tick < seconds * 100; ++tick) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child.pid)
+      return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// A run takes the commit locks of its output directories in the order of
+// their device and inode numbers, whichever of them is -progs: when all are
+// held it waits for the first and names it; when only the later one is, it
+// holds the first while it waits for the later one, and names that.
+TEST(Processes, LocksAreTakenInTheOrderOfTheDirectories) {
+  ExampleGame game;
+  const std::string x = game.path() + "/x", y = game.path() + "/y";
+  fs::create_directory(x);
+  fs::create_directory(y);
+  const std::string first = FirstInLockOrder(x, y), later = first == x ? y : x;
+  for (const auto& [progs, scripts] : {std::pair{x, y}, std::pair{y, x}}) {
+    for (bool first_held : {true, false}) {
+      SCOPED_TRACE("-progs " + progs + " -scripts " + scripts + (first_held ? ", both held" : ", the later held"));
+      std::optional<HeldLock> first_lock;
+      if (first_held) first_lock.emplace(first);
+      HeldLock later_lock(later);
+      Child child = Spawn({"-game", game.path(), "-progs", progs, "-scripts", scripts});
+      ASSERT_GT(child.pid, 0);
+      EXPECT_EQ(WaitingFor(child.out), first_held ? first : later);
+      if (!first_held) {
+        EXPECT_TRUE(LockIsHeld(first)) << "the run waits for the later lock without the first";
+      }
+      first_lock.reset();
+      later_lock.Release();
+      Ending end = Wait(child);
+      EXPECT_EQ(ExitCode(end), 0) << end.out;
+    }
+  }
+}
+
+// Two runs with -progs and -scripts crossed (one -progs X -scripts Y, the
+// other -progs Y -scripts X), both waiting for locks that another run
+// holds, never wait for each other once those are given up: both wait for
+// the same first directory X, both complete, and each leaves the whole set
+// it wrote. Were the second run to take Y first, the steps below would
+// make each hold one directory and wait for the other.
+TEST(Processes, CrossedOutputDirectoriesNeverDeadlock) {
+  ExampleGame one, other;
+  other.ChangeInput();
+  ASSERT_EQ(other.Run().exit_code, 0);
+  const auto one_set = one.Output(), other_set = other.Output();
+  kiln_test::TempDir out;
+  fs::create_directory(out.path() + "/d1");
+  fs::create_directory(out.path() + "/d2");
+  const std::string x = FirstInLockOrder(out.path() + "/d1", out.path() + "/d2");
+  const std::string y = out.path() + (x.ends_with("d1") ? "/d2" : "/d1");
+  HeldLock x_lock(x), y_lock(y);
+  Child a = Spawn({"-game", one.path(), "-progs", x, "-scripts", y});
+  Child b = Spawn({"-game", other.path(), "-progs", y, "-scripts", x});
+  ASSERT_GT(a.pid, 0);
+  ASSERT_GT(b.pid, 0);
+  EXPECT_EQ(WaitingFor(a.out), x);
+  const std::string b_waits_for = WaitingFor(b.out);
+  EXPECT_EQ(b_waits_for, x);
+  // Y first: a second run that waited for Y takes it; then X, with that
+  // run stopped, so that the first run takes X before it.
+  y_lock.Release();
+  for (int tick = 0; b_waits_for == y && !LockIsHeld(y) && tick < 500; ++tick) usleep(10000);
+  kill(b.pid, SIGSTOP);
+  x_lock.Release();
+  usleep(20000);
+  kill(b.pid, SIGCONT);
+  const bool ended = EndsWithin(a, 10) && EndsWithin(b, 10);
+  if (!ended) {
+    kill(a.pid, SIGKILL);
+    kill(b.pid, SIGKILL);
+  }
+  Ending end_a = Wait(a), end_b = Wait(b);
+  ASSERT_TRUE(ended) << "the two runs wait for each other";
+  EXPECT_EQ(ExitCode(end_a), 0) << end_a.out;
+  EXPECT_EQ(ExitCode(end_b), 0) << end_b.out;
+  const std::string xn = fs::path(x).filename().string(), yn = fs::path(y).filename().string();
+  std::map<std::string, std::string> expected;
+  for (const char* name : {"/things.tgs", "/wpninfo.tgs", "/weapons.tgs"}) {
+    expected[xn + name] = one_set.at(std::string("progs") + name);
+    expected[yn + name] = other_set.at(std::string("progs") + name);
+  }
+  expected[yn + "/sndinfo.txt"] = one_set.at("scripts/sndinfo.txt");
+  expected[xn + "/sndinfo.txt"] = other_set.at("scripts/sndinfo.txt");
+  EXPECT_EQ(kiln_test::Differences(expected, kiln_test::FilesBelow(out.path())), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -83,4 +83,44 @@ TEST(WadInput, DamagedWadsAndFilesThatAreNoWad) {
                                    "': its directory (1 entries at offset 12) lies outside the file of 12 bytes\n");
 }
 
+// A lump or the directory may end exactly at the end of the file: the run
+// converts the lump as it converts the same file from a directory. One
+// byte further the WAD is damaged. The lump is the modification's
+// sounds.ddf, after the directory or before it.
+TEST(WadInput, PartsThatEndAtTheEndOfTheFile) {
+  const std::string sounds = ExampleGame::Original("ddf/sounds.ddf");
+  const long long size = static_cast<long long>(sounds.size());
+  const std::string file_size = std::to_string(28 + size) + " bytes\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string tail;  // empty: converts; $ is the WAD's path
+  } kCases[] = {
+      {"lump last", Header("PWAD", 1, 12) + Entry(28, size, "DDFSFX") + sounds, ""},
+      {"directory last", Header("PWAD", 1, 12 + size) + sounds + Entry(12, size, "DDFSFX"), ""},
+      {"lump one byte beyond", Header("PWAD", 1, 12) + Entry(28, size + 1, "DDFSFX") + sounds,
+       "  DDF_InitSounds\nERROR: Damaged WAD file '$': lump DDFSFX (" + std::to_string(size + 1) +
+           " bytes at offset 28) lies outside the file of " + file_size},
+      {"directory one byte beyond", Header("PWAD", 1, 13 + size) + sounds + Entry(12, size, "DDFSFX"),
+       "ERROR: Damaged WAD file '$': its directory (1 entries at offset " + std::to_string(13 + size) +
+           ") lies outside the file of " + file_size},
+  };
+  ExampleGame game;
+  game.dir().Write("sounds-only/sounds.ddf", sounds);
+  ASSERT_EQ(game.Run({"-ddf", game.path() + "/sounds-only"}).exit_code, 0);
+  game.AcceptOutput();
+  const std::string wad = game.path() + "/mod.wad";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    game.dir().Write("mod.wad", c.bytes);
+    const ConversionResult r = game.Run({"-ddf", wad});
+    if (!c.tail.empty()) {
+      ExpectFailedCleanly(game, r, WithPath(c.tail, wad));
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(kiln_test::Differences(game.earlier_output(), game.Output()), std::vector<std::string>{});
+  }
+}
+
 }  // namespace

@@ -27,7 +27,8 @@ using kiln_test::Outcome;
 using kiln_test::ReplaceAll;
 using kiln_test::TempDir;
 
-const std::string kMainWad = "/usr/share/games/doom/freedoom2.wad";
+// Under wine the host's root directory is drive Z:.
+const std::string kMainWad = KILN_HOST_ROOT "/usr/share/games/doom/freedoom2.wad";
 
 bool UnderCi() {
   const char* ci = std::getenv("CI");
@@ -42,12 +43,13 @@ bool UnderCi() {
     GTEST_SKIP() << (why);          \
   } while (0)
 
-// Packs `dir` into `wad`; 0, or 2 when deutex or the main WAD is missing.
+// Packs `dir` into `wad` with the host's deutex; 0, or 2 when deutex or
+// the main WAD is missing.
 int PackWad(const std::string& dir, const std::string& wad) {
-  const std::string command =
-      "bash '" KILN_SOURCE_DIR "/examples/pack_wad.sh' '" + dir + "' '" + wad + "' 2>/dev/null";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  using kiln_test::HostPath;
+  using kiln_test::ShellQuoted;
+  return kiln_test::RunHostShell("bash " + ShellQuoted(HostPath(KILN_SOURCE_DIR "/examples/pack_wad.sh")) + " " +
+                                 ShellQuoted(HostPath(dir)) + " " + ShellQuoted(HostPath(wad)) + " 2>/dev/null");
 }
 
 // The console of a run from `wad` as it reads from `dir`: 'WAD:LUMP' in the
@@ -119,7 +121,7 @@ TEST(WadRoundTrip, GameWadWithoutDefinitionsReadsItsDirectoryOnly) {
                                      "' holds none of the thirteen definition files (language.ldf, things.ddf and the "
                                      "others)\nUnsupported initial benefit\n");
   // The WAD holds 28 MB; its directory 58 KB, the example base 100 KB.
-  ASSERT_GE(before, 0) << "no /proc/self/io";
+  if (before < 0) GTEST_SKIP() << "the system does not count the bytes read";
   EXPECT_LT(read, 2'000'000) << "bytes read";
 }
 

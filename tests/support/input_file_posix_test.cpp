@@ -117,4 +117,18 @@ TEST(InputFile, AFileWithoutASizeIsReadInMemoryForWhatItHolds) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not refused as too large, 3: took more than a quarter of the limit";
 }
 
+// A file that tells no size is read when it holds exactly the limit and
+// refused one byte beyond, as a file that tells its size is.
+// /proc/self/cmdline holds the same bytes however often it is read.
+TEST(InputFile, AFileWithoutASizeIsReadUpToExactlyTheLimit) {
+  const char* path = "/proc/self/cmdline";
+  InputText whole;
+  ASSERT_EQ(ReadInputFile(path, 1 << 20, &whole), InputStatus::kOk);
+  ASSERT_GT(whole.length, 0u);
+  InputText text;
+  ASSERT_EQ(ReadInputFile(path, whole.length, &text), InputStatus::kOk);
+  EXPECT_EQ(std::string(text.data.get(), text.length), std::string(whole.data.get(), whole.length));
+  EXPECT_EQ(ReadInputFile(path, whole.length - 1, &text), InputStatus::kTooLarge);
+}
+
 }  // namespace

@@ -127,4 +127,22 @@ TEST(ReadFile, OnlyARegularFileServesUnderAnotherLetterCase) {
   }
 }
 
+// A lump of exactly the limit is not refused as too large: it is read.
+// (The WAD is cut short after it was opened, so that reading the lump
+// fails at once instead of reading a gigabyte; one byte more is refused
+// before any reading, ReadFile.FileAboveTheLimitIsFatal.)
+TEST(ReadFile, LumpOfExactlyTheLimitIsRead) {
+  TestRun t;
+  const std::string wad = t.dir.path() + "/big.wad";
+  t.dir.Write("big.wad", "PWAD" + kiln_test::Le32(1) + kiln_test::Le32(12) + kiln_test::Le32(28) +
+                             kiln_test::Le32(static_cast<long long>(kDefinitionFileLimit)) +
+                             std::string("DDFSFX\0\0", 8));
+  fs::resize_file(wad, 28 + kDefinitionFileLimit);
+  t.run.ddf_dir = wad;
+  DDF_PassSource(t.run);
+  fs::resize_file(wad, 28);
+  EXPECT_FALSE(ReadSounds(t, wad));
+  EXPECT_EQ(t.sink.out, "  DDF_InitSounds\nERROR: Unable to read '" + wad + ":DDFSFX'\n");
+}
+
 }  // namespace

@@ -171,8 +171,16 @@ TEST(ReadFile, WhereAPackageHoldsItsFiles) {
   for (const LayoutCase& c : kCases) {
     SCOPED_TRACE(c.name);
     TestRun t;
-    for (const auto& [path, sound] : c.files)
-      t.dir.Write("files/" + path, sound.empty() ? "text\n" : SoundsText(sound));
+    // Written by the host's shell, as zip reads them: names that differ in
+    // letter case only are files of their own also where the test's own
+    // system (Windows under wine) would take them for one.
+    std::string write = "cd " + kiln_test::ShellQuoted(kiln_test::HostPath(t.dir.path()));
+    for (const auto& [path, sound] : c.files) {
+      const std::string file = kiln_test::ShellQuoted("files/" + path);
+      write += " && mkdir -p \"$(dirname " + file + ")\" && printf %s " +
+               kiln_test::ShellQuoted(sound.empty() ? "text\n" : SoundsText(sound)) + " > " + file;
+    }
+    ASSERT_EQ(kiln_test::RunHostShell(write), 0);
     const std::string package = t.dir.path() + "/mod.pk3";
     ASSERT_TRUE(kiln_test::Zip(t.dir.path() + "/files", package, {"-r", "."}));
     ASSERT_TRUE(ReadSounds(t, package)) << t.sink.out;
@@ -201,7 +209,10 @@ TEST(ReadFile, PackageSymlinksAndEmptyPackagesHoldNoFiles) {
 
   if (!kiln_test::HaveZip()) GTEST_SKIP() << "Debian's zip is not installed (package zip)";
   t.dir.Write("files/real.txt", SoundsText("LINKED"));
-  fs::create_symlink("real.txt", t.dir.path() + "/files/sounds.ddf");
+  // Made by the host's shell: Windows programs under wine cannot make one.
+  ASSERT_EQ(kiln_test::RunHostShell("ln -s real.txt " +
+                                    kiln_test::ShellQuoted(kiln_test::HostPath(t.dir.path() + "/files/sounds.ddf"))),
+            0);
   const std::string package = t.dir.path() + "/links.pk3";
   ASSERT_TRUE(kiln_test::Zip(t.dir.path() + "/files", package, {"-y", "-r", "."}));
   t.sink.out.clear();
@@ -223,7 +234,7 @@ TEST(ReadFile, OtherEntriesOfAPackageAreNeverRead) {
   const std::string package = t.dir.path() + "/game.pk3";
   ASSERT_TRUE(kiln_test::Zip(t.dir.path() + "/files", package, {"-0", "-r", "."}));
   const long long before = kiln_test::BytesRead();
-  ASSERT_GE(before, 0) << "no /proc/self/io";
+  if (before < 0) GTEST_SKIP() << "the system does not count the bytes read";
   t.run.ddf_dir = package;
   for (const DefinitionType& type : DDF_DefinitionTypes()) DDF_ReadDefinitionType(t.run, type);
   EXPECT_LT(kiln_test::BytesRead() - before, 200'000) << "bytes read";
@@ -234,7 +245,7 @@ TEST(ReadFile, OtherEntriesOfAPackageAreNeverRead) {
 // per lump: here a directory of a million entries (16 MiB, sparse: only the
 // last entries hold lumps) is read by all thirteen types of a pass.
 TEST(ReadFile, AWadDirectoryIsReadOnceForAllLumps) {
-  if (kiln_test::BytesRead() < 0) GTEST_SKIP() << "no /proc/self/io";
+  if (kiln_test::BytesRead() < 0) GTEST_SKIP() << "the system does not count the bytes read";
   TestRun t;
   constexpr long long kEntries = 1 << 20;
   const std::string lumps[][2] = {{"DDFSFX", SoundsText("ONCE")}, {"DDFCOLM", "<COLOURMAPS>\n"}};
@@ -259,6 +270,21 @@ TEST(ReadFile, AWadDirectoryIsReadOnceForAllLumps) {
   EXPECT_TRUE(HasSound(t, "ONCE")) << t.sink.out;
   EXPECT_GE(read, kEntries * 16);
   EXPECT_LT(read, kEntries * 16 * 2) << "the directory was read more than once";
+}
+
+// A directory is read a few thousand entries at a time, and the last read
+// stops where the directory ends, here at the end of the file: in one of
+// 4097 entries the last entry is found, and of one name the last entry
+// wins over one in an earlier read.
+TEST(ReadFile, TheLastReadOfAWadDirectoryEndsWithIt) {
+  TestRun t;
+  std::vector<kiln_test::WadLumpBytes> lumps = {{"DDFSFX", SoundsText("EARLIER")}};
+  lumps.resize(4096, {"FILLER", ""});
+  lumps.push_back({"DDFSFX", SoundsText("LATER")});
+  t.dir.Write("mod.wad", MakeWad(lumps));
+  ASSERT_TRUE(ReadSounds(t, t.dir.path() + "/mod.wad")) << t.sink.out;
+  EXPECT_TRUE(HasSound(t, "LATER"));
+  EXPECT_FALSE(HasSound(t, "EARLIER"));
 }
 
 }  // namespace
