@@ -15,6 +15,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ddf/types/definition_types.h"
@@ -22,27 +23,33 @@
 namespace kiln_bench {
 namespace {
 
-// The thirteen definition files in reading order, as the definition-type
-// table lists them; the names here only say which file a generator writes.
-enum Ddf { kLanguage, kSounds, kColmap, kAttacks, kWeapons, kThings, kLines, kSectors, kSwitches, kAnims, kGames, kLevels, kPlaylists, kDdfCount };
-
-const DefinitionType& DdfFile(Ddf kind) {
-  const auto types = DDF_DefinitionTypes();
-  if (types.size() != kDdfCount) throw std::logic_error("the generator knows another number of definition types");
-  return types[kind];
-}
-
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+// A definition file by the name the definition-type table gives it: the
+// generators say by these which file they write.
+using Ddf = std::string_view;
+constexpr Ddf kLanguage = "language.ldf", kSounds = "sounds.ddf", kColmap = "colmap.ddf", kAttacks = "attacks.ddf",
+              kWeapons = "weapons.ddf", kThings = "things.ddf", kLines = "lines.ddf", kSectors = "sectors.ddf",
+              kSwitches = "switch.ddf", kAnims = "anims.ddf", kGames = "games.ddf", kLevels = "levels.ddf",
+              kPlaylists = "playlist.ddf";
+
+// The row of the definition type that reads `file`; a name that no row has
+// is a generator gone stale.
+const DefinitionType& DdfFile(Ddf file) {
+  for (const DefinitionType& type : DDF_DefinitionTypes())
+    if (file == type.file_name) return type;
+  throw std::logic_error("no definition type reads " + std::string(file));
+}
 
 // One definition file of a directory, opened for writing; with `header` it
 // starts with a comment line and the file's start tag.
 class File {
  public:
-  File(const std::string& dir, Ddf kind, bool header = true) {
-    std::string path = dir + "/" + DdfFile(kind).file_name;
+  File(const std::string& dir, const DefinitionType& type, bool header = true) {
+    std::string path = dir + "/" + type.file_name;
     f_ = std::fopen(path.c_str(), "wb");  // the same bytes on every system
     if (!f_) Fail(path + ": " + std::strerror(errno));
-    if (header) std::fprintf(f_, "// Generated for benchmarks.\n<%s>\n\n", DdfFile(kind).start_tag);
+    if (header) std::fprintf(f_, "// Generated for benchmarks.\n<%s>\n\n", type.start_tag);
   }
   ~File() { std::fclose(f_); }
   File(const File&) = delete;
@@ -290,17 +297,17 @@ void Playlists(std::FILE* f, int first, int count) {
 // The counts of the mix at a number of units, for the base and for the
 // modification (which redefines `again` entries and adds `extra`).
 struct MixCounts {
-  explicit MixCounts(int units)
-      : units(units),
-        sounds(2 * units),
-        attacks(units),
-        things(units),
-        lines(units),
-        colmaps(8 + units / 64),
-        smalls(4 + units / 32),
-        levels(4 + units / 16),
-        again(units / 4),
-        extra(units / 8) {}
+  explicit MixCounts(int n)
+      : units(n),
+        sounds(2 * n),
+        attacks(n),
+        things(n),
+        lines(n),
+        colmaps(8 + n / 64),
+        smalls(4 + n / 32),
+        levels(4 + n / 16),
+        again(n / 4),
+        extra(n / 8) {}
   int units, sounds, attacks, things, lines, colmaps, smalls, levels, again, extra;
 };
 
@@ -312,43 +319,59 @@ struct Range {
   int end() const { return first + count; }
 };
 
-// Writes the mix's entries of one file; `mod` selects the modification's.
-void MixEntries(std::FILE* f, Ddf kind, const MixCounts& c, bool mod, Random& rng) {
-  int again = c.again, extra = c.extra;
-  Range colmaps = Range::Of(c.colmaps, mod), smalls = Range::Of(c.smalls, mod), levels = Range::Of(c.levels, mod);
-  switch (kind) {
-    case kLanguage:
-      return mod ? Language(f, c.things - again, again + extra) : Language(f, 0, c.things);
-    case kSounds:
-      return mod ? Sounds(f, c.sounds - again, again + extra, false) : Sounds(f, 0, c.sounds, true);
-    case kColmap:
-      return Colmaps(f, colmaps.first, colmaps.count);
-    case kAttacks:
-      return mod ? Attacks(f, c.attacks - again, again + extra, c.sounds + extra) : Attacks(f, 0, c.attacks, c.sounds);
-    case kWeapons:
-      return mod ? Weapons(f, 0, 2 + c.units / 64, c.attacks, c.sounds)
-                 : Weapons(f, 0, 4 + c.units / 16, c.attacks, c.sounds);
-    case kThings:
-      return mod ? Things(f, c.things - again, again + extra, c.attacks + extra, c.sounds + extra, false, rng)
-                 : Things(f, 0, c.things, c.attacks, c.sounds, true, rng);
-    case kLines:
-      return mod ? Lines(f, c.lines - again, again + extra, c.sounds) : Lines(f, 0, c.lines, c.sounds);
-    case kSectors:
-      return mod ? Sectors(f, c.units / 2 - again / 2, again / 2 + extra) : Sectors(f, 0, c.units / 2);
-    case kSwitches:
-      return Switches(f, smalls.first, smalls.count);
-    case kAnims:
-      return Anims(f, smalls.first, smalls.count);
-    case kGames:
-      return Games(f, mod ? 64 : 63);
-    case kLevels:
-      return Levels(f, levels.first, levels.count);
-    case kPlaylists:
-      return Playlists(f, smalls.first, smalls.count);
-    case kDdfCount:
-      break;
-  }
+// The mix's writer of each file, by the file's name; `mod` selects the
+// modification's entries.
+struct MixWriter {
+  Ddf file;
+  void (*write)(std::FILE* f, const MixCounts& c, bool mod, Random& rng);
+};
+
+// A file whose entries are numbered in the range of the count `Total`.
+template <int MixCounts::*Total, void (*Write)(std::FILE*, int first, int count)>
+void InRange(std::FILE* f, const MixCounts& c, bool mod, Random&) {
+  const Range r = Range::Of(c.*Total, mod);
+  Write(f, r.first, r.count);
 }
+
+const MixWriter kMixWriters[] = {
+    {kLanguage,
+     [](std::FILE* f, const MixCounts& c, bool mod, Random&) {
+       mod ? Language(f, c.things - c.again, c.again + c.extra) : Language(f, 0, c.things);
+     }},
+    {kSounds,
+     [](std::FILE* f, const MixCounts& c, bool mod, Random&) {
+       mod ? Sounds(f, c.sounds - c.again, c.again + c.extra, false) : Sounds(f, 0, c.sounds, true);
+     }},
+    {kColmap, InRange<&MixCounts::colmaps, Colmaps>},
+    {kAttacks,
+     [](std::FILE* f, const MixCounts& c, bool mod, Random&) {
+       mod ? Attacks(f, c.attacks - c.again, c.again + c.extra, c.sounds + c.extra)
+           : Attacks(f, 0, c.attacks, c.sounds);
+     }},
+    {kWeapons,
+     [](std::FILE* f, const MixCounts& c, bool mod, Random&) {
+       mod ? Weapons(f, 0, 2 + c.units / 64, c.attacks, c.sounds)
+           : Weapons(f, 0, 4 + c.units / 16, c.attacks, c.sounds);
+     }},
+    {kThings,
+     [](std::FILE* f, const MixCounts& c, bool mod, Random& rng) {
+       mod ? Things(f, c.things - c.again, c.again + c.extra, c.attacks + c.extra, c.sounds + c.extra, false, rng)
+           : Things(f, 0, c.things, c.attacks, c.sounds, true, rng);
+     }},
+    {kLines,
+     [](std::FILE* f, const MixCounts& c, bool mod, Random&) {
+       mod ? Lines(f, c.lines - c.again, c.again + c.extra, c.sounds) : Lines(f, 0, c.lines, c.sounds);
+     }},
+    {kSectors,
+     [](std::FILE* f, const MixCounts& c, bool mod, Random&) {
+       mod ? Sectors(f, c.units / 2 - c.again / 2, c.again / 2 + c.extra) : Sectors(f, 0, c.units / 2);
+     }},
+    {kSwitches, InRange<&MixCounts::smalls, Switches>},
+    {kAnims, InRange<&MixCounts::smalls, Anims>},
+    {kGames, [](std::FILE* f, const MixCounts&, bool mod, Random&) { Games(f, mod ? 64 : 63); }},
+    {kLevels, InRange<&MixCounts::levels, Levels>},
+    {kPlaylists, InRange<&MixCounts::smalls, Playlists>},
+};
 
 // Where a profile writes: the base and the modification directory.
 struct Game {
@@ -360,20 +383,27 @@ struct Game {
 // (the mix being written at `mix_units`, 0 for none).
 using Extra = std::function<void(std::FILE*, bool mod)>;
 
-// Writes all thirteen files: for each, the mix's entries at `mix_units`
-// followed by the profile's own entries of that file.
+// Writes every file of the definition-type table: for each, the mix's
+// entries at `mix_units` followed by the profile's own entries of that file.
+// Every file a writer names must be one of the table's.
 void WriteGame(const Game& game, int mix_units, const std::vector<std::pair<Ddf, Extra>>& extras,
                const std::vector<Ddf>& cleared = {}) {
+  for (const MixWriter& mix : kMixWriters) DdfFile(mix.file);
+  for (const auto& [which, extra] : extras) DdfFile(which);
+  for (Ddf c : cleared) DdfFile(c);
   MixCounts counts(mix_units);
   Random rng{12345};
   for (bool mod : {false, true})
-    for (int kind = 0; kind < kDdfCount; ++kind) {
-      File file(game.dir(mod), static_cast<Ddf>(kind));
+    for (const DefinitionType& type : DDF_DefinitionTypes()) {
+      const Ddf kind = type.file_name;
+      File file(game.dir(mod), type);
       std::FILE* f = file.get();
       if (mod)
         for (Ddf c : cleared)
           if (c == kind) std::fputs("#CLEARALL\n\n", f);
-      if (mix_units > 0) MixEntries(f, static_cast<Ddf>(kind), counts, mod, rng);
+      if (mix_units > 0)
+        for (const MixWriter& mix : kMixWriters)
+          if (mix.file == kind) mix.write(f, counts, mod, rng);
       for (const auto& [which, extra] : extras)
         if (which == kind) extra(f, mod);
     }
@@ -810,21 +840,21 @@ void RealProfile(const Game& game, int units, const std::string& corpus) {
   if (copies < 1) copies = 1;
   for (bool mod : {false, true}) {
     std::string set = corpus + (mod ? "/port-3-8-things/ddf/" : "/port-1-29/ddf/");
-    for (int kind = 0; kind < kDdfCount; ++kind) {
-      std::string text = ReadWhole(set + DdfFile(static_cast<Ddf>(kind)).file_name);
+    for (const DefinitionType& type : DDF_DefinitionTypes()) {
+      std::string text = ReadWhole(set + type.file_name);
       if (text.empty()) {
-        if (!mod) Fail("cannot read " + set + DdfFile(static_cast<Ddf>(kind)).file_name);
+        if (!mod) Fail("cannot read " + set + type.file_name);
         continue;
       }
       SplitFile split = Split(text);
-      File file(game.dir(mod), static_cast<Ddf>(kind), false);
+      File file(game.dir(mod), type, false);
       std::FILE* f = file.get();
       std::fwrite(split.head.data(), 1, split.head.size(), f);
       std::fputc('\n', f);
       std::fwrite(split.defines.data(), 1, split.defines.size(), f);
       for (int copy = 0; copy < copies; ++copy)
         for (const std::string& entry : split.entries) {
-          std::string out = Renamed(entry, static_cast<Ddf>(kind), copy);
+          std::string out = Renamed(entry, type.file_name, copy);
           std::fwrite(out.data(), 1, out.size(), f);
         }
       std::fputc('\n', f);

@@ -122,7 +122,7 @@ class RecordingSink : public ConsoleSink {
  public:
   void Write(Stream stream, const char* text, std::size_t length) override {
     std::string_view chunk(text, length);
-    if (stream == Stream::Err) {
+    if (stream == Stream::kErr) {
       err.append(chunk);
       return;
     }

@@ -17,8 +17,8 @@
 
 #include "ddf/types/definition_types.h"
 #include "driver/driver.h"
+#include "driver/kiln.h"
 #include "support/console.h"
-#include "support/kiln.h"
 
 namespace kiln_fuzz {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/kiln.h"
 #include "support/console.h"
-#include "support/kiln.h"
 
 namespace kiln_test {
 

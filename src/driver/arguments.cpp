@@ -1,17 +1,16 @@
 #include "driver/arguments.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <new>
-#include <strings.h>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "driver/kiln.h"
+#include "support/ascii.h"
 #include "support/console.h"
 #include "support/input_file.h"
-#include "support/kiln.h"
 #include "support/platform.h"
 
 namespace {
@@ -63,9 +62,9 @@ ResponseFile ReadWords(Kiln& run, const std::string& path, std::size_t words_lef
   const char* p = text.data.get();
   const char* end = p + text.length;
   while (p < end) {
-    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    while (p < end && IsSpace(*p)) ++p;
     const char* word = p;
-    while (p < end && !std::isspace(static_cast<unsigned char>(*p))) ++p;
+    while (p < end && !IsSpace(*p)) ++p;
     if (p == word) continue;
     // One file of more words than the expansion may still take would end
     // it: it ends here, before millions of short words take gigabytes.
@@ -203,7 +202,7 @@ void BuildArgumentList(Kiln& run, int argc, const char* const argv[]) {
 
 int FindArgument(const Kiln& run, const char* option) {
   for (std::size_t i = 1; i < run.arguments.size(); ++i)
-    if (strcasecmp(run.arguments[i].c_str(), option) == 0) return static_cast<int>(i);
+    if (EqualIgnoringCase(run.arguments[i], option)) return static_cast<int>(i);
   return 0;
 }
 
@@ -222,7 +221,7 @@ const char* ArgumentValue(const Kiln& run, const char* option) {
 std::vector<std::string> ArgumentValues(const Kiln& run, const char* option) {
   std::vector<std::string> values;
   for (std::size_t i = 1; i + 1 < run.arguments.size(); ++i)
-    if (strcasecmp(run.arguments[i].c_str(), option) == 0) values.push_back(run.arguments[i + 1]);
+    if (EqualIgnoringCase(run.arguments[i], option)) values.push_back(run.arguments[i + 1]);
   return values;
 }
 

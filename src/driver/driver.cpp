@@ -3,19 +3,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <strings.h>
 
 #include "ddf/reader/read_file.h"
 #include "ddf/states/states.h"
 #include "ddf/types/definition_types.h"
 #include "driver/arguments.h"
+#include "driver/kiln.h"
 #include "driver/notices.h"
 #include "driver/options.h"
 #include "output/output_file.h"
 #include "output/writers.h"
+#include "support/ascii.h"
 #include "support/grow_array.h"
 #include "support/input_file.h"
-#include "support/kiln.h"
 #include "support/platform.h"
 
 namespace {
@@ -107,14 +107,14 @@ std::string Usage() {
 
 void PrintVersionLine(ConsoleSink& sink) {
   std::string line = StringPrintf("Data Definition v%i.%02i\n", kVersionMajor, kVersionMinor);
-  sink.Write(Stream::Out, line.data(), line.size());
+  sink.Write(Stream::kOut, line.data(), line.size());
 }
 
 }  // namespace
 
 void InitRegistries(Kiln& run) {
   DDF_StateInitTable(run);
-  for (const DefinitionType& type : DDF_DefinitionTypes()) type.init(run);
+  for (const DefinitionType& type : DDF_DefinitionTypes()) type.init(run, type);
 }
 
 int RunConversion(Kiln& run, int argc, const char* const argv[]) {
@@ -122,10 +122,10 @@ int RunConversion(Kiln& run, int argc, const char* const argv[]) {
   Z_AddFlushHandler(run, GrowArray_TrimAll);
 
   const char* format = ArgumentValue(run, "-diagnostics");
-  run.diagnostics.gcc_lines = format && strcasecmp(format, kGccDiagnostics) == 0;
+  run.diagnostics.gcc_lines = format && EqualIgnoringCase(format, kGccDiagnostics);
   const bool check = FindArgument(run, "-check") != 0;
   const bool strict = FindArgument(run, "-strict") != 0;
-  if (check) OutputCheckOnly(run);
+  if (check) OutputCheckOnly(run.output);
   NoteArguments(run);
 
   const char* game = ArgumentValue(run, "-game");
@@ -138,7 +138,7 @@ int RunConversion(Kiln& run, int argc, const char* const argv[]) {
   PrintVersionLine(*run.sink);
   // What a run killed while it put its files in place left is finished or
   // undone first, also when this run fails.
-  OutputRecover(run);
+  OutputRecover(run.output, run, run.progs_dir, run.scripts_dir);
   InitRegistries(run);
   ReadPass(run, std::move(base), "-baseddf", ArgumentValue(run, "-baseddf") != nullptr);
   ReadPass(run, Directory(run, "-ddf", "ddf"), "-ddf", ArgumentValue(run, "-ddf") != nullptr);
@@ -151,7 +151,7 @@ int RunConversion(Kiln& run, int argc, const char* const argv[]) {
   // -check runs the writers too (they check what they write and the output
   // directories) but writes nothing, so it prints no Writing lines.
   if (!check) LogPrintf(run, "\nWriting files.\n");
-  WriteScriptFiles(run);
+  WriteScriptFiles(run, run.output, run.progs_dir, run.scripts_dir);
   if (check) LogPrintf(run, "\nChecked: nothing was written (-check).\n");
   // Standard output is where problems are reported: when it could not be
   // written, no file is replaced (KilnMain says why on standard error).
@@ -162,7 +162,7 @@ int RunConversion(Kiln& run, int argc, const char* const argv[]) {
                    NounCount(run.diagnostics.warnings, "warning").c_str());
     return kExitStrict;
   }
-  OutputCommitAll(run);
+  OutputCommitAll(run.output, run);
   return 0;
 }
 
@@ -174,7 +174,7 @@ int Finish(ConsoleSink& sink, int code) {
   sink.Flush();
   if (!sink.Failed()) return code;
   static const char kNote[] = "ERROR: Unable to write to standard output\n";
-  sink.Write(Stream::Err, kNote, sizeof kNote - 1);
+  sink.Write(Stream::kErr, kNote, sizeof kNote - 1);
   return 1;
 }
 
@@ -184,7 +184,7 @@ int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end) 
   if (argc == 2 && argv[1]) {
     if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
       const std::string usage = Usage();
-      sink.Write(Stream::Out, usage.data(), usage.size());
+      sink.Write(Stream::kOut, usage.data(), usage.size());
       return Finish(sink, 0);
     }
     if (std::strcmp(argv[1], "--version") == 0) {
@@ -204,12 +204,12 @@ int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end) 
     // A run that ends otherwise is released: the OutputSet removes what it
     // made (-strict).
     // CPU time against releasing everything: 0.94 (state) to 1.00 (text), kiln_bench at 32000 units.
-    if (code == 0 && end == RunEnd::ExitProcess) std::exit(Finish(sink, 0));
+    if (code == 0 && end == RunEnd::kExitProcess) std::exit(Finish(sink, 0));
   } catch (const std::bad_alloc&) {
     // Memory for the standard containers ran out (checked allocations end
     // in their own fatal message). Still a fatal error: no output changes.
     static const char kMessage[] = "ERROR: Out of memory\n";
-    sink.Write(Stream::Out, kMessage, sizeof kMessage - 1);
+    sink.Write(Stream::kOut, kMessage, sizeof kMessage - 1);
     code = 1;
   }
   return Finish(sink, code);

@@ -13,9 +13,9 @@ struct Kiln;
 // giving back hundreds of thousands of records one by one costs more than
 // some conversion steps. A fatal error always releases (it also removes the
 // temporary output files).
-enum class RunEnd { Release, ExitProcess };
+enum class RunEnd { kRelease, kExitProcess };
 
-int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end = RunEnd::Release);
+int KilnMain(int argc, const char* const argv[], ConsoleSink& sink, RunEnd end = RunEnd::kRelease);
 
 // Creates the state table and every registry, empty, in start-up order.
 void InitRegistries(Kiln& run);

@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
   std::vector<const char*> words;
   for (const std::string& argument : arguments) words.push_back(argument.c_str());
   StdioSink sink;
-  return KilnMain(static_cast<int>(words.size()), words.data(), sink, RunEnd::ExitProcess);
+  return KilnMain(static_cast<int>(words.size()), words.data(), sink, RunEnd::kExitProcess);
 }

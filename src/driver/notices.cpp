@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "ddf/reader/read_file.h"
 #include "driver/arguments.h"
+#include "driver/kiln.h"
 #include "driver/options.h"
+#include "support/ascii.h"
 #include "support/console.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void NoteArguments(Kiln& run) {
     notes.push_back({i, Occurrence(run, i) + " is ignored: " + Occurrence(run, earlier) + " comes first"});
   }
   const int diagnostics = FindArgument(run, "-diagnostics");
-  if (const char* format = ArgumentValue(run, "-diagnostics"); format && strcasecmp(format, kGccDiagnostics) != 0)
+  if (const char* format = ArgumentValue(run, "-diagnostics"); format && !EqualIgnoringCase(format, kGccDiagnostics))
     notes.push_back({static_cast<std::size_t>(diagnostics), Occurrence(run, static_cast<std::size_t>(diagnostics)) +
                                                                 " is ignored: the only format is " + kGccDiagnostics});
   for (std::size_t i = 1; i < count; ++i)

@@ -1,9 +1,10 @@
 #include "driver/options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
+
+#include "support/ascii.h"
 
 namespace {
 
@@ -26,16 +27,10 @@ constexpr OptionRow kOptions[] = {
 
 constexpr std::string_view kAlone[] = {"-h", "--help", "--version"};
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
 std::string Folded(std::string_view text) {
   std::string folded(text);
-  for (char& c : folded) c = Lower(c);
+  for (char& c : folded) c = LowerCase(c);
   return folded;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 std::string_view WithoutDashes(std::string_view text) {
@@ -90,7 +85,7 @@ std::span<const OptionRow> KilnOptions() { return kOptions; }
 
 const OptionRow* FindOption(std::string_view argument) {
   for (const OptionRow& row : kOptions)
-    if (SameIgnoringCase(row.name, argument)) return &row;
+    if (EqualIgnoringCase(row.name, argument)) return &row;
   return nullptr;
 }
 

@@ -2,10 +2,10 @@
 
 #include "ddf/types/attacks.h"
 #include "ddf/types/things.h"
+#include "ddf/types/types_run.h"
 #include "output/names.h"
 #include "output/print.h"
 #include "output/property_rows.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -13,16 +13,16 @@ namespace {
 DamageInfo AttackDamageReference() { return DamageInfo{}; }
 
 const FlagRow kSpecialLines[] = {
-    {AF_TRACE_SMOKE, "bTraceSmoke = true;\n"},
-    {AF_KILL_FAILED_SPAWN, "bKillFailedSpawn = true;\n"},
-    {AF_PRESTEP_SPAWN, "bPrestepSpawn = true;\n"},
-    {AF_SPAWN_TELEFRAGS, "bSpawnTelefrags = true;\n"},
-    {AF_NEED_SIGHT, "bNeedSight = true;\n"},
-    {AF_FACE_TARGET, "bFaceTarget = true;\n"},
-    {AF_PLAYER, "bPlayer = true;\n"},
-    {AF_FORCE_AIM, "bForceAim = true;\n"},
-    {AF_ANGLED_SPAWN, "bAngledSpawn = true;\n"},
-    {AF_NO_TRIGGER_LINES, "bNoTriggerLines = true;\n"},
+    {kAttackTraceSmoke, "bTraceSmoke = true;\n"},
+    {kAttackKillFailedSpawn, "bKillFailedSpawn = true;\n"},
+    {kAttackPrestepSpawn, "bPrestepSpawn = true;\n"},
+    {kAttackSpawnTelefrags, "bSpawnTelefrags = true;\n"},
+    {kAttackNeedSight, "bNeedSight = true;\n"},
+    {kAttackFaceTarget, "bFaceTarget = true;\n"},
+    {kAttackPlayer, "bPlayer = true;\n"},
+    {kAttackForceAim, "bForceAim = true;\n"},
+    {kAttackAngledSpawn, "bAngledSpawn = true;\n"},
+    {kAttackNoTriggerLines, "bNoTriggerLines = true;\n"},
 };
 
 // "\t<prefix>.<property> = <value>;" for a float property that is not 0.

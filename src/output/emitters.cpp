@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "ddf/states/states.h"
+#include "ddf/types/types_run.h"
 #include "output/attack_block.h"
 #include "output/names.h"
 #include "output/print.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -17,9 +17,7 @@ void EmitPlain(ScriptWriter& out, const StateFrame& frame) {
 // The attack is passed through a temporary holder object that lives for the
 // length of the call.
 void EmitAttackHolder(ScriptWriter& out, const StateFrame& frame) {
-  const ActionParam& param = frame.action_param;
-  const AttackDef* attack =
-      param.kind == ActionParam::Kind::Attack ? static_cast<const AttackDef*>(param.ref) : nullptr;
+  const AttackDef* attack = frame.action_param.attack();
   if (!attack) {
     Print<" { %s(NULL); ">(out.file, frame.emitter.call);
     return;
@@ -39,7 +37,7 @@ bool EmitEmptyCall(ScriptWriter& out, const StateFrame& frame) {
 
 void EmitJump(ScriptWriter& out, const StateFrame& frame) {
   if (EmitEmptyCall(out, frame)) return;
-  const double chance = frame.action_param.value;
+  const double chance = frame.action_param.number();
   if (frame.jumpstate != 0)
     Print<" { %s(%1.2f, 'S_%d'); ">(out.file, frame.emitter.call, chance, frame.jumpstate);
   else
@@ -48,14 +46,13 @@ void EmitJump(ScriptWriter& out, const StateFrame& frame) {
 
 void EmitSound(ScriptWriter& out, const StateFrame& frame) {
   if (EmitEmptyCall(out, frame)) return;
-  const SfxRef* sound = static_cast<const SfxRef*>(frame.action_param.ref);
-  Print<" { %s('%s'); ">(out.file, frame.emitter.call, out.SoundName(sound));
+  Print<" { %s('%s'); ">(out.file, frame.emitter.call, out.SoundName(frame.action_param.sound()));
 }
 
 void EmitTranslucency(ScriptWriter& out, const StateFrame& frame) {
   int32_t percent = 0;
   if (frame.action_param.present()) {
-    percent = TranslucencyPercent(frame.action_param.value);
+    percent = TranslucencyPercent(frame.action_param.number());
     if (percent < 0) percent = 0;
     if (percent > 100) percent = 100;
   }
@@ -70,18 +67,18 @@ void EmitAction(ScriptWriter& out, const StateFrame& frame) {
     return;
   }
   switch (frame.emitter.form) {
-    case EmitForm::Plain: EmitPlain(out, frame); return;
-    case EmitForm::AttackHolder: EmitAttackHolder(out, frame); return;
-    case EmitForm::Jump: EmitJump(out, frame); return;
-    case EmitForm::Sound: EmitSound(out, frame); return;
-    case EmitForm::Translucency: EmitTranslucency(out, frame); return;
-    case EmitForm::None: break;
+    case EmitForm::kPlain: EmitPlain(out, frame); return;
+    case EmitForm::kAttackHolder: EmitAttackHolder(out, frame); return;
+    case EmitForm::kJump: EmitJump(out, frame); return;
+    case EmitForm::kSound: EmitSound(out, frame); return;
+    case EmitForm::kTranslucency: EmitTranslucency(out, frame); return;
+    case EmitForm::kNone: break;
   }
   OutWrite(out.file, " { ");
 }
 
 void WriteStateLine(ScriptWriter& out, int32_t number) {
-  const StateFrame& frame = out.run.states->frames[static_cast<std::size_t>(number)];
+  const StateFrame& frame = out.run.states->frames.state(number);
   OutputFile& file = out.file;
   if (frame.label) Print<"\t// %s\n">(file, out.CommentView(frame.label->c_str()));
   Print<"\tS_%d('%s', %d%s, ">(file, number, out.LiteralView(frame.sprite.c_str(), '\''), frame.frame,
@@ -103,13 +100,12 @@ void WriteStateBlock(ScriptWriter& out, int32_t first, int32_t last) {
   OutWrite(out.file, "__states__\n{\n");
   // The readers give every object a range inside the table; a range past its
   // end is cut rather than read out of bounds.
-  const int32_t stop = std::min(last, static_cast<int32_t>(out.run.states->frames.size()) - 1);
+  const int32_t stop = std::min(last, out.run.states->frames.last_state());
   // The sounds the frames play lie anywhere in memory: ask for all of them
   // before the first line is written, so that their reads overlap.
   for (int32_t n = first; n <= stop; ++n)
-    if (const ActionParam& param = out.run.states->frames[static_cast<std::size_t>(n)].action_param;
-        param.kind == ActionParam::Kind::Sound)
-      PrefetchSoundRef(static_cast<const SfxRef*>(param.ref));
+    if (const SfxRef* sound = out.run.states->frames.state(n).action_param.sound())
+      PrefetchSoundRef(sound);
   for (int32_t n = first; n <= stop; ++n) WriteStateLine(out, n);
   OutWrite(out.file, "}\n\n");
 }

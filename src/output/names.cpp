@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <strings.h>
 
 #include "ddf/reader/commands.h"
 #include "ddf/types/keys.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
+#include "support/ascii.h"
 
 namespace {
 
@@ -22,13 +22,13 @@ const char* const kAmmoNames[] = {
 };
 
 // Indexed by powerup number; the automap (4) is written as an item instead.
-const char* const PowerNames[] = {
+const char* const kPowerNames[] = {
     "pw_invulnerability", "pw_strength", "pw_invisibility", "pw_ironfeet", "0", "pw_infrared", "0", "0", "0",
 };
 
-const char* const DLightTypeNames[] = {"DLITE_None", "DLITE_Constant", "DLITE_Linear", "DLITE_Quadratic"};
+const char* const kDLightTypeNames[] = {"DLITE_None", "DLITE_Constant", "DLITE_Linear", "DLITE_Quadratic"};
 
-const char* const AttackStyleNames[] = {
+const char* const kAttackStyleNames[] = {
     "ATK_Projectile", "ATK_Spawner",      "ATK_TripleSpawner", "ATK_Spreader",
     "ATK_RandomSpread", "ATK_Shot",       "ATK_Tracker",       "ATK_CloseCombat",
     "ATK_ShootToSpot",  "ATK_SkullFly",   "ATK_SmartProjectile", "ATK_Spray",
@@ -75,9 +75,9 @@ const char* AmmoName(int32_t ammo_type) {
   return Indexed(kAmmoNames, ammo_type + 1);
 }
 
-const char* PowerName(int32_t powerup) { return Indexed(PowerNames, powerup); }
-const char* DLightTypeName(int32_t type) { return Indexed(DLightTypeNames, type); }
-const char* AttackStyleName(int32_t attack_type) { return Indexed(AttackStyleNames, attack_type); }
+const char* PowerName(int32_t powerup) { return Indexed(kPowerNames, powerup); }
+const char* DLightTypeName(int32_t type) { return Indexed(kDLightTypeNames, type); }
+const char* AttackStyleName(int32_t attack_type) { return Indexed(kAttackStyleNames, attack_type); }
 
 namespace {
 
@@ -87,8 +87,7 @@ const char* FixedClassName(const ThingDef& thing) {
   if (thing.playernum == 1) return "DoomPlayer";
   const std::string_view name(thing.name.c_str());  // up to a NUL, as the C string compare reads it
   for (const FixedClass& row : kFixedClasses)
-    if (name.size() == row.thing.size() && strncasecmp(name.data(), row.thing.data(), name.size()) == 0)
-      return row.class_name;
+    if (EqualIgnoringCase(name, row.thing)) return row.class_name;
   return nullptr;
 }
 
@@ -147,7 +146,7 @@ void AppendLiteral(std::string& out, const char* text, char quote) {
 // preprocessor joins the next line to one that ends in a backslash, also
 // when only white space follows the backslash, so a text that ends so gets
 // a full stop after it.
-bool IsHorizontalSpace(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+bool IsHorizontalSpace(char c) { return IsSpace(c) && !IsLineBreak(c); }
 
 // Whether the comment text [text, end) would continue onto the next line.
 bool ContinuesLine(const char* text, const char* end) {
@@ -166,13 +165,13 @@ void AppendComment(std::string& out, const char* text) {
   std::size_t start = out.size();
   out += text;
   for (std::size_t i = start; i < out.size(); ++i)
-    if (out[i] == '\n' || out[i] == '\r') out[i] = ' ';
+    if (IsLineBreak(out[i])) out[i] = ' ';
   if (ContinuesLine(out.data() + start, out.data() + out.size())) out += '.';
 }
 
 }  // namespace
 
-ThingClassNames::ThingClassNames(Kiln& run) {
+ThingClassNames::ThingClassNames(TypesRun& run) {
   const ThingsModule& things = *run.things;
   const LiveView<ThingDef> live_things = things.registry.Live();
   const std::size_t live = static_cast<std::size_t>(live_things.size());

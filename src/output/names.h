@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct Kiln;
+struct TypesRun;
 struct OutputFile;
 struct ThingDef;
 struct SfxRef;
@@ -27,7 +27,7 @@ const char* AttackStyleName(int32_t attack_type);
 // things registry: the names lie in one arena, found by the thing's address.
 class ThingClassNames {
  public:
-  explicit ThingClassNames(Kiln& run);
+  explicit ThingClassNames(TypesRun& run);
   // DoomPlayer for player things, a fixed name for the well-known things,
   // otherwise "Thing%d" with the thing's registry index (things that are not
   // live take the count of entries instead).
@@ -72,8 +72,8 @@ class SafeText {
 // Everything a writer passes down to the helpers that print one output file:
 // the file itself, and the class names that the files share.
 struct ScriptWriter : SafeText {
-  ScriptWriter(Kiln& r, const ThingClassNames& names, OutputFile& to) : run(r), classes(names), file(to) {}
-  Kiln& run;
+  ScriptWriter(TypesRun& r, const ThingClassNames& names, OutputFile& to) : run(r), classes(names), file(to) {}
+  TypesRun& run;
   const ThingClassNames& classes;
   OutputFile& file;
 

@@ -8,14 +8,9 @@
 
 #include "output/commit.h"
 #include "output/output_set.h"
-#include "support/kiln.h"
+#include "support/console.h"
 
 namespace {
-
-OutputSet& Set(Kiln& run) {
-  if (!run.output) run.output = std::make_unique<OutputSet>();
-  return *run.output;
-}
 
 // Writes all of `text` to the temporary file; a failure marks the file.
 void WriteOut(OutputFile& file, const char* text, std::size_t length) {
@@ -45,14 +40,13 @@ void OutputFlush(OutputFile& file) {
   file.used = 0;
 }
 
-void OutputUseFileOps(Kiln& run, FileOps& ops) { Set(run).ops = &ops; }
+void OutputUseFileOps(OutputSet& set, FileOps& ops) { set.ops = &ops; }
 
-void OutputCheckOnly(Kiln& run) { Set(run).check_only = true; }
+void OutputCheckOnly(OutputSet& set) { set.check_only = true; }
 
-bool OutputIsCheckOnly(const Kiln& run) { return run.output && run.output->check_only; }
+bool OutputIsCheckOnly(const OutputSet& set) { return set.check_only; }
 
-OutputFile& OutputOpen(Kiln& run, const std::string& path) {
-  OutputSet& set = Set(run);
+OutputFile& OutputOpen(OutputSet& set, Console& console, const std::string& path) {
   if (set.buffered) {
     OutputFlush(*set.buffered);
     set.buffered->buffer.reset();
@@ -64,7 +58,7 @@ OutputFile& OutputOpen(Kiln& run, const std::string& path) {
   // The run stops at the first file that cannot even be made.
   if (set.check_only ? !CheckTarget(set, path) : !OpenTemporary(set, file)) {
     file.temp.clear();
-    FailOutput(set, run, set.files.size() - 1);
+    FailOutput(set, console, set.files.size() - 1);
   }
   return file;
 }
@@ -96,26 +90,25 @@ std::string OutputText(OutputFile& file) {
   return text;
 }
 
-void OutputCommitAll(Kiln& run) {
-  OutputSet& set = Set(run);
-  if (!set.check_only) CommitOutputSet(set, run);
+void OutputCommitAll(OutputSet& set, Console& console) {
+  if (!set.check_only) CommitOutputSet(set, console);
   set.files.clear();
   set.buffered = nullptr;
 }
 
-void OutputRecover(Kiln& run) {
-  OutputSet& set = Set(run);
+void OutputRecover(OutputSet& set, Console& console, const std::string& progs_dir, const std::string& scripts_dir) {
   if (!set.check_only) {
-    RecoverInterruptedCommits(set, run, {run.progs_dir, run.scripts_dir});
+    RecoverInterruptedCommits(set, console, {progs_dir, scripts_dir});
     return;
   }
   // -check changes nothing: it only tells what the next run will finish.
-  std::vector<std::string> dirs = {run.progs_dir};
-  if (run.scripts_dir != run.progs_dir) dirs.push_back(run.scripts_dir);
+  std::vector<std::string> dirs = {progs_dir};
+  if (scripts_dir != progs_dir) dirs.push_back(scripts_dir);
   for (const std::string& dir : dirs) {
     if (InterruptedCommitWaits(dir, *set.ops))
-      LogNotice(run, "'%s' holds the files of a run that was killed while it wrote them: the next run that writes "
-                     "finishes or undoes that first (-check changes nothing)",
+      LogNotice(console,
+                "'%s' holds the files of a run that was killed while it wrote them: the next run that writes "
+                "finishes or undoes that first (-check changes nothing)",
                 dir.c_str());
   }
 }

@@ -18,7 +18,8 @@
 
 #include "output/file_ops.h"
 
-struct Kiln;
+struct Console;
+struct OutputSet;
 
 struct OutputFile {
   std::string path;
@@ -38,29 +39,29 @@ struct OutputFile {
   std::size_t capacity = 0;
 };
 
-// Starts the next output file, which takes over the buffer, and returns it
-// for the writer to append to. Fatal "Unable to write output file" when its
-// temporary file cannot be made.
-OutputFile& OutputOpen(Kiln& run, const std::string& path);
+// Starts the next output file of `set`, which takes over the buffer, and
+// returns it for the writer to append to. Fatal "Unable to write output
+// file" (on `console`) when its temporary file cannot be made.
+OutputFile& OutputOpen(OutputSet& set, Console& console, const std::string& path);
 // The text written to a file so far (for tests).
 std::string OutputText(OutputFile& file);
 // Puts every file started so far in place; fatal "Unable to write output
 // file" when one cannot be written or put in place, in which case every
 // target is as it was before.
-void OutputCommitAll(Kiln& run);
+void OutputCommitAll(OutputSet& set, Console& console);
 // Finishes or rolls back what runs that were killed while they put their
-// files in place left in the run's output directories (run.progs_dir and
-// run.scripts_dir), so that each holds the whole set of one run again.
-// Under -check nothing is changed: a notice says what waits.
-void OutputRecover(Kiln& run);
+// files in place left in the output directories `progs_dir` and
+// `scripts_dir`, so that each holds the whole set of one run again. Under
+// -check nothing is changed: a notice says what waits.
+void OutputRecover(OutputSet& set, Console& console, const std::string& progs_dir, const std::string& scripts_dir);
 // Whether the output directory `dir` holds the commit of a killed run that
 // a later run would finish or roll back. Changes nothing.
 bool OutputCommitWaits(const std::string& dir);
-// Makes the run's later files use `ops` (tests).
-void OutputUseFileOps(Kiln& run, FileOps& ops);
-// Turns the run's output into the check-only form of -check.
-void OutputCheckOnly(Kiln& run);
-[[nodiscard]] bool OutputIsCheckOnly(const Kiln& run);
+// Makes the later files of `set` use `ops` (tests).
+void OutputUseFileOps(OutputSet& set, FileOps& ops);
+// Turns `set` into the check-only form of -check.
+void OutputCheckOnly(OutputSet& set);
+[[nodiscard]] bool OutputIsCheckOnly(const OutputSet& set);
 
 // Writes the buffered text of `file` to its temporary file.
 void OutputFlush(OutputFile& file);

@@ -80,9 +80,11 @@ void OutputAppendFixed(OutputFile& file, double value, int precision) {
   }
 }
 
-void OutputAppendPrintf(OutputFile& file, const char* format, ...) {
-  va_list args, again;
-  va_start(args, format);
+namespace {
+
+void AppendVPrintf(OutputFile& file, const char* format, va_list args) KILN_PRINTF(2, 0);
+void AppendVPrintf(OutputFile& file, const char* format, va_list args) {
+  va_list again;
   va_copy(again, args);
   char text[512];
   const int n = std::vsnprintf(text, sizeof text, format, args);
@@ -94,5 +96,26 @@ void OutputAppendPrintf(OutputFile& file, const char* format, ...) {
     OutputAppend(file, long_text.data(), static_cast<std::size_t>(n));
   }
   va_end(again);
+}
+
+}  // namespace
+
+void OutputAppendPrintf(OutputFile& file, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  AppendVPrintf(file, format, args);
+  va_end(args);
+}
+
+void OutputAppendConversion(OutputFile& file, const char* conversion, ...) {
+  va_list args;
+  va_start(args, conversion);
+  // The one format that is no literal: Print cut it from its own literal
+  // format and checked its argument when the program was compiled, which
+  // is more than a format attribute could say of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  AppendVPrintf(file, conversion, args);
+#pragma GCC diagnostic pop
   va_end(args);
 }

@@ -1,6 +1,6 @@
 #include "output/property_rows.h"
 
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 void WriteClassBanner(ScriptWriter& out, const char* name_lead, const char* name) {
   static const char kStars[] = "//**************************************************************************\n";

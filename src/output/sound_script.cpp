@@ -1,21 +1,19 @@
 // sndinfo.txt: one line per live sound, mapping its name to its lump.
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
 #include "ddf/types/sounds.h"
+#include "ddf/types/types_run.h"
 #include "output/names.h"
 #include "output/print.h"
 #include "output/writers.h"
+#include "support/ascii.h"
 #include "support/console.h"
-#include "support/kiln.h"
 
 namespace {
 
 // One sound is one line: line breaks become spaces.
-bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
-
 std::string_view OneLine(const char* text, std::string& buffer) {
   std::string_view view(text);
   if (std::none_of(view.begin(), view.end(), IsLineBreak)) return view;
@@ -29,15 +27,15 @@ std::string_view OneLine(const char* text, std::string& buffer) {
 // quote or a backslash is written quoted, any other exactly as it is.
 bool NeedsQuotes(std::string_view lump) {
   for (char c : lump)
-    if (std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '\\') return true;
+    if (IsSpace(c) || c == '"' || c == '\\') return true;
   return false;
 }
 
 }  // namespace
 
-void WriteSoundScript(Kiln& run) {
-  std::string path = run.scripts_dir + "/sndinfo.txt";
-  OutputFile& file = OutputStart(run, path);
+void WriteSoundScript(TypesRun& run, OutputSet& set, const std::string& scripts_dir) {
+  std::string path = scripts_dir + "/sndinfo.txt";
+  OutputFile& file = OutputStart(set, run, path);
   std::string name_line, lump_line;
   SafeText name_text, lump_text;
   run.sounds->registry.ForEachLive([&](const SoundDef* sound) {

@@ -4,6 +4,7 @@
 
 #include "ddf/types/language.h"
 #include "ddf/types/things.h"
+#include "ddf/types/types_run.h"
 #include "ddf/types/weapons.h"
 #include "output/attack_block.h"
 #include "output/emitters.h"
@@ -11,7 +12,6 @@
 #include "output/print.h"
 #include "output/property_rows.h"
 #include "output/writers.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -36,52 +36,52 @@ const StateRow<ThingBody> kStateProperties[] = {
 
 // The special word; FUZZY (written first) is handled before this table.
 const FlagRow kFlagLines[] = {
-    {MF_SPECIAL, "bSpecial = true;\n"},
-    {MF_SOLID, "bSolid = true;\n"},
-    {MF_SHOOTABLE, "bShootable = true;\n"},
-    {MF_NOSECTOR, "bHidden = true;\n"},
-    {MF_NOBLOCKMAP, "bNoBlockmap = true;\n"},
-    {MF_SPAWNCEILING, "bSpawnCeiling = true;\n"},
-    {MF_NOGRAVITY, "bNoGravity = true;\n"},
-    {MF_DROPOFF, "bDropOff = true;\n"},
-    {MF_PICKUP, "bPickUp = true;\n"},
-    {MF_NOCLIP, "bColideWithWorld = false;\n\tbColideWithThings = false;\n"},
-    {MF_SLIDE, "bSlide = true;\n"},
-    {MF_FLOAT, "bFloat = true;\n"},
-    {MF_TELEPORT, "bTeleport = true;\n"},
-    {MF_MISSILE, "bMissile = true;\n"},
-    {MF_DROPPED, "bDropped = true;\n"},
-    {MF_DAMAGESMOKE, "bNoBlood = true;\n"},
-    {MF_CORPSE, "bCorpse = true;\n"},
-    {MF_COUNTKILL, "bCountKill = true;\n"},
-    {MF_COUNTITEM, "bCountItem = true;\n"},
-    {MF_NODEATHMATCH, "bNoDeathmatch = true;\n"},
-    {MF_STEALTH, "bStealth = true;\n"},
-    {MF_TOUCHY, "bTouchy = true;\n"},
+    {kThingSpecial, "bSpecial = true;\n"},
+    {kThingSolid, "bSolid = true;\n"},
+    {kThingShootable, "bShootable = true;\n"},
+    {kThingNoSector, "bHidden = true;\n"},
+    {kThingNoBlockmap, "bNoBlockmap = true;\n"},
+    {kThingSpawnCeiling, "bSpawnCeiling = true;\n"},
+    {kThingNoGravity, "bNoGravity = true;\n"},
+    {kThingDropOff, "bDropOff = true;\n"},
+    {kThingPickup, "bPickUp = true;\n"},
+    {kThingNoClip, "bColideWithWorld = false;\n\tbColideWithThings = false;\n"},
+    {kThingSlide, "bSlide = true;\n"},
+    {kThingFloat, "bFloat = true;\n"},
+    {kThingTeleport, "bTeleport = true;\n"},
+    {kThingMissile, "bMissile = true;\n"},
+    {kThingDropped, "bDropped = true;\n"},
+    {kThingDamageSmoke, "bNoBlood = true;\n"},
+    {kThingCorpse, "bCorpse = true;\n"},
+    {kThingCountKill, "bCountKill = true;\n"},
+    {kThingCountItem, "bCountItem = true;\n"},
+    {kThingNoDeathmatch, "bNoDeathmatch = true;\n"},
+    {kThingStealth, "bStealth = true;\n"},
+    {kThingTouchy, "bTouchy = true;\n"},
 };
 
 const FlagRow kExtFlagLines[] = {
-    {EF_BOSSMAN, "bBoss = true;\n"},
-    {EF_NORESPAWN, "bNoRespawn = true;\n"},
-    {EF_NOGRAVKILL, "bNoGravKill = true;\n"},
-    {EF_DISLOYAL, "bDisloyalType = true;\n"},
-    {EF_OWNATTACKHURTS, "bOwnAttackHurts = true;\n"},
-    {EF_TRIGGERHAPPY, "bTriggerHappy = true;\n"},
-    {EF_NEVERTARGET, "bNeverTarget = true;\n"},
-    {EF_NOGRUDGE, "bNoGrudge = true;\n"},
-    {EF_NORESURRECT, "bNoResurect = true;\n"},
-    {EF_BOUNCE, "bBounce = true;\n"},
-    {EF_EDGEWALKER, "bEdgeWalker = true;\n"},
-    {EF_GRAVFALL, "bGravFall = true;\n"},
-    {EF_CLIMBABLE, "bClimbable = true;\n"},
-    {EF_WATERWALKER, "bWaterWalker = true;\n"},
-    {EF_MONSTER, "bMonster = true;\n"},
-    {EF_CROSSLINES, "bCrossLines = true;\n"},
-    {EF_NOFRICTION, "bNoFriction = true;\n"},
-    {EF_EXTRA, "bExtra = true;\n"},
-    {EF_USABLE, "bUsable = true;\n"},
-    {EF_BLOCKSHOTS, "bBlockShots = true;\n"},
-    {EF_TUNNEL, "bTunnel = true;\n"},
+    {kThingExtBossMan, "bBoss = true;\n"},
+    {kThingExtNoRespawn, "bNoRespawn = true;\n"},
+    {kThingExtNoGravKill, "bNoGravKill = true;\n"},
+    {kThingExtDisloyal, "bDisloyalType = true;\n"},
+    {kThingExtOwnAttackHurts, "bOwnAttackHurts = true;\n"},
+    {kThingExtTriggerHappy, "bTriggerHappy = true;\n"},
+    {kThingExtNeverTarget, "bNeverTarget = true;\n"},
+    {kThingExtNoGrudge, "bNoGrudge = true;\n"},
+    {kThingExtNoResurrect, "bNoResurect = true;\n"},
+    {kThingExtBounce, "bBounce = true;\n"},
+    {kThingExtEdgeWalker, "bEdgeWalker = true;\n"},
+    {kThingExtGravFall, "bGravFall = true;\n"},
+    {kThingExtClimbable, "bClimbable = true;\n"},
+    {kThingExtWaterWalker, "bWaterWalker = true;\n"},
+    {kThingExtMonster, "bMonster = true;\n"},
+    {kThingExtCrossLines, "bCrossLines = true;\n"},
+    {kThingExtNoFriction, "bNoFriction = true;\n"},
+    {kThingExtExtra, "bExtra = true;\n"},
+    {kThingExtUsable, "bUsable = true;\n"},
+    {kThingExtBlockShots, "bBlockShots = true;\n"},
+    {kThingExtTunnel, "bTunnel = true;\n"},
 };
 
 // The sound properties, in output order.
@@ -106,7 +106,7 @@ void ThingReferenceLine(ScriptWriter& out, const char* property, const ThingDef*
 
 void WriteProperties(ScriptWriter& out, const ThingDef& t) {
   OutputFile& file = out.file;
-  const ThingBody& d = ThingDefaults();
+  const ThingBody& d = ThingTemplate();
 
   WriteStateRows(out, static_cast<const ThingBody&>(t), kStateProperties);
 
@@ -118,7 +118,7 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
     Print<"\tGibsHealth = %d;\n">(file, Negate(health));
   }
   if (t.speed != d.speed) {
-    if (t.extended_flags & EF_MONSTER)
+    if (t.extended_flags & kThingExtMonster)
       Print<"\tStepSpeed = %1.1f;\n">(file, t.speed);
     else
       Print<"\tSpeed = %1.1f;\n">(file, static_cast<double>(t.speed) * 35.0);
@@ -129,7 +129,7 @@ void WriteProperties(ScriptWriter& out, const ThingDef& t) {
   if (t.step_size != d.step_size) Print<"\tMaxStepHeight = %1.1f;\n">(file, t.step_size);
   if (t.mass != d.mass) Print<"\tMass = %1.1f;\n">(file, t.mass);
 
-  if (t.flags & MF_FUZZY) OutWrite(file, "\tTranslucency = 90;\n");
+  if (t.flags & kThingFuzzy) OutWrite(file, "\tTranslucency = 90;\n");
   WriteFlagRows(out, t.flags, kFlagLines);
   WriteFlagRows(out, t.extended_flags, kExtFlagLines);
 
@@ -223,10 +223,10 @@ void WritePickupHandler(ScriptWriter& out, const BenefitList& benefits) {
   int32_t first_weapon = DDF_WeaponFirstLive(out.run);
   for (const Benefit& b : benefits) {
     switch (b.kind) {
-      case BENEFIT_AMMO:
+      case kBenefitAmmo:
         Print<"\tif (Toucher.GiveAmmo(%s, %d))\n">(file, AmmoName(b.sub_type), TruncateToInt(b.amount));
         break;
-      case BENEFIT_AMMO_LIMIT: {
+      case kBenefitAmmoLimit: {
         const char* ammo = AmmoName(b.sub_type);
         int32_t amount = TruncateToInt(b.amount);
         Print<"\tif (Toucher.Player->MaxAmmo[%s] < %d)\n">(file, ammo, amount);
@@ -235,20 +235,20 @@ void WritePickupHandler(ScriptWriter& out, const BenefitList& benefits) {
         OutWrite(file, "\t\tret = true;\n\t}\n");
         continue;
       }
-      case BENEFIT_WEAPON:
+      case kBenefitWeapon:
         Print<"\tif (Toucher.GiveWeapon(%d, bDropped))\n">(file, b.sub_type - first_weapon);
         break;
-      case BENEFIT_KEY:
+      case kBenefitKey:
         Print<"\tif (Toucher.GiveCard(%s))\n">(file, KeyName(b.sub_type));
         break;
-      case BENEFIT_HEALTH:
+      case kBenefitHealth:
         Print<"\tif (Toucher.GiveBody(%d, %d))\n">(file, TruncateToInt(b.amount), TruncateToInt(b.limit));
         break;
-      case BENEFIT_ARMOUR:
+      case kBenefitArmour:
         Print<"\tif (Toucher.GiveArmor2(%d, %d, %d))\n">(file, b.sub_type + 1, TruncateToInt(b.amount),
                   TruncateToInt(b.limit));
         break;
-      case BENEFIT_POWERUP:
+      case kBenefitPowerup:
         if (b.sub_type == kPowerupAutomap)
           OutWrite(file, "\tif (Toucher.GiveItem(IT_ALL_MAP))\n");
         else
@@ -261,9 +261,9 @@ void WritePickupHandler(ScriptWriter& out, const BenefitList& benefits) {
   }
 }
 
-void WriteThingsFile(Kiln& run, const ThingClassNames& classes) {
-  std::string path = StringPrintf("%s/things.tgs", run.progs_dir.c_str());
-  OutputFile& file = OutputStart(run, path);
+void WriteThingsFile(TypesRun& run, OutputSet& set, const std::string& progs_dir, const ThingClassNames& classes) {
+  std::string path = StringPrintf("%s/things.tgs", progs_dir.c_str());
+  OutputFile& file = OutputStart(set, run, path);
   ScriptWriter out(run, classes, file);
 
   OutWrite(file, "// Forward declarations.\n");

@@ -4,6 +4,7 @@
 #include "output/weapon_files.h"
 
 #include "ddf/types/things.h"
+#include "ddf/types/types_run.h"
 #include "ddf/types/weapons.h"
 #include "output/attack_block.h"
 #include "output/emitters.h"
@@ -11,7 +12,6 @@
 #include "output/print.h"
 #include "output/property_rows.h"
 #include "output/writers.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ const SoundRow<WeaponBody> kSoundProperties[] = {
     {"Sound3", &WeaponBody::sound3},
 };
 
-void WriteWeaponInfo(Kiln& run) {
-  std::string path = StringPrintf("%s/wpninfo.tgs", run.progs_dir.c_str());
-  OutputFile& file = OutputStart(run, path);
+void WriteWeaponInfo(TypesRun& run, OutputSet& set, const std::string& progs_dir) {
+  std::string path = StringPrintf("%s/wpninfo.tgs", progs_dir.c_str());
+  OutputFile& file = OutputStart(set, run, path);
   const LiveView<WeaponDef> weapons = run.weapons->registry.Live();
   for (auto [w, i] : weapons) Print<"class Weapon%d;\n">(file, i);
   OutWrite(file, "\nclassid WeaponClasses[NUMWEAPONS] = {\n");
@@ -72,7 +72,7 @@ void WriteProperties(ScriptWriter& out, const WeaponDef& w) {
   WriteSoundRows(out, static_cast<const WeaponBody&>(w), kSoundProperties);
   if (w.no_thrust) OutWrite(file, "\tbNoThrust = true;\n");
   if (w.bind_key != -1) Print<"\tBindKey = %d;\n">(file, w.bind_key);
-  if (w.specials & WPSP_SILENT_TO_MONSTERS) OutWrite(file, "\tbSilentToMonsters = true;\n");
+  if (w.specials & kWeaponSilentToMonsters) OutWrite(file, "\tbSilentToMonsters = true;\n");
   if (w.zoom_fov != 0) Print<"\tZoomFov = %1.1f;\n">(file, AngleToDegrees(w.zoom_fov));
   if (w.refire_inaccurate) OutWrite(file, "\tbRefireInacc = true;\n");
   if (w.show_clip) OutWrite(file, "\tbShowClip = true;\n");
@@ -121,14 +121,14 @@ void WriteInitialBenefits(ScriptWriter& out, const std::string& thing, const Ben
   for (const Benefit& b : benefits) {
     switch (b.kind) {
       case 0: break;
-      case BENEFIT_AMMO:
+      case kBenefitAmmo:
         Print<"\tplayer->Ammo[%s] = %d;\n">(file, AmmoName(b.sub_type), TruncateToInt(b.amount));
         break;
-      case BENEFIT_AMMO_LIMIT:
+      case kBenefitAmmoLimit:
         Print<"\tplayer->MaxAmmo[%s] = %d;\n">(file, AmmoName(b.sub_type), TruncateToInt(b.amount));
         break;
-      case BENEFIT_WEAPON: Print<"\tplayer->WeaponOwned[%d] = true;\n">(file, b.sub_type); break;
-      case BENEFIT_KEY: Print<"\tplayer->Keys |= 1 << %s;\n">(file, KeyName(b.sub_type)); break;
+      case kBenefitWeapon: Print<"\tplayer->WeaponOwned[%d] = true;\n">(file, b.sub_type); break;
+      case kBenefitKey: Print<"\tplayer->Keys |= 1 << %s;\n">(file, KeyName(b.sub_type)); break;
       default: {
         LogErrorStream(out.run, "Unsupported initial benefit\n");
         // Counted as a warning; the diagnostic line says which one it is.
@@ -142,11 +142,11 @@ void WriteInitialBenefits(ScriptWriter& out, const std::string& thing, const Ben
   }
 }
 
-void WriteWeaponFiles(Kiln& run, const ThingClassNames& classes) {
-  WriteWeaponInfo(run);
+void WriteWeaponFiles(TypesRun& run, OutputSet& set, const std::string& progs_dir, const ThingClassNames& classes) {
+  WriteWeaponInfo(run, set, progs_dir);
 
-  std::string path = StringPrintf("%s/weapons.tgs", run.progs_dir.c_str());
-  ScriptWriter out(run, classes, OutputStart(run, path));
+  std::string path = StringPrintf("%s/weapons.tgs", progs_dir.c_str());
+  ScriptWriter out(run, classes, OutputStart(set, run, path));
   for (auto [w, i] : run.weapons->registry.Live()) WriteWeaponClass(out, w, i);
   WriteSetInitialWeapons(out);
 }

@@ -1,17 +1,19 @@
 #include "output/writers.h"
 
+#include "ddf/types/types_run.h"
 #include "output/names.h"
 #include "output/output_file.h"
-#include "support/kiln.h"
+#include "output/output_set.h"
+#include "support/console.h"
 
-OutputFile& OutputStart(Kiln& run, const std::string& path) {
-  if (!OutputIsCheckOnly(run)) LogPrintf(run, "Writing %s\n", path.c_str());
-  return OutputOpen(run, path);
+OutputFile& OutputStart(OutputSet& set, Console& console, const std::string& path) {
+  if (!OutputIsCheckOnly(set)) LogPrintf(console, "Writing %s\n", path.c_str());
+  return OutputOpen(set, console, path);
 }
 
-void WriteScriptFiles(Kiln& run) {
+void WriteScriptFiles(TypesRun& run, OutputSet& set, const std::string& progs_dir, const std::string& scripts_dir) {
   const ThingClassNames classes(run);
-  WriteThingsFile(run, classes);
-  WriteWeaponFiles(run, classes);
-  WriteSoundScript(run);
+  WriteThingsFile(run, set, progs_dir, classes);
+  WriteWeaponFiles(run, set, progs_dir, classes);
+  WriteSoundScript(run, set, scripts_dir);
 }

@@ -22,7 +22,7 @@ void StdioSink::WriteOut(const char* text, std::size_t length) {
 }
 
 void StdioSink::Write(Stream stream, const char* text, std::size_t length) {
-  if (stream == Stream::Err) {
+  if (stream == Stream::kErr) {
     // What was printed to standard output so far comes first when both
     // streams go to one place.
     Flush();
@@ -48,7 +48,7 @@ void StdioSink::Flush() {
 }
 
 void CaptureSink::Write(Stream stream, const char* text, std::size_t length) {
-  (stream == Stream::Out ? out : err).append(text, length);
+  (stream == Stream::kOut ? out : err).append(text, length);
 }
 
 void MessageText::Grow(std::size_t length) { text_.resize(std::max(2 * text_.size(), used_ + length)); }
@@ -145,7 +145,7 @@ std::string StringPrintf(const char* format, ...) {
   return text;
 }
 
-void LogMessage(Console& console) { console.sink->Write(Stream::Out, console.message.data(), console.message.size()); }
+void LogMessage(Console& console) { console.sink->Write(Stream::kOut, console.message.data(), console.message.size()); }
 
 void LogPrintf(Console& console, const char* format, ...) {
   console.message.Clear();
@@ -156,7 +156,9 @@ void LogPrintf(Console& console, const char* format, ...) {
   LogMessage(console);
 }
 
-void LogText(Console& console, const char* text) { console.sink->Write(Stream::Out, text, std::char_traits<char>::length(text)); }
+void LogText(Console& console, const char* text) {
+  console.sink->Write(Stream::kOut, text, std::char_traits<char>::length(text));
+}
 
 void LogFatalMessage(Console& console, const Diagnostic& diagnostic) {
   LogMessage(console);
@@ -199,7 +201,7 @@ void LogDiagnostic(Console& console, const Diagnostic& diagnostic) {
   for (char c : diagnostic.text) line += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
   while (line.size() > text_start && line.back() == ' ') line.pop_back();
   line += '\n';
-  console.sink->Write(Stream::Err, line.data(), line.size());
+  console.sink->Write(Stream::kErr, line.data(), line.size());
 }
 
 void LogNotice(Console& console, const char* format, ...) {
@@ -208,7 +210,7 @@ void LogNotice(Console& console, const char* format, ...) {
   va_start(args, format);
   std::string line = "kiln: warning: " + VStringPrintf(format, args) + "\n";
   va_end(args);
-  console.sink->Write(Stream::Err, line.data(), line.size());
+  console.sink->Write(Stream::kErr, line.data(), line.size());
 }
 
 std::string NounCount(int count, std::string_view singular) {
@@ -222,7 +224,7 @@ void LogDiagnosticSummary(Console& console) {
   if (!console.diagnostics.gcc_lines) return;
   const std::string line = "kiln: " + NounCount(console.diagnostics.warnings, "warning") + ", " +
                            NounCount(console.diagnostics.errors, "error") + "\n";
-  console.sink->Write(Stream::Err, line.data(), line.size());
+  console.sink->Write(Stream::kErr, line.data(), line.size());
 }
 
 void LogErrorStream(Console& console, const char* format, ...) {
@@ -231,5 +233,5 @@ void LogErrorStream(Console& console, const char* format, ...) {
   va_start(args, format);
   console.message.AppendVPrintf(format, args);
   va_end(args);
-  console.sink->Write(Stream::Err, console.message.data(), console.message.size());
+  console.sink->Write(Stream::kErr, console.message.data(), console.message.size());
 }

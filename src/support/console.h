@@ -11,7 +11,7 @@
 
 #include "support/platform.h"
 
-enum class Stream { Out, Err };
+enum class Stream { kOut, kErr };
 
 // Where everything a run prints goes. The program uses StdioSink; tests use
 // CaptureSink to look at what one conversion printed.

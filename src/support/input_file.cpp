@@ -6,17 +6,6 @@
 
 #include "support/ascii.h"
 
-namespace {
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperCase(a[i]) != UpperCase(b[i])) return false;
-  return true;
-}
-
-}  // namespace
-
 InputFile::~InputFile() { platform::CloseFile(file_); }
 
 InputStatus InputFile::Open(const std::string& path, platform::NameMatch match) {

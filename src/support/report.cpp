@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/ascii.h"
+
 
 namespace {
 
@@ -131,6 +133,6 @@ void DDF_KeepLineContext(Reporter& reporter) {
   const char* text = reporter.context.pending_line;
   if (!text) return;
   std::size_t length = 0;
-  while (length < kLineContextLimit && text[length] && text[length] != '\r' && text[length] != '\n') ++length;
+  while (length < kLineContextLimit && text[length] && !IsLineBreak(text[length])) ++length;
   DDF_SetLineContext(reporter, text, length);
 }

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "driver/arguments.h"
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
-#include "support/kiln.h"
 
 namespace kiln_test {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "driver/argument_list.h"
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
-#include "support/kiln.h"
 
 namespace {
 

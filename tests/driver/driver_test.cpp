@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
 #include "robustness/example_game.h"
-#include "support/kiln.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ class AttackBlockTest : public WriterTest {
 
 TEST_F(AttackBlockTest, ShotWithDamageOnly) {
   AttackDef* a = Attack("SHOT_ATK");
-  a->attack_type = ATK_SHOT;
+  a->attack_type = kAttackShot;
   a->damage.value = 5;
   a->attack_class = 2;
   EXPECT_EQ(Block(a, "Attack"),
@@ -34,7 +34,7 @@ TEST_F(AttackBlockTest, EveryPropertyInOrder) {
   ThingDef* imp = Thing("IMP", 3001);
   ThingDef* puff = Thing("PUFF");
   AttackDef* a = Attack("FULL_ATK");
-  a->attack_type = ATK_SPAWNER;
+  a->attack_type = kAttackSpawner;
   a->specials = 0x3FF;
   a->attempt_sound = Sound("PISTOL");
   a->engaged_sound = Sound("SHOTGN");
@@ -132,7 +132,7 @@ TEST_F(AttackBlockTest, DamageLinesDifferFromTheReference) {
 TEST_F(AttackBlockTest, SpawnStateTextAndNamesAreSafeInComments) {
   ThingDef* imp = Thing("IMP");
   AttackDef* a = Attack("TWO\nLINES");
-  a->attack_type = ATK_SPAWNER;
+  a->attack_type = kAttackSpawner;
   a->spawn_object_state = 3;
   a->spawn_object_state_text = "SPAWN:2\\";  // a trailing backslash would join the next line
   a->spawned_object = imp;

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
 #include "output/output_file.h"
 #include "output/output_set.h"
 #include "output/print.h"
 #include "robustness/example_game.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -63,9 +63,9 @@ void KilledCommit(const kiln_test::TempDir& dir, KillOps& ops) {
   if (child == 0) {
     CaptureSink sink;
     Kiln run(sink);
-    OutputUseFileOps(run, ops);
-    for (const auto& [path, text] : kNew) OutWrite(OutputOpen(run, dir.path() + "/" + path), text);
-    OutputCommitAll(run);
+    OutputUseFileOps(run.output, ops);
+    for (const auto& [path, text] : kNew) OutWrite(OutputOpen(run.output, run, dir.path() + "/" + path), text);
+    OutputCommitAll(run.output, run);
     _exit(0);
   }
   int status = 0;
@@ -88,7 +88,7 @@ CaptureSink Recover(const std::string& progs, const std::string& scripts) {
   Kiln run(sink);
   run.progs_dir = progs;
   run.scripts_dir = scripts;
-  OutputRecover(run);
+  OutputRecover(run.output, run, run.progs_dir, run.scripts_dir);
   return sink;
 }
 
@@ -122,8 +122,8 @@ TEST(InterruptedCommit, IsFinishedWhenDecidedAndUndoneOtherwise) {
       Kiln check(checked);
       check.progs_dir = dir.path() + "/progs";
       check.scripts_dir = dir.path() + "/scripts";
-      OutputCheckOnly(check);
-      OutputRecover(check);
+      OutputCheckOnly(check.output);
+      OutputRecover(check.output, check, check.progs_dir, check.scripts_dir);
       EXPECT_EQ(checked.out, "");
       EXPECT_EQ(checked.err, "kiln: warning: '" + check.progs_dir +
                                  "' holds the files of a run that was killed while it wrote them: the next run that "
@@ -164,9 +164,9 @@ TEST(InterruptedCommit, SpanningAnotherDirectoryIsLeftOrKeptAside) {
   CaptureSink sink;
   {
     Kiln run(sink);
-    OutWrite(OutputOpen(run, progs + "/things.tgs"), "third things\n");
-    OutWrite(OutputOpen(run, elsewhere + "/sndinfo.txt"), "third sounds\n");
-    OutputCommitAll(run);
+    OutWrite(OutputOpen(run.output, run, progs + "/things.tgs"), "third things\n");
+    OutWrite(OutputOpen(run.output, run, elsewhere + "/sndinfo.txt"), "third sounds\n");
+    OutputCommitAll(run.output, run);
   }
   EXPECT_EQ(sink.out, "");
   EXPECT_EQ(dir.Read("progs/things.tgs"), "third things\n");

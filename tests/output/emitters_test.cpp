@@ -28,24 +28,6 @@ class EmitterTest : public WriterTest {
   std::string StateLine(int32_t number) {
     return Capture([&](ScriptWriter& out) { WriteStateLine(out, number); });
   }
-  static ActionParam Int(int32_t v) {
-    ActionParam p;
-    p.kind = ActionParam::Kind::Int;
-    p.ints[0] = v;
-    return p;
-  }
-  static ActionParam Float(float v) {
-    ActionParam p;
-    p.kind = ActionParam::Kind::Float;
-    p.value = v;
-    return p;
-  }
-  static ActionParam Ref(ActionParam::Kind kind, const void* ref) {
-    ActionParam p;
-    p.kind = kind;
-    p.ref = ref;
-    return p;
-  }
   std::string Head() { return StringPrintf("\tS_%zu('ABCD', 1, 10.0 / 35.0, S_8)", run().states->frames.size() - 1); }
 };
 
@@ -59,26 +41,26 @@ TEST_F(EmitterTest, EachFormWithAndWithoutItsArgument) {
     const char* action;  // the text between the state head and "}\n"
   };
   const Case cases[] = {
-      {"plain", EmitForm::Plain, "A_Look", {}, 0, " { A_Look(); "},
-      {"plain with an argument", EmitForm::Plain, "P_ActDLightSet", Int(200), 0, " { P_ActDLightSet(); /* PAR */ "},
-      {"plain with an argument of 0", EmitForm::Plain, "A_WeaponTransSet", Float(0.0f), 0,
+      {"plain", EmitForm::kPlain, "A_Look", {}, 0, " { A_Look(); "},
+      {"plain with an argument", EmitForm::kPlain, "P_ActDLightSet", ActionParam::Int(200), 0, " { P_ActDLightSet(); /* PAR */ "},
+      {"plain with an argument of 0", EmitForm::kPlain, "A_WeaponTransSet", ActionParam::Float(0.0f), 0,
        " { A_WeaponTransSet(); /* PAR */ "},
-      {"no call", EmitForm::None, nullptr, {}, 0, " { "},
-      {"jump", EmitForm::Jump, "P_ActJump", Float(0.3f), 41, " { P_ActJump(0.30, 'S_41'); "},
-      {"jump to the null state", EmitForm::Jump, "A_WeaponJump", Float(1.0f), 0, " { A_WeaponJump(1.00, 'S_NULL'); "},
-      {"jump without argument", EmitForm::Jump, "P_ActJump", {}, -1, " { P_ActJump(); "},
-      {"sound", EmitForm::Sound, "P_ActPlaySound", Ref(ActionParam::Kind::Sound, Sound("PISTOL")), 0,
+      {"no call", EmitForm::kNone, nullptr, {}, 0, " { "},
+      {"jump", EmitForm::kJump, "P_ActJump", ActionParam::Float(0.3f), 41, " { P_ActJump(0.30, 'S_41'); "},
+      {"jump to the null state", EmitForm::kJump, "A_WeaponJump", ActionParam::Float(1.0f), 0, " { A_WeaponJump(1.00, 'S_NULL'); "},
+      {"jump without argument", EmitForm::kJump, "P_ActJump", {}, -1, " { P_ActJump(); "},
+      {"sound", EmitForm::kSound, "P_ActPlaySound", ActionParam::Sound(Sound("PISTOL")), 0,
        " { P_ActPlaySound('PISTOL'); "},
-      {"sound of several", EmitForm::Sound, "A_WeaponPlaySound", Ref(ActionParam::Kind::Sound, Sound("PAIN?")), 0,
+      {"sound of several", EmitForm::kSound, "A_WeaponPlaySound", ActionParam::Sound(Sound("PAIN?")), 0,
        " { A_WeaponPlaySound('PAIN2'); "},
-      {"sound without argument", EmitForm::Sound, "P_ActPlaySound", {}, 0, " { P_ActPlaySound(); "},
-      {"translucency 30%", EmitForm::Translucency, "P_ActTransSet", Float(0.3f), 0, " { P_ActTransSet(69); "},
-      {"translucency 10%", EmitForm::Translucency, "P_ActTransSet", Float(0.1f), 0, " { P_ActTransSet(89); "},
-      {"translucency 25%", EmitForm::Translucency, "P_ActTransSet", Float(0.25f), 0, " { P_ActTransSet(75); "},
-      {"translucency 150%", EmitForm::Translucency, "P_ActTransSet", Float(1.5f), 0, " { P_ActTransSet(0); "},
-      {"translucency below 0", EmitForm::Translucency, "P_ActTransSet", Float(-0.5f), 0, " { P_ActTransSet(100); "},
-      {"translucency without argument", EmitForm::Translucency, "P_ActTransSet", {}, 0, " { P_ActTransSet(0); "},
-      {"attack holder without attack", EmitForm::AttackHolder, "P_ActRangeAttack", {}, 0,
+      {"sound without argument", EmitForm::kSound, "P_ActPlaySound", {}, 0, " { P_ActPlaySound(); "},
+      {"translucency 30%", EmitForm::kTranslucency, "P_ActTransSet", ActionParam::Float(0.3f), 0, " { P_ActTransSet(69); "},
+      {"translucency 10%", EmitForm::kTranslucency, "P_ActTransSet", ActionParam::Float(0.1f), 0, " { P_ActTransSet(89); "},
+      {"translucency 25%", EmitForm::kTranslucency, "P_ActTransSet", ActionParam::Float(0.25f), 0, " { P_ActTransSet(75); "},
+      {"translucency 150%", EmitForm::kTranslucency, "P_ActTransSet", ActionParam::Float(1.5f), 0, " { P_ActTransSet(0); "},
+      {"translucency below 0", EmitForm::kTranslucency, "P_ActTransSet", ActionParam::Float(-0.5f), 0, " { P_ActTransSet(100); "},
+      {"translucency without argument", EmitForm::kTranslucency, "P_ActTransSet", {}, 0, " { P_ActTransSet(0); "},
+      {"attack holder without attack", EmitForm::kAttackHolder, "P_ActRangeAttack", {}, 0,
        " { P_ActRangeAttack(NULL); "},
   };
   for (const Case& c : cases) {
@@ -89,10 +71,10 @@ TEST_F(EmitterTest, EachFormWithAndWithoutItsArgument) {
 
 TEST_F(EmitterTest, AttackHolderWritesTheAttackInsideTheStateLine) {
   AttackDef* shot = Attack("SHOT_ATK");
-  shot->attack_type = ATK_SHOT;
+  shot->attack_type = kAttackShot;
   shot->damage.value = 5;
   shot->attack_class = 2;
-  std::string line = Line(EmitForm::AttackHolder, "A_WeaponShoot", Ref(ActionParam::Kind::Attack, shot));
+  std::string line = Line(EmitForm::kAttackHolder, "A_WeaponShoot", ActionParam::Attack(shot));
   EXPECT_EQ(line, Head() +
                       "\n"
                       "\t{\n"

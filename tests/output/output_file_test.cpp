@@ -20,10 +20,10 @@
 #include <csignal>
 #include <map>
 
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
 #include "output/print.h"
 #include "robustness/example_game.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -46,11 +46,11 @@ bool Commit(kiln_test::TestRun& t, const std::vector<std::pair<std::string, std:
   if (opened) *opened = 0;
   try {
     for (const auto& [path, text] : set) {
-      OutputFile& file = OutputOpen(t.run, t.dir.path() + "/" + path);
+      OutputFile& file = OutputOpen(t.run.output, t.run, t.dir.path() + "/" + path);
       if (opened) ++*opened;
       Print<"%s">(file, text.c_str());
     }
-    OutputCommitAll(t.run);
+    OutputCommitAll(t.run.output, t.run);
   } catch (const FatalError&) {
     return false;
   }
@@ -62,11 +62,11 @@ TEST(OutputFiles, AllFilesAreWrittenWhole) {
   t.dir.Write("progs/old.tgs", "");
   t.dir.Write("scripts/sndinfo.txt", "earlier run\n");
   const std::string long_text(5000, 'x');
-  OutputFile& things = OutputOpen(t.run, t.dir.path() + "/progs/things.tgs");
+  OutputFile& things = OutputOpen(t.run.output, t.run, t.dir.path() + "/progs/things.tgs");
   Print<"%s\n">(things, long_text.c_str());
   Print<"class %s %d\n">(things, "Imp", 3);
-  OutWrite(OutputOpen(t.run, t.dir.path() + "/scripts/sndinfo.txt"), "\"PISTOL\" DSPISTOL\n");
-  OutputCommitAll(t.run);
+  OutWrite(OutputOpen(t.run.output, t.run, t.dir.path() + "/scripts/sndinfo.txt"), "\"PISTOL\" DSPISTOL\n");
+  OutputCommitAll(t.run.output, t.run);
   EXPECT_EQ(t.dir.Read("progs/things.tgs"), long_text + "\nclass Imp 3\n");
   EXPECT_EQ(t.dir.Read("scripts/sndinfo.txt"), "\"PISTOL\" DSPISTOL\n");
   EXPECT_EQ(FilesIn(t.dir.path() + "/progs"), (std::vector<std::string>{"old.tgs", "things.tgs"}));
@@ -79,7 +79,7 @@ TEST(OutputFiles, AllFilesAreWrittenWhole) {
 // the file whole and in order.
 TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
   kiln_test::TestRun t;
-  OutputFile& file = OutputOpen(t.run, t.dir.path() + "/things.tgs");
+  OutputFile& file = OutputOpen(t.run.output, t.run, t.dir.path() + "/things.tgs");
   std::string expected;
   unsigned seed = 7;
   std::string piece;
@@ -98,8 +98,8 @@ TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
   EXPECT_EQ(OutputText(file), expected);
   Print<"%d end\n">(file, 42);
   expected += "42 end\n";
-  OutWrite(OutputOpen(t.run, t.dir.path() + "/second.tgs"), "second\n");
-  OutputCommitAll(t.run);
+  OutWrite(OutputOpen(t.run.output, t.run, t.dir.path() + "/second.tgs"), "second\n");
+  OutputCommitAll(t.run.output, t.run);
   EXPECT_EQ(t.dir.Read("things.tgs"), expected);
   EXPECT_EQ(t.dir.Read("second.tgs"), "second\n");
 }
@@ -108,7 +108,7 @@ TEST(OutputFiles, TextBeyondTheBufferIsWrittenWhole) {
 // distinct bytes, arrive in order and whole.
 TEST(OutputFiles, ShortPiecesOfEveryLengthArriveWhole) {
   kiln_test::TestRun t;
-  OutputFile& file = OutputOpen(t.run, t.dir.path() + "/things.tgs");
+  OutputFile& file = OutputOpen(t.run.output, t.run, t.dir.path() + "/things.tgs");
   std::string source;
   for (int i = 0; i < 80; ++i) source.push_back(static_cast<char>(33 + i));
   std::string expected;
@@ -140,8 +140,8 @@ TEST(OutputFiles, AUmaskWithoutOwnerPermissionsStillCommits) {
     CaptureSink sink;
     try {
       Kiln run(sink);
-      OutWrite(OutputOpen(run, progs + "/things.tgs"), "new\n");
-      OutputCommitAll(run);
+      OutWrite(OutputOpen(run.output, run, progs + "/things.tgs"), "new\n");
+      OutputCommitAll(run.output, run);
     } catch (const FatalError&) {
       _exit(1);
     }
@@ -165,7 +165,7 @@ TEST(OutputFiles, ARunWithoutCommitLeavesNoFile) {
   dir.Write("progs/things.tgs", "earlier things\n");
   {
     kiln_test::TestRun t;
-    OutputFile& file = OutputOpen(t.run, dir.path() + "/progs/things.tgs");
+    OutputFile& file = OutputOpen(t.run.output, t.run, dir.path() + "/progs/things.tgs");
     Print<"class %s %d\n">(file, "Imp", 3);
     EXPECT_EQ(OutputText(file), "class Imp 3\n");
     EXPECT_EQ(FilesIn(dir.path() + "/progs").size(), 2u) << "the temporary beside the target";
@@ -369,7 +369,7 @@ TEST(OutputCommit, APartlyDoneCommitRollsBackWhole) {
     ops.exchange = c.exchange;
     ops.fail_rename = c.fail_rename;
     ops.fail_write = c.fail_write;
-    OutputUseFileOps(t.run, ops);
+    OutputUseFileOps(t.run.output, ops);
     EXPECT_FALSE(Commit(t, kNewSet));
     EXPECT_EQ(t.sink.out, "ERROR: Unable to write output file '" + t.dir.path() + "/" + c.failing + "'\n");
     EXPECT_EQ(kiln_test::Differences(before, kiln_test::FilesBelow(t.dir.path())), std::vector<std::string>{});
@@ -402,7 +402,7 @@ TEST(OutputCommit, AnEarlierFileThatCannotBePutBackIsKept) {
     ops.exchange = c.exchange;
     ops.fail_rename = "sndinfo.txt";
     ops.fail_again = "things.tgs";
-    OutputUseFileOps(t.run, ops);
+    OutputUseFileOps(t.run.output, ops);
     EXPECT_FALSE(Commit(t, kNewSet));
     EXPECT_EQ(t.dir.Read("progs/wpninfo.tgs"), "earlier wpninfo\n");
     EXPECT_EQ(t.dir.Read("scripts/sndinfo.txt"), "earlier sounds\n");
@@ -431,7 +431,7 @@ TEST(OutputCommit, BothWaysReplaceEveryFile) {
     WriteEarlierSet(t.dir);
     FaultyOps ops;
     ops.exchange = exchange;
-    OutputUseFileOps(t.run, ops);
+    OutputUseFileOps(t.run.output, ops);
     const mode_t mask = umask(022);
     const bool done = Commit(t, kNewSet);
     umask(mask);
@@ -460,7 +460,7 @@ TEST(OutputCommit, ASwappedTemporaryIsNeverInstalled) {
   const std::string victim = t.dir.path() + "/victim";
   ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
   const auto before = kiln_test::FilesBelow(t.dir.path());
-  Print<"new things\n">(OutputOpen(t.run, t.dir.path() + "/progs/things.tgs"));
+  Print<"new things\n">(OutputOpen(t.run.output, t.run, t.dir.path() + "/progs/things.tgs"));
   std::string temporary;
   for (const auto& item : fs::recursive_directory_iterator(t.dir.path() + "/progs"))
     if (item.path().filename() == "new-things.tgs") temporary = item.path().string();
@@ -468,7 +468,7 @@ TEST(OutputCommit, ASwappedTemporaryIsNeverInstalled) {
   ASSERT_EQ(unlink(temporary.c_str()), 0);
   ASSERT_EQ(symlink(victim.c_str(), temporary.c_str()), 0);
   try {
-    OutputCommitAll(t.run);
+    OutputCommitAll(t.run.output, t.run);
     ADD_FAILURE() << "the commit succeeded";
   } catch (const FatalError&) {
   }
@@ -500,7 +500,7 @@ TEST(OutputCommit, AnImpostorOfAnEarlierFileIsNotPutBack) {
     ops.impostor_at = c.impostor_at;
     ops.impostor = t.dir.path() + "/victim";
     ops.fail_rename = "sndinfo.txt";
-    OutputUseFileOps(t.run, ops);
+    OutputUseFileOps(t.run.output, ops);
     EXPECT_FALSE(Commit(t, kNewSet));
     struct stat st;
     if (lstat((t.dir.path() + "/progs/things.tgs").c_str(), &st) == 0) {
@@ -522,7 +522,7 @@ TEST(OutputCommit, ADirectorySwappedForThePrivateOneIsLeftAlone) {
   t.dir.Write("progs/theirs/old-things.tgs", "theirs\n");
   FaultyOps ops;
   ops.swap_in = t.dir.path() + "/progs/theirs";
-  OutputUseFileOps(t.run, ops);
+  OutputUseFileOps(t.run.output, ops);
   ASSERT_TRUE(Commit(t, kNewSet)) << t.sink.out;
   for (const auto& [path, text] : kNewSet) EXPECT_EQ(t.dir.Read(path), text) << path;
   std::map<std::string, std::string> theirs;

@@ -23,7 +23,7 @@ class PrintTest : public ::testing::Test {
   std::string Written() { return OutputText(file); }
 
   kiln_test::TestRun t;
-  OutputFile& file = OutputOpen(t.run, t.dir.path() + "/out.tgs");
+  OutputFile& file = OutputOpen(t.run.output, t.run, t.dir.path() + "/out.tgs");
 };
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -5,9 +5,9 @@
 
 #include "kiln_test_util.h"
 #include "ddf/types/sounds.h"
+#include "driver/kiln.h"
 #include "output/output_file.h"
 #include "output/writers.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ class SoundScriptTest : public ::testing::Test {
     t.dir.Write("scripts/.keep", "");
     t.run.scripts_dir = t.dir.path() + "/scripts";
     t.sink.out.clear();
-    WriteSoundScript(t.run);
-    OutputCommitAll(t.run);
+    WriteSoundScript(t.run, t.run.output, t.run.scripts_dir);
+    OutputCommitAll(t.run.output, t.run);
     EXPECT_EQ(t.sink.out, "Writing " + t.run.scripts_dir + "/sndinfo.txt\n");
     return t.dir.Read("scripts/sndinfo.txt");
   }

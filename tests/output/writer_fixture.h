@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "../kiln_test_util.h"
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
 #include "ddf/types/weapons.h"
-#include "../kiln_test_util.h"
 #include "output/names.h"
 #include "output/output_set.h"
 
@@ -40,7 +40,7 @@ class WriterTest : public ::testing::Test {
   // Opens a scratch output file, runs `write` with a writer and returns the text.
   template <class F>
   std::string Capture(F&& write) {
-    OutputFile& file = OutputOpen(t.run, t.dir.path() + "/scratch.tgs");
+    OutputFile& file = OutputOpen(t.run.output, t.run, t.dir.path() + "/scratch.tgs");
     const ThingClassNames classes(t.run);
     ScriptWriter out(t.run, classes, file);
     write(out);
@@ -49,7 +49,7 @@ class WriterTest : public ::testing::Test {
 
   // The text of the output file that ends with `name`.
   std::string File(const std::string& name) {
-    for (OutputFile& f : t.run.output->files)
+    for (OutputFile& f : t.run.output.files)
       if (f.path.size() >= name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0)
         return OutputText(f);
     ADD_FAILURE() << "no output file " << name;

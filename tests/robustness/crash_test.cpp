@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
 #include "output/output_file.h"
 #include "robustness/example_game.h"
 #include "robustness/killing_ops.h"
-#include "support/kiln.h"
 
 namespace {
 

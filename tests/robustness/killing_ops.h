@@ -11,7 +11,7 @@
 #include "output/file_ops.h"
 #include "output/output_file.h"
 #include "support/console.h"
-#include "support/kiln.h"
+#include "driver/kiln.h"
 
 class KillingOps : public FileOps {
  public:
@@ -61,7 +61,7 @@ inline int ConvertWith(const std::string& game, FileOps& ops) {
   const char* argv[] = {"kiln", "-game", game.c_str()};
   try {
     Kiln run(sink);
-    OutputUseFileOps(run, ops);
+    OutputUseFileOps(run.output, ops);
     RunConversion(run, 3, argv);
   } catch (const FatalError&) {
     return 1;

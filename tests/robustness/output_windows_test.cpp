@@ -176,7 +176,7 @@ TEST(WindowsOutput, ASwappedTemporaryIsNeverInstalled) {
   kiln_test::TestRun t;
   t.dir.Write("progs/things.tgs", "earlier things\n");
   t.dir.Write("victim", "secret\n");
-  Print<"new things\n">(OutputOpen(t.run, t.dir.path() + "/progs/things.tgs"));
+  Print<"new things\n">(OutputOpen(t.run.output, t.run, t.dir.path() + "/progs/things.tgs"));
   std::string temporary;
   for (const auto& item : fs::recursive_directory_iterator(kiln_test::Utf8Path(t.dir.path() + "/progs")))
     if (item.path().filename() == "new-things.tgs") temporary = kiln_test::Utf8String(item.path());
@@ -186,7 +186,7 @@ TEST(WindowsOutput, ASwappedTemporaryIsNeverInstalled) {
                            kiln_test::ShellQuoted(kiln_test::HostPath(temporary));
   if (kiln_test::RunHostShell(link) != 0) GTEST_SKIP() << "no symbolic link can be made here (only under wine)";
   try {
-    OutputCommitAll(t.run);
+    OutputCommitAll(t.run.output, t.run);
     ADD_FAILURE() << "the commit succeeded";
   } catch (const FatalError&) {
   }

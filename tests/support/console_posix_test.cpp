@@ -24,11 +24,11 @@ TEST(StdioSink, RemembersAFailedStandardOutput) {
   int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   if (full < 0) GTEST_SKIP() << "no /dev/full";
   StdioSink sink(full, log.fd);
-  sink.Write(Stream::Out, "lost", 4);
+  sink.Write(Stream::kOut, "lost", 4);
   EXPECT_FALSE(sink.Failed());  // still in the buffer
-  sink.Write(Stream::Err, "note\n", 5);
+  sink.Write(Stream::kErr, "note\n", 5);
   EXPECT_TRUE(sink.Failed());
-  sink.Write(Stream::Out, "more", 4);
+  sink.Write(Stream::kOut, "more", 4);
   sink.Flush();
   EXPECT_TRUE(sink.Failed());
   EXPECT_EQ(log.Text(), "note\n");
@@ -49,9 +49,9 @@ TEST(StdioSink, WritesLinesAtOnceToATerminal) {
   };
   {
     StdioSink sink(terminal, terminal);
-    sink.Write(Stream::Out, "  DDF_InitSounds..", 18);
+    sink.Write(Stream::kOut, "  DDF_InitSounds..", 18);
     EXPECT_FALSE(arrives_within(50));
-    sink.Write(Stream::Out, ".\n", 2);
+    sink.Write(Stream::kOut, ".\n", 2);
     EXPECT_TRUE(arrives_within(10000));
   }
   close(terminal);
@@ -77,9 +77,9 @@ TEST(StdioSink, WaitsForASlowNonBlockingStandardOutput) {
   const std::string text(std::size_t{1} << 20, 'x');
   {
     StdioSink sink(pipe_ends[1], pipe_ends[1]);
-    sink.Write(Stream::Out, text.data(), text.size());
-    sink.Write(Stream::Out, "end", 3);
-    sink.Write(Stream::Err, "note\n", 5);
+    sink.Write(Stream::kOut, text.data(), text.size());
+    sink.Write(Stream::kOut, "end", 3);
+    sink.Write(Stream::kErr, "note\n", 5);
     EXPECT_FALSE(sink.Failed());
   }
   close(pipe_ends[1]);

@@ -22,16 +22,16 @@ TEST(StdioSink, KeepsTheOrderOfBothStreams) {
   const std::string fill(StdioSink::kBufferSize - 3, 'f');
   {
     StdioSink sink(log.fd, log.fd);
-    sink.Write(Stream::Out, "one ", 4);
-    sink.Write(Stream::Err, "two ", 4);
-    sink.Write(Stream::Out, "three ", 6);
+    sink.Write(Stream::kOut, "one ", 4);
+    sink.Write(Stream::kErr, "two ", 4);
+    sink.Write(Stream::kOut, "three ", 6);
     EXPECT_EQ(log.Text(), "one two ");  // "three " waits in the buffer
-    sink.Write(Stream::Out, big.data(), big.size());
-    sink.Write(Stream::Out, fill.data(), fill.size());
-    sink.Write(Stream::Out, "four", 4);  // does not fit behind `fill`
+    sink.Write(Stream::kOut, big.data(), big.size());
+    sink.Write(Stream::kOut, fill.data(), fill.size());
+    sink.Write(Stream::kOut, "four", 4);  // does not fit behind `fill`
     sink.Flush();
     EXPECT_FALSE(sink.Failed());
-    sink.Write(Stream::Out, " five", 5);
+    sink.Write(Stream::kOut, " five", 5);
   }  // the sink's end writes what is left
   EXPECT_EQ(log.Text(), "one two three " + big + fill + "four five");
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "support/kiln.h"
+#include "driver/kiln.h"
 
 namespace kiln_test {
 

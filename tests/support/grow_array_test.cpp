@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "fake_allocator.h"
+#include "driver/kiln.h"
 #include "support/grow_array.h"
-#include "support/kiln.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "fake_allocator.h"
-#include "support/kiln.h"
+#include "driver/kiln.h"
 #include "support/memory.h"
 
 namespace {

@@ -92,8 +92,8 @@ TEST(PlatformWindows, ConsoleWritesNoCarriageReturn) {
   ASSERT_GE(fd, 0);
   {
     StdioSink sink(fd, fd);
-    sink.Write(Stream::Out, "one\ntwo\n", 8);
-    sink.Write(Stream::Err, "three\n", 6);
+    sink.Write(Stream::kOut, "one\ntwo\n", 8);
+    sink.Write(Stream::kErr, "three\n", 6);
   }
   _close(fd);
   EXPECT_EQ(dir.Read("log"), "one\ntwo\nthree\n");
@@ -107,7 +107,7 @@ TEST(PlatformWindows, PipeWithoutReaderFails) {
   _close(ends[0]);
   {
     StdioSink sink(ends[1], ends[1]);
-    sink.Write(Stream::Out, "lost\n", 5);
+    sink.Write(Stream::kOut, "lost\n", 5);
     sink.Flush();
     EXPECT_TRUE(sink.Failed());
   }

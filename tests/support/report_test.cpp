@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kiln_test_util.h"
-#include "support/kiln.h"
+#include "driver/kiln.h"
 #include "support/report.h"
 
 namespace {

@@ -7,20 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
-#include <strings.h>
 
-
+#include "ddf/reader/reader_run.h"
+#include "support/ascii.h"
 #include "support/console.h"
-#include "support/kiln.h"
 #include "support/report.h"
-
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsBlank(char c) { return c == ' ' || c == '_'; }
-
-
-}  // namespace
 
 int DDF_NameCompare(const char* a, const char* b) {
   for (;;) {
@@ -125,9 +116,9 @@ bool CommandLabel(const char* command, std::string_view keyword, std::string_vie
 
 void CommandLookup::Add(int row, const char* keyword, CommandKind kind) {
   keyword = WithoutObsoleteMark(keyword);
-  if (kind != CommandKind::Field) {
+  if (kind != CommandKind::kField) {
     const Special special{row, kind, keyword};
-    if (kind == CommandKind::States && first_states_ < 0) {
+    if (kind == CommandKind::kStates && first_states_ < 0) {
       first_states_ = static_cast<int>(specials_.size());
       // A SubTable keyword takes a command of the form KEYWORD(label) only
       // when it holds the '(' or the States keyword holds the '.' it ends in.
@@ -152,7 +143,7 @@ bool CommandPrefix(const char* command, std::string_view prefix) {
 namespace {
 
 bool Takes(CommandKind kind, std::string_view keyword, const char* command, std::string_view* label) {
-  return kind == CommandKind::SubTable ? CommandPrefix(command, keyword) : CommandLabel(command, keyword, label);
+  return kind == CommandKind::kSubTable ? CommandPrefix(command, keyword) : CommandLabel(command, keyword, label);
 }
 
 }  // namespace
@@ -229,7 +220,7 @@ bool ScanFloat(const char* text, float* out) {
   return std::sscanf(text, "%f", out) == 1;
 }
 
-float ReadFloat(Kiln& run, const char* value) {
+float ReadFloat(ReaderRun& run, const char* value) {
   float f;
   if (!ScanFloat(value, &f)) DDF_ReportError(run, "Bad floating point value: %s\n", value);
   return f;
@@ -254,7 +245,7 @@ float SlopeFromDegrees(float degrees) {
 
 const char* ReadInteger(const char* text, int base, int32_t* out) {
   const char* p = text;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  while (IsSpace(*p)) ++p;
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
   const auto digit = [](char c) -> int {
@@ -292,52 +283,52 @@ int32_t LeadingDecimal(const char* text) {
   return value;
 }
 
-void DDF_ParseInteger(Kiln&, const char* value, int32_t& destination) { ReadInteger(value, 0, &destination); }
+void DDF_ParseInteger(ReaderRun&, const char* value, int32_t& destination) { ReadInteger(value, 0, &destination); }
 
-void DDF_ParseBoolean(Kiln& run, const char* value, int32_t& destination) {
-  if (strcasecmp(value, "TRUE") == 0 || std::strcmp(value, "1") == 0)
+void DDF_ParseBoolean(ReaderRun& run, const char* value, int32_t& destination) {
+  if (EqualIgnoringCase(value, "TRUE") || std::strcmp(value, "1") == 0)
     destination = 1;
-  else if (strcasecmp(value, "FALSE") == 0 || std::strcmp(value, "0") == 0)
+  else if (EqualIgnoringCase(value, "FALSE") || std::strcmp(value, "0") == 0)
     destination = 0;
   else
     DDF_ReportError(run, "Bad boolean value: %s\n", value);
 }
 
-void DDF_ParseString(Kiln&, const char* value, std::string& destination) { destination = value; }
+void DDF_ParseString(ReaderRun&, const char* value, std::string& destination) { destination = value; }
 
-void DDF_ParseLumpName(Kiln& run, const char* value, char (&destination)[10]) {
+void DDF_ParseLumpName(ReaderRun& run, const char* value, char (&destination)[10]) {
   std::size_t n = std::strlen(value);
   if (n > 9) DDF_ReportError(run, "Name %s too long (must be 9 characters or less)\n", value);
   std::memcpy(destination, value, n + 1);
 }
 
-void DDF_ParseLongName(Kiln& run, const char* value, char (&destination)[32]) {
+void DDF_ParseLongName(ReaderRun& run, const char* value, char (&destination)[32]) {
   std::size_t n = std::strlen(value);
   if (n > 31) DDF_ReportError(run, "Name %s too long (must be 31 characters or less)\n", value);
   std::memcpy(destination, value, n + 1);
 }
 
-void DDF_ParseFloat(Kiln& run, const char* value, float& destination) {
+void DDF_ParseFloat(ReaderRun& run, const char* value, float& destination) {
   destination = ReadFloat(run, value);
 }
 
-void DDF_ParseAngle(Kiln& run, const char* value, uint32_t& destination) {
+void DDF_ParseAngle(ReaderRun& run, const char* value, uint32_t& destination) {
   float degrees;
   if (!ScanFloat(value, &degrees)) DDF_ReportError(run, "Bad angle value: %s\n", value);
   destination = DegreesToAngle(degrees);
 }
 
-void DDF_ParseSlope(Kiln& run, const char* value, float& destination) {
+void DDF_ParseSlope(ReaderRun& run, const char* value, float& destination) {
   float degrees;
   if (!ScanFloat(value, &degrees)) DDF_ReportError(run, "Bad slope value: %s\n", value);
   destination = SlopeFromDegrees(degrees);
 }
 
-void DDF_ParsePercent(Kiln& run, const char* value, float& destination) {
+void DDF_ParsePercent(ReaderRun& run, const char* value, float& destination) {
   // Before a '%' the number is the digits and points, read in place (the '%'
   // ends it); only a bad number's message shows the number alone.
   const char* end = value;
-  while ((*end >= '0' && *end <= '9') || *end == '.') ++end;
+  while (IsDigit(*end) || *end == '.') ++end;
   if (*end == '%') {
     float f;
     if (!ScanFloat(value, &f)) {
@@ -357,8 +348,8 @@ void DDF_ParsePercent(Kiln& run, const char* value, float& destination) {
   destination = f;
 }
 
-void DDF_ParseTime(Kiln& run, const char* value, int32_t& destination) {
-  if (strcasecmp(value, "MAXT") == 0) {
+void DDF_ParseTime(ReaderRun& run, const char* value, int32_t& destination) {
+  if (EqualIgnoringCase(value, "MAXT")) {
     destination = INT32_MAX;
     return;
   }
@@ -372,13 +363,13 @@ void DDF_ParseTime(Kiln& run, const char* value, int32_t& destination) {
   destination = DDF_SaturateToInt(static_cast<double>(tics));
 }
 
-void DDF_ParseRGB(Kiln& run, const char* value, int32_t& destination) {
+void DDF_ParseRGB(ReaderRun& run, const char* value, int32_t& destination) {
   unsigned r, g, b;
   if (std::sscanf(value, " #%2x%2x%2x ", &r, &g, &b) != 3) DDF_ReportError(run, "Bad RGB colour value: %s\n", value);
   destination = static_cast<int32_t>(r * 65536 + g * 256 + b);
 }
 
-void DDF_ParseWhenAppear(Kiln&, const char* value, uint32_t& destination) {
+void DDF_ParseWhenAppear(ReaderRun&, const char* value, uint32_t& destination) {
   uint32_t set = 0;
   if (std::strstr(value, "1")) set |= 0x1;
   if (std::strstr(value, "2")) set |= 0x2;
@@ -391,7 +382,7 @@ void DDF_ParseWhenAppear(Kiln&, const char* value, uint32_t& destination) {
   destination = set;
 }
 
-void DDF_ParseBitSet(Kiln&, const char* value, uint32_t& destination) {
+void DDF_ParseBitSet(ReaderRun&, const char* value, uint32_t& destination) {
   // A number keeps its low 32 bits, as scanning it into an int does, so
   // 0xFFFFFFFF sets every bit. Whether there is one is told by ReadInteger,
   // which reads as the C standard says strtoll does ("0x" is a 0), where
@@ -429,7 +420,7 @@ struct FlagKeyword {
 
 // The row that prefix + name names, for a keyword whose key is made; -1 when
 // there is none.
-int MatchFlagKey(Kiln& run, const char* prefix, const FlagKeyword& keyword, const FlagTable& table) {
+int MatchFlagKey(ReaderRun& run, const char* prefix, const FlagKeyword& keyword, const FlagTable& table) {
   if (!keyword.matchable) return -1;
   // prefix + name equals the keyword when the keyword's key is the prefix's
   // key followed by the name's; with an empty name, prefix + name ends as
@@ -451,7 +442,7 @@ int MatchFlagKey(Kiln& run, const char* prefix, const FlagKeyword& keyword, cons
 
 }  // namespace
 
-FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword_text, const FlagTable& table, uint32_t* bits,
+FlagResult DDF_ParseFlagKeyword(ReaderRun& run, const char* keyword_text, const FlagTable& table, uint32_t* bits,
                                 bool allow_prefixes, bool allow_user) {
   const FlagKeyword keyword(keyword_text);
   bool negate = false;
@@ -472,21 +463,21 @@ FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword_text, const FlagT
       index = MatchFlagKey(run, "USER_", keyword, table);
     }
   }
-  if (index < 0) return FLAG_UNKNOWN;
+  if (index < 0) return kFlagUnknown;
   const FlagEntry& row = table[static_cast<std::size_t>(index)];
   *bits = row.bits;
   if (row.inverted) negate = !negate;
-  if (user) return FLAG_USER;
-  return negate ? FLAG_CLEAR : FLAG_SET;
+  if (user) return kFlagUser;
+  return negate ? kFlagClear : kFlagSet;
 }
 
-bool ApplyFlagKeyword(Kiln& run, const char* keyword, const FlagTable& table, uint32_t* set) {
+bool ApplyFlagKeyword(ReaderRun& run, const char* keyword, const FlagTable& table, uint32_t* set) {
   uint32_t bits = 0;
   switch (DDF_ParseFlagKeyword(run, keyword, table, &bits, true, false)) {
-    case FLAG_SET:
+    case kFlagSet:
       *set |= bits;
       return true;
-    case FLAG_CLEAR:
+    case kFlagClear:
       *set &= ~bits;
       return true;
     default:

@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "ddf/reader/name_index.h"
+#include "ddf/reader/reader_run.h"
 #include "support/ascii.h"
 #include "support/console.h"
-#include "support/kiln.h"
 #include "support/report.h"
-
-struct Kiln;
 
 // Equal (0) when the names match ignoring letter case, spaces and underscores.
 int DDF_NameCompare(const char* a, const char* b);
@@ -128,13 +126,13 @@ struct FlagEntry {
 inline const char* RowName(const FlagEntry& row) { return WithoutObsoleteMark(row.keyword); }
 using FlagTable = StaticTable<FlagEntry>;
 
-enum FlagResult { FLAG_UNKNOWN = 0, FLAG_SET = 1, FLAG_CLEAR = 2, FLAG_USER = 3 };
+enum FlagResult { kFlagUnknown = 0, kFlagSet = 1, kFlagClear = 2, kFlagUser = 3 };
 
 // How a command row takes its command.
 enum class CommandKind : uint8_t {
-  Field,     // KEYWORD: the value goes through the row's parser into the record
-  SubTable,  // KEYWORD.FIELD: the field goes to the sub-table of a sub-record
-  States,    // KEYWORD(label): one item of a frame list of that label
+  kField,     // KEYWORD: the value goes through the row's parser into the record
+  kSubTable,  // KEYWORD.FIELD: the field goes to the sub-table of a sub-record
+  kStates,    // KEYWORD(label): one item of a frame list of that label
 };
 
 // One row of the command table of records of type `Record`. Rows are made by
@@ -143,9 +141,10 @@ template <class Record>
 struct CommandRow {
   const char* keyword;  // a leading '!' marks an obsolete command
   CommandKind kind;
-  void (*store)(Kiln& run, const char* value, Record& record);  // Field
-  bool (*sub)(Kiln& run, const char* field, const char* value, Record& record, const char* prefix);  // SubTable
-  void (*states)(Kiln& run, std::string_view label, const char* item, int index, bool last, Record& record);  // States
+  void (*store)(TypesRun& run, const char* value, Record& record);  // Field
+  bool (*sub)(TypesRun& run, const char* field, const char* value, Record& record, const char* prefix);  // SubTable
+  // States
+  void (*states)(TypesRun& run, std::string_view label, const char* item, int index, bool last, Record& record);
 };
 
 // True when `command` is `prefix` (compared exactly), '.' and a letter or
@@ -208,8 +207,8 @@ class CommandTable {
   const CommandRow<Record>* FindByWalk(const char* command, std::string_view* label) const {
     for (const CommandRow<Record>& row : rows_) {
       const char* keyword = WithoutObsoleteMark(row.keyword);
-      if (row.kind == CommandKind::Field ? DDF_NameCompare(command, keyword) == 0
-          : row.kind == CommandKind::SubTable ? CommandPrefix(command, keyword)
+      if (row.kind == CommandKind::kField ? DDF_NameCompare(command, keyword) == 0
+          : row.kind == CommandKind::kSubTable ? CommandPrefix(command, keyword)
                                               : CommandLabel(command, keyword, label))
         return &row;
     }
@@ -223,10 +222,10 @@ class CommandTable {
 
 // Value parsers convert a value text and store it in a destination of one type.
 template <class T>
-using ValueParser = void (*)(Kiln& run, const char* value, T& destination);
+using ValueParser = void (*)(TypesRun& run, const char* value, T& destination);
 
 template <class Sub>
-bool DDF_MainParseSubField(Kiln& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
+bool DDF_ParseSubField(ReaderRun& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
                            const char* prefix);
 
 namespace command_rows {
@@ -239,17 +238,17 @@ auto& FieldAt(Record& record) {
 }
 
 template <class Record, auto Parser, auto... Path>
-void Store(Kiln& run, const char* value, Record& record) {
+void Store(TypesRun& run, const char* value, Record& record) {
   Parser(run, value, FieldAt<Path...>(record));
 }
 
 template <class Record, const auto& Table, auto... Path>
-bool Sub(Kiln& run, const char* field, const char* value, Record& record, const char* prefix) {
-  return DDF_MainParseSubField(run, Table, field, value, FieldAt<Path...>(record), prefix);
+bool Sub(TypesRun& run, const char* field, const char* value, Record& record, const char* prefix) {
+  return DDF_ParseSubField(run, Table, field, value, FieldAt<Path...>(record), prefix);
 }
 
 template <class Record, auto Load>
-void LoadStates(Kiln& run, std::string_view label, const char* item, int index, bool last, Record& record) {
+void LoadStates(TypesRun& run, std::string_view label, const char* item, int index, bool last, Record& record) {
   Load(run, label, item, index, last, record);
 }
 
@@ -261,9 +260,9 @@ struct Maker {
 
   template <class Record>
   constexpr operator CommandRow<Record>() const {
-    if constexpr (Kind == CommandKind::Field)
+    if constexpr (Kind == CommandKind::kField)
       return {keyword, Kind, &Store<Record, Action, Path...>, nullptr, nullptr};
-    else if constexpr (Kind == CommandKind::SubTable)
+    else if constexpr (Kind == CommandKind::kSubTable)
       return {keyword, Kind, nullptr, &Sub<Record, *Action, Path...>, nullptr};
     else
       return {keyword, Kind, nullptr, nullptr, &LoadStates<Record, Action>};
@@ -275,83 +274,83 @@ struct Maker {
 // KEYWORD = value: `Parser` stores the value in the field that the members of
 // `Path` lead to (no path: the parser gets the whole record).
 template <auto Parser, auto... Path>
-constexpr command_rows::Maker<CommandKind::Field, Parser, Path...> Field(const char* keyword) {
+constexpr command_rows::Maker<CommandKind::kField, Parser, Path...> Field(const char* keyword) {
   return {keyword};
 }
 
 // KEYWORD.FIELD = value: FIELD is a command of `Table`, whose record is the
 // sub-record that the members of `Path` lead to.
 template <const auto& Table, auto First, auto... Rest>
-constexpr command_rows::Maker<CommandKind::SubTable, &Table, First, Rest...> SubTable(const char* keyword) {
+constexpr command_rows::Maker<CommandKind::kSubTable, &Table, First, Rest...> SubTable(const char* keyword) {
   return {keyword};
 }
 
 // KEYWORD(label) = items: each item goes to `Load` with the label.
 template <auto Load>
-constexpr command_rows::Maker<CommandKind::States, Load> States(const char* keyword) {
+constexpr command_rows::Maker<CommandKind::kStates, Load> States(const char* keyword) {
   return {keyword};
 }
 
 // Dispatches one command into `record`: true when a row took it. `index`
 // and `last` place the value in its command's list (States rows use them).
 template <class Record>
-bool DDF_MainParseCommand(Kiln& run, const CommandTable<Record>& table, const char* command, const char* value,
+bool DDF_ParseCommand(ReaderRun& run, const CommandTable<Record>& table, const char* command, const char* value,
                           Record& record, int index = 0, bool last = true) {
   std::string_view label;
   const CommandRow<Record>* row = table.Find(command, &label);
   if (!row) return false;
   const char* keyword = WithoutObsoleteMark(row->keyword);
   switch (row->kind) {
-    case CommandKind::SubTable:
-      return row->sub(run, command + std::strlen(keyword) + 1, value, record, keyword);
-    case CommandKind::States:
-      row->states(run, label, value, index, last, record);
+    case CommandKind::kSubTable:
+      return row->sub(run.types_run, command + std::strlen(keyword) + 1, value, record, keyword);
+    case CommandKind::kStates:
+      row->states(run.types_run, label, value, index, last, record);
       return true;
-    case CommandKind::Field:
+    case CommandKind::kField:
       break;
   }
   if (keyword != row->keyword) DDF_ReportWarning(run, "The ddf %s command is obsolete !\n", keyword);
-  row->store(run, value, record);
+  row->store(run.types_run, value, record);
   return true;
 }
 
 // A FIELD of a KEYWORD.FIELD command, into the sub-record `base`; sub-tables
 // do not nest.
 template <class Sub>
-bool DDF_MainParseSubField(Kiln& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
+bool DDF_ParseSubField(ReaderRun& run, const CommandTable<Sub>& table, const char* field, const char* value, Sub& base,
                            const char* prefix) {
   std::string_view label;
   const CommandRow<Sub>* row = table.Find(field, &label);
   if (!row) return false;
-  if (row->kind != CommandKind::Field) LogFatal(run, "DDF_MainParseSubField: can't recurse !\n");
+  if (row->kind != CommandKind::kField) LogFatal(run, "DDF_MainParseSubField: can't recurse !\n");
   const char* keyword = WithoutObsoleteMark(row->keyword);
   if (keyword != row->keyword) DDF_ReportWarning(run, "The ddf %s.%s command is obsolete !\n", prefix, keyword);
-  row->store(run, value, base);
+  row->store(run.types_run, value, base);
   return true;
 }
 
-void DDF_ParseInteger(Kiln& run, const char* value, int32_t& destination);
-void DDF_ParseBoolean(Kiln& run, const char* value, int32_t& destination);  // 0 or 1
-void DDF_ParseString(Kiln& run, const char* value, std::string& destination);
-void DDF_ParseLumpName(Kiln& run, const char* value, char (&destination)[10]);
-void DDF_ParseLongName(Kiln& run, const char* value, char (&destination)[32]);
-void DDF_ParseFloat(Kiln& run, const char* value, float& destination);
-void DDF_ParseAngle(Kiln& run, const char* value, uint32_t& destination);
-void DDF_ParseSlope(Kiln& run, const char* value, float& destination);
-void DDF_ParsePercent(Kiln& run, const char* value, float& destination);
-void DDF_ParseTime(Kiln& run, const char* value, int32_t& destination);  // tics
-void DDF_ParseRGB(Kiln& run, const char* value, int32_t& destination);
-void DDF_ParseWhenAppear(Kiln& run, const char* value, uint32_t& destination);
-void DDF_ParseBitSet(Kiln& run, const char* value, uint32_t& destination);
+void DDF_ParseInteger(ReaderRun& run, const char* value, int32_t& destination);
+void DDF_ParseBoolean(ReaderRun& run, const char* value, int32_t& destination);  // 0 or 1
+void DDF_ParseString(ReaderRun& run, const char* value, std::string& destination);
+void DDF_ParseLumpName(ReaderRun& run, const char* value, char (&destination)[10]);
+void DDF_ParseLongName(ReaderRun& run, const char* value, char (&destination)[32]);
+void DDF_ParseFloat(ReaderRun& run, const char* value, float& destination);
+void DDF_ParseAngle(ReaderRun& run, const char* value, uint32_t& destination);
+void DDF_ParseSlope(ReaderRun& run, const char* value, float& destination);
+void DDF_ParsePercent(ReaderRun& run, const char* value, float& destination);
+void DDF_ParseTime(ReaderRun& run, const char* value, int32_t& destination);  // tics
+void DDF_ParseRGB(ReaderRun& run, const char* value, int32_t& destination);
+void DDF_ParseWhenAppear(ReaderRun& run, const char* value, uint32_t& destination);
+void DDF_ParseBitSet(ReaderRun& run, const char* value, uint32_t& destination);
 // For obsolete commands that are accepted and ignored.
 template <class Record>
-void DDF_IgnoreObsolete(Kiln&, const char*, Record&) {}
+void DDF_ParseObsolete(ReaderRun&, const char*, Record&) {}
 
 // Shared conversions (also used by the action argument parsers).
 // What sscanf(text, "%f", out) == 1 gives, read without sscanf where the
 // text is plain decimal (the usual case).
 bool ScanFloat(const char* text, float* out);
-float ReadFloat(Kiln& run, const char* value);  // "%f", fatal "Bad floating point value"
+float ReadFloat(ReaderRun& run, const char* value);  // "%f", fatal "Bad floating point value"
 uint32_t DegreesToAngle(float degrees);          // 1/360 of 2^32 per degree, low 32 bits
 float SlopeFromDegrees(float degrees);           // clamped to +-89.5, tangent
 int32_t DDF_SaturateToInt(double value);         // truncation, saturating, NaN -> 0
@@ -362,11 +361,11 @@ const char* ReadInteger(const char* text, int base, int32_t* out);
 // The leading decimal integer of a text (0 when there is none), held to 32 bits.
 int32_t LeadingDecimal(const char* text);
 
-FlagResult DDF_ParseFlagKeyword(Kiln& run, const char* keyword, const FlagTable& table, uint32_t* bits,
+FlagResult DDF_ParseFlagKeyword(ReaderRun& run, const char* keyword, const FlagTable& table, uint32_t* bits,
                                 bool allow_prefixes, bool allow_user);
 // A flag keyword (negative and ENABLE_ prefixes allowed, USER_ not) applied
 // to a bit set: set bits are ored in, cleared ones taken out. False when the
 // table does not know the keyword; the set is then unchanged.
-bool ApplyFlagKeyword(Kiln& run, const char* keyword, const FlagTable& table, uint32_t* set);
+bool ApplyFlagKeyword(ReaderRun& run, const char* keyword, const FlagTable& table, uint32_t* set);
 
 std::string DDF_MakeUnnamedName(const char* base, int number);

@@ -7,17 +7,17 @@
 #include <utility>
 #include <vector>
 
+#include "ddf/reader/reader_run.h"
 #include "ddf/reader/wad_file.h"
 #include "ddf/reader/zip_file.h"
 #include "support/console.h"
 #include "support/input_file.h"
-#include "support/kiln.h"
 #include "support/platform.h"
 
 namespace {
 
 // A fatal problem with one definition file, whose progress line is open.
-[[noreturn]] void FileFatal(Kiln& run, const std::string& message) {
+[[noreturn]] void FileFatal(ReaderRun& run, const std::string& message) {
   LogPrintf(run, "\n");
   LogFatal(run, "%s", message.c_str());
 }
@@ -30,13 +30,13 @@ bool StartsWithByteOrderMark(const char* text, std::size_t length) {
   return std::string_view(text, length).starts_with(kByteOrderMark);
 }
 
-[[noreturn]] void TooLarge(Kiln& run, const std::string& name) {
+[[noreturn]] void TooLarge(ReaderRun& run, const std::string& name) {
   FileFatal(run, StringPrintf("Definition file '%s' is larger than %zu bytes\n", name.c_str(), kDefinitionFileLimit));
 }
 
 }  // namespace
 
-DefinitionSource::DefinitionSource(Kiln& run, const std::string& path) : path_(path) {
+DefinitionSource::DefinitionSource(ReaderRun& run, const std::string& path) : path_(path) {
   // A path that cannot be looked at (missing, under a file, a loop of
   // symbolic links, no permission) reads as a directory whose files are all
   // missing.
@@ -78,7 +78,7 @@ DefinitionSource::DefinitionSource(Kiln& run, const std::string& path) : path_(p
   LogFatal(run, "Unable to read '%s'\n", path.c_str());
 }
 
-bool DefinitionSource::OpenPackage(Kiln& run, const std::string& path) {
+bool DefinitionSource::OpenPackage(ReaderRun& run, const std::string& path) {
   auto zip = std::make_unique<ZipFile>();
   std::string problem;
   switch (zip->Open(path, &problem)) {
@@ -110,7 +110,7 @@ struct DefinitionSource::FoundLumps {
 
 DefinitionSource::~DefinitionSource() = default;
 
-DefinitionSource::File DefinitionSource::Read(Kiln& run, const char* file_name, const char* lump_name,
+DefinitionSource::File DefinitionSource::Read(ReaderRun& run, const char* file_name, const char* lump_name,
                                               std::span<const char* const> pass_lumps) const {
   File file = zip_   ? ReadFromPackage(run, file_name)
               : wad_ ? ReadFromWad(run, lump_name, pass_lumps)
@@ -119,7 +119,7 @@ DefinitionSource::File DefinitionSource::Read(Kiln& run, const char* file_name, 
   return file;
 }
 
-DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char* file_name) const {
+DefinitionSource::File DefinitionSource::ReadFromDirectory(ReaderRun& run, const char* file_name) const {
   File file;
   file.name = file_name;
   std::string path = path_ + '/' + file_name;
@@ -162,7 +162,7 @@ DefinitionSource::File DefinitionSource::ReadFromDirectory(Kiln& run, const char
   return file;
 }
 
-DefinitionSource::File DefinitionSource::ReadFromWad(Kiln& run, const char* lump_name,
+DefinitionSource::File DefinitionSource::ReadFromWad(ReaderRun& run, const char* lump_name,
                                                      std::span<const char* const> pass_lumps) const {
   if (!found_->Find(lump_name)) {
     // This name and the pass's others not looked up yet, in one reading.
@@ -201,7 +201,7 @@ DefinitionSource::File DefinitionSource::ReadFromWad(Kiln& run, const char* lump
   return file;
 }
 
-DefinitionSource::File DefinitionSource::ReadFromPackage(Kiln& run, const char* file_name) const {
+DefinitionSource::File DefinitionSource::ReadFromPackage(ReaderRun& run, const char* file_name) const {
   File file;
   const ZipEntry* entry = zip_->FindDefinition(file_name);
   file.name = path_ + ':' + (entry ? entry->name : std::string(file_name));
@@ -227,7 +227,7 @@ DefinitionSource::File DefinitionSource::ReadFromPackage(Kiln& run, const char* 
   return file;
 }
 
-const DefinitionSource& DDF_PassSource(Kiln& run) {
+const DefinitionSource& DDF_PassSource(ReaderRun& run) {
   if (!run.ddf_source || run.ddf_source->path() != run.ddf_dir) {
     run.ddf_source.reset();
     run.ddf_source = std::make_unique<DefinitionSource>(run, run.ddf_dir);
@@ -235,7 +235,7 @@ const DefinitionSource& DDF_PassSource(Kiln& run) {
   return *run.ddf_source;
 }
 
-void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name,
+void DDF_ReadFile(ReaderRun& run, const ReadInfo& info, const char* lump_name,
                       std::span<const char* const> pass_lumps) {
   const DefinitionSource& source = DDF_PassSource(run);
   run.context.line_number = 1;
@@ -259,5 +259,5 @@ void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name,
     text += kByteOrderMark.size();
     length -= kByteOrderMark.size();
   }
-  DDF_MainReadText(run, found, text, length);
+  DDF_ReadText(run, found, text, length);
 }

@@ -9,17 +9,18 @@
 
 #include "ddf/reader/scanner.h"
 
-struct Kiln;
+struct ReaderRun;
+struct TypesRun;
 class WadFile;
 class ZipFile;
 
 // The four callbacks through which the reader hands a definition type its
 // entries (those of its ReadInfo).
 struct EntryCallbacks {
-  void (*on_entry_start)(Kiln& run, const char* name);
-  void (*on_field)(Kiln& run, const char* command, const char* value, int index, bool last);
-  void (*on_entry_end)(Kiln& run);
-  void (*on_clear_all)(Kiln& run);
+  void (*on_entry_start)(TypesRun& run, const char* name);
+  void (*on_field)(TypesRun& run, const char* command, const char* value, int index, bool last);
+  void (*on_entry_end)(TypesRun& run);
+  void (*on_clear_all)(TypesRun& run);
 };
 
 // Definition files and lumps larger than this are refused: far above any
@@ -35,7 +36,7 @@ class DefinitionSource {
   // a regular file beginning with IWAD or PWAD as a WAD, one beginning with
   // PK\3\4 or PK\5\6 as a package. Anything else, and a damaged WAD or
   // package, is fatal.
-  DefinitionSource(Kiln& run, const std::string& path);
+  DefinitionSource(ReaderRun& run, const std::string& path);
   ~DefinitionSource();
   DefinitionSource(const DefinitionSource&) = delete;
   DefinitionSource& operator=(const DefinitionSource&) = delete;
@@ -72,17 +73,17 @@ class DefinitionSource {
   // kDefinitionFileLimit, or the lump or package entry is damaged or cannot
   // be read. `pass_lumps` are the other lumps the pass will read: a WAD's
   // directory is read once for all of them.
-  File Read(Kiln& run, const char* file_name, const char* lump_name,
+  File Read(ReaderRun& run, const char* file_name, const char* lump_name,
             std::span<const char* const> pass_lumps = {}) const;
 
  private:
   struct FoundLumps;
 
-  File ReadFromDirectory(Kiln& run, const char* file_name) const;
-  File ReadFromWad(Kiln& run, const char* lump_name, std::span<const char* const> pass_lumps) const;
-  File ReadFromPackage(Kiln& run, const char* file_name) const;
+  File ReadFromDirectory(ReaderRun& run, const char* file_name) const;
+  File ReadFromWad(ReaderRun& run, const char* lump_name, std::span<const char* const> pass_lumps) const;
+  File ReadFromPackage(ReaderRun& run, const char* file_name) const;
   // Opens `path` as a package; false when it is none.
-  bool OpenPackage(Kiln& run, const std::string& path);
+  bool OpenPackage(ReaderRun& run, const std::string& path);
 
   std::string path_;
   std::unique_ptr<WadFile> wad_;  // none for a directory
@@ -94,7 +95,7 @@ class DefinitionSource {
 };
 
 // The source of run.ddf_dir, opened when the run has none for that path yet.
-const DefinitionSource& DDF_PassSource(Kiln& run);
+const DefinitionSource& DDF_PassSource(ReaderRun& run);
 
 // Reads info.file_name (from a WAD: the lump `lump_name`) from run.ddf_dir.
 // A file that cannot be opened is reported and skipped (one that is there
@@ -102,5 +103,5 @@ const DefinitionSource& DDF_PassSource(Kiln& run);
 // A UTF-8 byte-order mark at the start of the text is not read.
 // `pass_lumps` are the lumps the whole pass reads (a WAD's directory is then
 // read once for all of them).
-void DDF_MainReadFile(Kiln& run, const ReadInfo& info, const char* lump_name,
+void DDF_ReadFile(ReaderRun& run, const ReadInfo& info, const char* lump_name,
                       std::span<const char* const> pass_lumps = {});

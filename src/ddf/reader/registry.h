@@ -43,16 +43,16 @@ struct DefHeader {
   int32_t order_slot = -1;
 };
 
-enum class ClearMode { Hide, Drop };       // #CLEARALL: set first_live, or empty the list
-enum class Redefinition { MoveToEnd, KeepPlace };
-enum class KeyKind { Name, Number };
+enum class ClearMode { kHide, kDrop };       // #CLEARALL: set first_live, or empty the list
+enum class Redefinition { kMoveToEnd, kKeepPlace };
+enum class KeyKind { kName, kNumber };
 
 struct RegistryPolicy {
   const char* unnamed_base;  // e.g. "UNNAMED_SOUND"; nullptr for number-keyed types
   ClearMode clear;
   Redefinition redefinition;
   KeyKind key;
-  // Hidden entries stay in the name index, for FindNewest (ClearMode::Hide).
+  // Hidden entries stay in the name index, for FindNewest (ClearMode::kHide).
   bool index_hidden = false;
 };
 
@@ -110,7 +110,7 @@ class LiveView {
 template <class T>
 class Registry {
  public:
-  Registry(Kiln& run, RegistryPolicy policy) : storage_(run), policy_(policy) {}
+  Registry(Heap& heap, RegistryPolicy policy) : storage_(heap), policy_(policy) {}
 
   // Starts an entry: finds the live entry of that name (or number) or creates
   // one, and gives it `number`. `created` tells which. An empty name always creates a new entry,
@@ -120,12 +120,12 @@ class Registry {
     // for its index.
     NameKeyBuffer buffer;
     NameKeyScan k{};
-    const bool named = policy_.key == KeyKind::Name && name && *name;
+    const bool named = policy_.key == KeyKind::kName && name && *name;
     if (named) k = buffer.Scan(name);
-    T* found = policy_.key == KeyKind::Number ? FindNumber(number) : k.matchable ? FindKey(k) : nullptr;
+    T* found = policy_.key == KeyKind::kNumber ? FindNumber(number) : k.matchable ? FindKey(k) : nullptr;
     if (found) {
       if (created) *created = false;
-      if (policy_.redefinition == Redefinition::MoveToEnd) MoveToEnd(found);
+      if (policy_.redefinition == Redefinition::kMoveToEnd) MoveToEnd(found);
       found->number = number;  // a redefinition gives the entry its new number
       return found;
     }
@@ -135,7 +135,7 @@ class Registry {
     T* entry = storage_.at(n);
     if (named) {
       entry->name = StoreName(name);
-    } else if (policy_.key == KeyKind::Name) {
+    } else if (policy_.key == KeyKind::kName) {
       entry->name = StoreName(DDF_MakeUnnamedName(policy_.unnamed_base, n + 1));
       k = buffer.Scan(entry->name.c_str());
     } else {
@@ -144,7 +144,7 @@ class Registry {
     entry->number = number;
     entry->order_slot = static_cast<int32_t>(order_.size());
     order_.push_back(entry);
-    if (policy_.key == KeyKind::Name) {
+    if (policy_.key == KeyKind::kName) {
       IndexName(entry, k);
     } else {
       Index(entry);
@@ -207,9 +207,9 @@ class Registry {
   }
 
   void ClearAll() {
-    if (!(policy_.index_hidden && policy_.clear == ClearMode::Hide)) by_name_.Clear();
+    if (!(policy_.index_hidden && policy_.clear == ClearMode::kHide)) by_name_.Clear();
     by_number_.Clear();
-    if (policy_.clear == ClearMode::Hide) {
+    if (policy_.clear == ClearMode::kHide) {
       first_live_ = static_cast<int32_t>(order_.size());
       live_count_ = 0;
     } else {
@@ -266,7 +266,7 @@ class Registry {
   }
 
   void Index(T* entry) {
-    if (policy_.key == KeyKind::Number) {
+    if (policy_.key == KeyKind::kNumber) {
       live_count_++;
       // The first entry of a number stays the one found.
       if (!by_number_.Find(NumberKey(entry->number))) by_number_.Insert(NumberKey(entry->number), entry);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <strings.h>
 #include <type_traits>
 #include <utility>
 #include <sys/stat.h>
@@ -14,10 +13,10 @@
 #include <vector>
 
 #include "ddf/reader/name_index.h"
+#include "ddf/reader/reader_run.h"
 #include "support/ascii.h"
 #include "support/console.h"
 #include "support/report.h"
-#include "support/kiln.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,98 +24,83 @@
 
 namespace {
 
-constexpr bool IsSpace(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-constexpr bool IsValueChar(char c) {
-  if (IsAlnum(c)) return true;
-  switch (c) {
-    case ' ': case '-': case ':': case '.': case '[': case ']': case '\\': case '!':
-    case '=': case '#': case '%': case '@': case '?':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// What DDF_MainProcessChar does with one character in one state.
+// What DDF_ProcessChar does with one character in one state.
 enum class CharDoes : unsigned char {
-  Drop,        // EV_NONE
-  Append,      // append `out`, give `event` (EV_OK or a bracket event)
-  Give,        // give `event`
-  Escape,      // a backslash in a string: the next character is taken as it is
-  Unescape,    // the character after that backslash: append `out`, EV_OK
-  Warn,        // warn that `out` is illegal, EV_NONE
-  StrayBrace,  // fatal: '}' outside comments
-  NoTag,       // fatal: text before the start tag
-  BadState,    // fatal: the state is none of ScanState
+  kDrop,        // kEventNone
+  kAppend,      // append `out`, give `event` (kEventOk or a bracket event)
+  kGive,        // give `event`
+  kEscape,      // a backslash in a string: the next character is taken as it is
+  kUnescape,    // the character after that backslash: append `out`, kEventOk
+  kWarn,        // warn that `out` is illegal, kEventNone
+  kStrayBrace,  // fatal: '}' outside comments
+  kNoTag,       // fatal: text before the start tag
+  kBadState,    // fatal: the state is none of ScanState
 };
 
 struct CharRule {
-  CharDoes does = CharDoes::BadState;
+  CharDoes does = CharDoes::kBadState;
   char out = 0;
-  unsigned char event = EV_NONE;
+  unsigned char event = kEventNone;
 };
 
-// The rows of the character rules: one per state, then IN_STRING after a
+// The rows of the character rules: one per state, then kInString after a
 // backslash, then any value that is no state.
-constexpr int kScanStates = IN_STRING + 1;
+constexpr int kScanStates = kInString + 1;
 constexpr int kEscapedRow = kScanStates;
 constexpr int kNoStateRow = kScanStates + 1;
 constexpr int kRuleRows = kScanStates + 2;
 
-constexpr CharRule Drop() { return {CharDoes::Drop, 0, EV_NONE}; }
-constexpr CharRule Give(ScanEvent event) { return {CharDoes::Give, 0, static_cast<unsigned char>(event)}; }
-constexpr CharRule Append(char c, ScanEvent event = EV_OK) {
-  return {CharDoes::Append, c, static_cast<unsigned char>(event)};
+constexpr CharRule Drop() { return {CharDoes::kDrop, 0, kEventNone}; }
+constexpr CharRule Give(ScanEvent event) { return {CharDoes::kGive, 0, static_cast<unsigned char>(event)}; }
+constexpr CharRule Append(char c, ScanEvent event = kEventOk) {
+  return {CharDoes::kAppend, c, static_cast<unsigned char>(event)};
 }
 
 // The character rules, checked in this order: white space, '_' as ' ',
 // comment braces, then the state's own characters.
 constexpr CharRule RuleFor(int row, unsigned char character) {
   char c = static_cast<char>(character);
-  if (row == kEscapedRow) return {CharDoes::Unescape, c == 'n' ? '\n' : c, EV_OK};
-  if (row != IN_STRING) {
+  if (row == kEscapedRow) return {CharDoes::kUnescape, c == 'n' ? '\n' : c, kEventOk};
+  if (row != kInString) {
     if (IsSpace(character)) return Drop();
     if (c == '_') c = ' ';
-    if (c == '{') return Give(EV_COMMENT_START);
-    if (row == IN_COMMENT && c == '}') return Give(EV_COMMENT_END);
-    if (c == '}') return {CharDoes::StrayBrace};
+    if (c == '{') return Give(kEventCommentStart);
+    if (row == kInComment && c == '}') return Give(kEventCommentEnd);
+    if (c == '}') return {CharDoes::kStrayBrace};
   } else if (c == '\\') {
-    return {CharDoes::Escape};
+    return {CharDoes::kEscape};
   }
   switch (row) {
-    case BEFORE_TAG:
-      return c == '<' ? Give(EV_TAG_START) : CharRule{CharDoes::NoTag};
-    case IN_TAG:
-      return c == '>' ? Give(EV_TAG_END) : Append(c);
-    case BEFORE_ENTRY:
-      return c == '[' ? Give(EV_ENTRY_START) : Drop();
-    case IN_ENTRY_NAME:
-      if (c == ']') return Give(EV_ENTRY_END);
+    case kBeforeTag:
+      return c == '<' ? Give(kEventTagStart) : CharRule{CharDoes::kNoTag};
+    case kInTag:
+      return c == '>' ? Give(kEventTagEnd) : Append(c);
+    case kBeforeEntry:
+      return c == '[' ? Give(kEventEntryStart) : Drop();
+    case kInEntryName:
+      if (c == ']') return Give(kEventEntryEnd);
       return IsAlnum(c) || c == ' ' || c == ':' ? Append(c) : Drop();
-    case IN_COMMAND:
-      if (c == '=') return Give(EV_COMMAND_END);
-      if (c == ';') return Give(EV_STRAY_SEMICOLON);
-      if (c == '[') return Give(EV_ENTRY_START);
+    case kInCommand:
+      if (c == '=') return Give(kEventCommandEnd);
+      if (c == ';') return Give(kEventStraySemicolon);
+      if (c == '[') return Give(kEventEntryStart);
       // Upper-cased here: a command is only ever used upper-cased.
       return IsAlnum(c) || c == ' ' || c == '(' || c == ')' || c == '.' ? Append(UpperCase(c)) : Drop();
-    case IN_VALUE:
-      if (c == '"') return Give(EV_STRING_START);
-      if (c == ';') return Give(EV_TERMINATOR);
-      if (c == ',') return Give(EV_SEPARATOR);
-      if (c == '(') return Append(c, EV_OPEN_BRACKET);
-      if (c == ')') return Append(c, EV_CLOSE_BRACKET);
+    case kInValue:
+      if (c == '"') return Give(kEventStringStart);
+      if (c == ';') return Give(kEventTerminator);
+      if (c == ',') return Give(kEventSeparator);
+      if (c == '(') return Append(c, kEventOpenBracket);
+      if (c == ')') return Append(c, kEventCloseBracket);
       if (IsValueChar(c)) return Append(UpperCase(c));
-      if (c >= ' ' && c <= '~') return {CharDoes::Warn, c, EV_NONE};
+      if (IsPrintable(c)) return {CharDoes::kWarn, c, kEventNone};
       return Drop();
-    case IN_COMMENT:
+    case kInComment:
       return Drop();
-    case IN_STRING:
-      return c == '"' ? Give(EV_STRING_END) : Append(c);
+    case kInString:
+      return c == '"' ? Give(kEventStringEnd) : Append(c);
   }
-  return {CharDoes::BadState};
+  return {CharDoes::kBadState};
 }
 
 struct CharRules {
@@ -134,14 +118,14 @@ constexpr CharRules kCharRules = MakeCharRules();
 
 constexpr int RuleRow(ScanState state, bool escape_pending) {
   if (static_cast<unsigned>(state) >= static_cast<unsigned>(kScanStates)) return kNoStateRow;
-  return state == IN_STRING && escape_pending ? kEscapedRow : state;
+  return state == kInString && escape_pending ? kEscapedRow : state;
 }
 
-// The characters the reading loop looks at before DDF_MainProcessChar: '#'
+// The characters the reading loop looks at before DDF_ProcessChar: '#'
 // (#DEFINE, and #CLEARALL after a line feed), line feeds (the line count) and
 // '/' outside comments and strings ("//").
 constexpr bool LoopLooksAt(ScanState state, unsigned char c) {
-  return c == '#' || c == '\n' || (c == '/' && state != IN_STRING && state != IN_COMMENT);
+  return c == '#' || c == '\n' || (c == '/' && state != kInString && state != kInComment);
 }
 
 // The fast path's form of the rules, one uint16_t per state and character:
@@ -158,10 +142,11 @@ struct TakeTable {
 
 constexpr unsigned TakeFor(ScanState state, unsigned char c) {
   const CharRule rule = kCharRules.rows[state][c];
-  if (LoopLooksAt(state, c)) return c == '\n' && rule.does == CharDoes::Drop ? kTakeLineFeed : kTakeStop;
-  if (rule.does == CharDoes::Drop) return 0;
-  if (rule.does == CharDoes::Append && rule.event == EV_OK) return kTakeAppend | static_cast<unsigned char>(rule.out);
-  if (rule.does == CharDoes::Give) return kTakeEvent | rule.event;
+  if (LoopLooksAt(state, c)) return c == '\n' && rule.does == CharDoes::kDrop ? kTakeLineFeed : kTakeStop;
+  if (rule.does == CharDoes::kDrop) return 0;
+  if (rule.does == CharDoes::kAppend && rule.event == kEventOk)
+    return kTakeAppend | static_cast<unsigned char>(rule.out);
+  if (rule.does == CharDoes::kGive) return kTakeEvent | rule.event;
   return kTakeStop;
 }
 
@@ -308,46 +293,47 @@ void UpperCaseToken(TokenBuffer& token) {
 
 }  // namespace
 
-ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, ScanState state) {
+ScanEvent DDF_ProcessChar(ReaderRun& run, char character, TokenBuffer& buffer, ScanState state) {
   if (buffer.length >= TokenBuffer::kSize)
     DDF_ReportError(run, "DDF_MainProcessChar: Read Buffer Size Exceeded, Size: %d\n", static_cast<int>(TokenBuffer::kSize));
 
   const CharRule rule = kCharRules.rows[RuleRow(state, run.escape_pending)][static_cast<unsigned char>(character)];
   switch (rule.does) {
-    case CharDoes::Drop:
-      return EV_NONE;
-    case CharDoes::Append:
+    case CharDoes::kDrop:
+      return kEventNone;
+    case CharDoes::kAppend:
       buffer.Append(rule.out);
       return static_cast<ScanEvent>(rule.event);
-    case CharDoes::Give:
+    case CharDoes::kGive:
       return static_cast<ScanEvent>(rule.event);
-    case CharDoes::Escape:
+    case CharDoes::kEscape:
       run.escape_pending = true;
-      return EV_NONE;
-    case CharDoes::Unescape:
+      return kEventNone;
+    case CharDoes::kUnescape:
       run.escape_pending = false;
       buffer.Append(rule.out);
-      return EV_OK;
-    case CharDoes::Warn:
+      return kEventOk;
+    case CharDoes::kWarn:
       DDF_ReportWarning(run, "DDF: Illegal character '%c' found.\n", rule.out);
-      return EV_NONE;
-    case CharDoes::StrayBrace:
+      return kEventNone;
+    case CharDoes::kStrayBrace:
       DDF_ReportError(run, "DDF: Encountered '}' without previous '{'.\n");
-    case CharDoes::NoTag:
+    case CharDoes::kNoTag:
       DDF_ReportError(run, "DDF: File must start with a tag!\n");
-    case CharDoes::BadState:
+    case CharDoes::kBadState:
       break;
   }
   LogFatal(run, "DDF_MainProcessChar: INTERNAL ERROR: Bad status value %d !\n", static_cast<int>(state));
 }
 
 ScanTake DDF_ScanTake(ScanState state, unsigned char character) {
-  if (static_cast<unsigned>(state) >= static_cast<unsigned>(kScanStates)) return ScanTake{ScanTake::Stop, 0, EV_NONE};
+  if (static_cast<unsigned>(state) >= static_cast<unsigned>(kScanStates))
+    return ScanTake{ScanTake::kStop, 0, kEventNone};
   const unsigned take = kTakeTable.rows[state][character];
-  if (take == kTakeLineFeed) return ScanTake{ScanTake::LineFeed, 0, EV_NONE};
-  if ((take & kTakeEvent) == kTakeEvent) return ScanTake{ScanTake::Event, 0, static_cast<ScanEvent>(take & 0xFF)};
-  if (take & kTakeStop) return ScanTake{ScanTake::Stop, 0, EV_NONE};
-  return ScanTake{take & kTakeAppend ? ScanTake::Append : ScanTake::Skip, static_cast<char>(take), EV_NONE};
+  if (take == kTakeLineFeed) return ScanTake{ScanTake::kLineFeed, 0, kEventNone};
+  if ((take & kTakeEvent) == kTakeEvent) return ScanTake{ScanTake::kEvent, 0, static_cast<ScanEvent>(take & 0xFF)};
+  if (take & kTakeStop) return ScanTake{ScanTake::kStop, 0, kEventNone};
+  return ScanTake{take & kTakeAppend ? ScanTake::kAppend : ScanTake::kSkip, static_cast<char>(take), kEventNone};
 }
 
 namespace {
@@ -357,16 +343,16 @@ namespace {
 template <class F>
 auto WithState(ScanState state, F f) {
   switch (state) {
-    case BEFORE_TAG: return f(std::integral_constant<ScanState, BEFORE_TAG>{});
-    case IN_TAG: return f(std::integral_constant<ScanState, IN_TAG>{});
-    case BEFORE_ENTRY: return f(std::integral_constant<ScanState, BEFORE_ENTRY>{});
-    case IN_ENTRY_NAME: return f(std::integral_constant<ScanState, IN_ENTRY_NAME>{});
-    case IN_COMMAND: return f(std::integral_constant<ScanState, IN_COMMAND>{});
-    case IN_VALUE: return f(std::integral_constant<ScanState, IN_VALUE>{});
-    case IN_STRING: return f(std::integral_constant<ScanState, IN_STRING>{});
-    case IN_COMMENT: return f(std::integral_constant<ScanState, IN_COMMENT>{});
+    case kBeforeTag: return f(std::integral_constant<ScanState, kBeforeTag>{});
+    case kInTag: return f(std::integral_constant<ScanState, kInTag>{});
+    case kBeforeEntry: return f(std::integral_constant<ScanState, kBeforeEntry>{});
+    case kInEntryName: return f(std::integral_constant<ScanState, kInEntryName>{});
+    case kInCommand: return f(std::integral_constant<ScanState, kInCommand>{});
+    case kInValue: return f(std::integral_constant<ScanState, kInValue>{});
+    case kInString: return f(std::integral_constant<ScanState, kInString>{});
+    case kInComment: return f(std::integral_constant<ScanState, kInComment>{});
   }
-  using Result = decltype(f(std::integral_constant<ScanState, BEFORE_TAG>{}));
+  using Result = decltype(f(std::integral_constant<ScanState, kBeforeTag>{}));
   if constexpr (!std::is_void_v<Result>) return Result{};
 }
 
@@ -378,11 +364,11 @@ std::size_t DDF_PlainBlock(ScanState state, const char* block, char* out) {
 
 namespace {
 
-// The per-file reading state of DDF_MainReadText.
+// The per-file reading state of DDF_ReadText.
 class FileReader {
  public:
-  FileReader(Kiln& run, const ReadInfo& info, char* text, std::size_t length, bool fast)
-      : run_(run), info_(info), pos_(text), end_(text + length), fast_(fast) {}
+  FileReader(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length, bool fast)
+      : run_(run), types_run_(run.types_run), info_(info), pos_(text), end_(text + length), fast_(fast) {}
 
   void Read();
 
@@ -398,7 +384,8 @@ class FileReader {
   void EndValue(bool last);
   void Handle(ScanEvent event);
 
-  Kiln& run_;
+  ReaderRun& run_;
+  TypesRun& types_run_;  // what the callbacks take
   const ReadInfo& info_;
   char* pos_;
   char* const end_;
@@ -409,8 +396,8 @@ class FileReader {
   TokenBuffer tokens_[2];
   TokenBuffer* buffer_ = &tokens_[0];
   TokenBuffer* command_ = &tokens_[1];
-  ScanState state_ = BEFORE_TAG;
-  ScanState saved_state_ = BEFORE_TAG;
+  ScanState state_ = kBeforeTag;
+  ScanState saved_state_ = kBeforeTag;
   int value_index_ = 0;
   int comment_depth_ = 0;
   int bracket_depth_ = 0;
@@ -428,20 +415,20 @@ class FileReader {
 };
 
 // The fast path: takes the run of characters from pos_ that
-// DDF_MainProcessChar would only skip or append, and the line feeds among
+// DDF_ProcessChar would only skip or append, and the line feeds among
 // them that no '#' follows, stopping before the token is full. It goes on
 // past the characters that only end a command or a value, doing what Handle
 // does for their events.
 void FileReader::TakePlainRun() {
   for (;;) {
-    if (state_ == IN_STRING && run_.escape_pending) return;
+    if (state_ == kInString && run_.escape_pending) return;
     const unsigned take = WithState(state_, [this](auto s) { return TakePlainRunIn<s.value>(); });
-    if (take == (kTakeEvent | EV_COMMAND_END)) {
+    if (take == (kTakeEvent | kEventCommandEnd)) {
       ++pos_;
       EndCommand();
-    } else if (take == (kTakeEvent | EV_TERMINATOR) || take == (kTakeEvent | EV_SEPARATOR)) {
+    } else if (take == (kTakeEvent | kEventTerminator) || take == (kTakeEvent | kEventSeparator)) {
       ++pos_;
-      EndValue(take == (kTakeEvent | EV_TERMINATOR));
+      EndValue(take == (kTakeEvent | kEventTerminator));
     } else {
       return;
     }
@@ -560,7 +547,7 @@ void FileReader::Deliver(bool last) {
     if (const char* const* found = define_index_.Find(key)) value = *found;
     quoted_ = false;
   }
-  info_.on_field(run_, command_->text, value, value_index_, last);
+  info_.on_field(types_run_, command_->text, value, value_index_, last);
 }
 
 void FileReader::Read() {
@@ -573,7 +560,7 @@ void FileReader::Read() {
       ReadDefine();
       continue;
     }
-    if (*pos_ == '/' && comment_depth_ == 0 && state_ != IN_STRING && pos_ + 1 < end_ && pos_[1] == '/') {
+    if (*pos_ == '/' && comment_depth_ == 0 && state_ != kInString && pos_ + 1 < end_ && pos_[1] == '/') {
       char* nl = static_cast<char*>(std::memchr(pos_, '\n', static_cast<std::size_t>(end_ - pos_)));
       if (!nl) break;
       pos_ = nl;
@@ -586,19 +573,19 @@ void FileReader::Read() {
       DDF_SetLineContextLater(run_, pos_);
       if (*pos_ == '#' && StartsWithNoCase(pos_, end_, "#CLEARALL")) {
         if (!no_entry_yet_) DDF_ReportError(run_, "#CLEARALL cannot be used inside an entry !\n");
-        info_.on_clear_all(run_);
-        while (pos_ < end_ && *pos_ != '\r' && *pos_ != '\n') ++pos_;
+        info_.on_clear_all(types_run_);
+        while (pos_ < end_ && !IsLineBreak(*pos_)) ++pos_;
         continue;
       }
     }
 
-    Handle(DDF_MainProcessChar(run_, c, *buffer_, state_));
+    Handle(DDF_ProcessChar(run_, c, *buffer_, state_));
   }
 
   DDF_SetLineContext(run_, nullptr, 0);
   if (comment_depth_ > 0) DDF_ReportError(run_, "Unclosed comments detected.\n");
   if (bracket_depth_ > 0) DDF_ReportError(run_, "Unclosed () brackets detected.\n");
-  if (entry_named_) info_.on_entry_end(run_);
+  if (entry_named_) info_.on_entry_end(types_run_);
   DDF_ClearEntryContext(run_);
   DDF_SetFileContext(run_, nullptr);
   LogText(run_, "\n");
@@ -607,7 +594,7 @@ void FileReader::Read() {
 void FileReader::EndCommand() {
   std::swap(buffer_, command_);
   buffer_->Clear();
-  state_ = IN_VALUE;
+  state_ = kInValue;
 }
 
 // At ';' (last) or ','.
@@ -617,7 +604,7 @@ void FileReader::EndValue(bool last) {
     Deliver(true);
     value_index_ = 0;
     buffer_->Clear();
-    state_ = IN_COMMAND;
+    state_ = kInCommand;
   } else if (bracket_depth_ > 0) {
     buffer_->Append(',');
   } else {
@@ -629,16 +616,16 @@ void FileReader::EndValue(bool last) {
 
 void FileReader::Handle(ScanEvent event) {
   switch (event) {
-    case EV_NONE:
-    case EV_OK:
+    case kEventNone:
+    case kEventOk:
       break;
-    case EV_COMMAND_END:
+    case kEventCommandEnd:
       EndCommand();
       break;
-    case EV_STRAY_SEMICOLON:
+    case kEventStraySemicolon:
       DDF_ReportWarning(run_, "Badly formed command: Unexpected semicolon `;'\n");
       break;
-    case EV_ENTRY_START:
+    case kEventEntryStart:
       if (bracket_depth_ > 0) DDF_ReportError(run_, "Unclosed () brackets detected.\n");
       if (entry_count_ % (info_.entries_per_dot < 1 ? 1 : info_.entries_per_dot) == 0) LogText(run_, ".");
       entry_count_++;
@@ -646,61 +633,61 @@ void FileReader::Handle(ScanEvent event) {
         no_entry_yet_ = false;
       } else {
         DDF_SetLineContext(run_, nullptr, 0);
-        if (entry_named_) info_.on_entry_end(run_);
+        if (entry_named_) info_.on_entry_end(types_run_);
         buffer_->Clear();
         DDF_ClearEntryContext(run_);
       }
       entry_named_ = false;
-      state_ = IN_ENTRY_NAME;
+      state_ = kInEntryName;
       break;
-    case EV_ENTRY_END:
+    case kEventEntryEnd:
       UpperCaseToken(*buffer_);
       {
         // "[%s]", made without formatting: one per entry.
         std::string& entry = run_.context.entry.emplace(1, '[');
         entry.append(buffer_->text).push_back(']');
       }
-      info_.on_entry_start(run_, buffer_->text);
+      info_.on_entry_start(types_run_, buffer_->text);
       entry_named_ = true;
       buffer_->Clear();
-      state_ = IN_COMMAND;
+      state_ = kInCommand;
       break;
-    case EV_COMMENT_START:
+    case kEventCommentStart:
       if (comment_depth_ == 0) {
         saved_state_ = state_;
-        state_ = IN_COMMENT;
+        state_ = kInComment;
       }
       comment_depth_++;
       break;
-    case EV_COMMENT_END:
+    case kEventCommentEnd:
       if (--comment_depth_ == 0) state_ = saved_state_;
       break;
-    case EV_SEPARATOR:
+    case kEventSeparator:
       EndValue(false);
       break;
-    case EV_STRING_START:
+    case kEventStringStart:
       quoted_ = true;
-      state_ = IN_STRING;
+      state_ = kInString;
       break;
-    case EV_STRING_END:
-      state_ = IN_VALUE;
+    case kEventStringEnd:
+      state_ = kInValue;
       break;
-    case EV_OPEN_BRACKET:
+    case kEventOpenBracket:
       bracket_depth_++;
       break;
-    case EV_CLOSE_BRACKET:
+    case kEventCloseBracket:
       if (--bracket_depth_ < 0) DDF_ReportError(run_, "Unexpected `)' bracket.\n");
       break;
-    case EV_TAG_START:
-      state_ = IN_TAG;
+    case kEventTagStart:
+      state_ = kInTag;
       break;
-    case EV_TAG_END:
-      if (strcasecmp(buffer_->text, info_.start_tag) != 0)
+    case kEventTagEnd:
+      if (!EqualIgnoringCase(buffer_->text, info_.start_tag))
         DDF_ReportError(run_, "Start tag <%s> expected, found <%s>!\n", info_.start_tag, buffer_->text);
       buffer_->Clear();
-      state_ = BEFORE_ENTRY;
+      state_ = kBeforeEntry;
       break;
-    case EV_TERMINATOR:
+    case kEventTerminator:
       EndValue(true);
       break;
   }
@@ -710,7 +697,7 @@ void FileReader::Handle(ScanEvent event) {
 
 namespace {
 
-void ReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length, bool fast) {
+void ReadText(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length, bool fast) {
   run.context.line_number = 1;
   DDF_SetLineContext(run, nullptr, 0);
   DDF_SetFileContext(run, info.file_name);
@@ -726,10 +713,10 @@ void ReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length, b
 
 }  // namespace
 
-void DDF_MainReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length) {
+void DDF_ReadText(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length) {
   ReadText(run, info, text, length, true);
 }
 
-void DDF_MainReadTextCharByChar(Kiln& run, const ReadInfo& info, char* text, std::size_t length) {
+void DDF_ReadTextCharByChar(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length) {
   ReadText(run, info, text, length, false);
 }

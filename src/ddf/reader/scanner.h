@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-struct Kiln;
+struct ReaderRun;
+struct TypesRun;
 
 // What a definition type hands to the reader.
 struct ReadInfo {
@@ -12,40 +13,40 @@ struct ReadInfo {
   const char* file_name;  // e.g. "sounds.ddf"
   const char* start_tag;  // e.g. "SOUNDS"
   int entries_per_dot;    // a progress dot per this many entries (<1 counts as 1)
-  void (*on_entry_start)(Kiln& run, const char* name);
-  void (*on_field)(Kiln& run, const char* command, const char* value, int index, bool last);
-  void (*on_entry_end)(Kiln& run);
-  void (*on_clear_all)(Kiln& run);
+  void (*on_entry_start)(TypesRun& run, const char* name);
+  void (*on_field)(TypesRun& run, const char* command, const char* value, int index, bool last);
+  void (*on_entry_end)(TypesRun& run);
+  void (*on_clear_all)(TypesRun& run);
 };
 
 enum ScanState {
-  BEFORE_TAG,
-  IN_TAG,
-  BEFORE_ENTRY,
-  IN_ENTRY_NAME,
-  IN_COMMAND,
-  IN_VALUE,
-  IN_COMMENT,
-  IN_STRING,
+  kBeforeTag,
+  kInTag,
+  kBeforeEntry,
+  kInEntryName,
+  kInCommand,
+  kInValue,
+  kInComment,
+  kInString,
 };
 
 enum ScanEvent {
-  EV_NONE,
-  EV_COMMAND_END,
-  EV_STRAY_SEMICOLON,
-  EV_ENTRY_START,
-  EV_ENTRY_END,
-  EV_COMMENT_START,
-  EV_COMMENT_END,
-  EV_SEPARATOR,
-  EV_STRING_START,
-  EV_STRING_END,
-  EV_OPEN_BRACKET,
-  EV_CLOSE_BRACKET,
-  EV_TAG_START,
-  EV_TAG_END,
-  EV_TERMINATOR,
-  EV_OK,
+  kEventNone,
+  kEventCommandEnd,
+  kEventStraySemicolon,
+  kEventEntryStart,
+  kEventEntryEnd,
+  kEventCommentStart,
+  kEventCommentEnd,
+  kEventSeparator,
+  kEventStringStart,
+  kEventStringEnd,
+  kEventOpenBracket,
+  kEventCloseBracket,
+  kEventTagStart,
+  kEventTagEnd,
+  kEventTerminator,
+  kEventOk,
 };
 
 // The token buffer: at most 1023 characters and a terminator.
@@ -65,15 +66,15 @@ struct TokenBuffer {
   }
 };
 
-ScanEvent DDF_MainProcessChar(Kiln& run, char character, TokenBuffer& buffer, ScanState state);
+ScanEvent DDF_ProcessChar(ReaderRun& run, char character, TokenBuffer& buffer, ScanState state);
 
 // How the reader's fast path sees a character in a state, derived from the
-// rules of DDF_MainProcessChar: Skip it or Append `out` (where that gives
-// EV_NONE or EV_OK and nothing else), count a LineFeed itself, an Event that
+// rules of DDF_ProcessChar: Skip it or Append `out` (where that gives
+// kEventNone or kEventOk and nothing else), count a LineFeed itself, an Event that
 // is all the character gives, or Stop and leave the character to the
 // reading loop.
 struct ScanTake {
-  enum Kind : unsigned char { Stop, Skip, Append, LineFeed, Event } kind;
+  enum Kind : unsigned char { kStop, kSkip, kAppend, kLineFeed, kEvent } kind;
   char out;
   ScanEvent event;
 };
@@ -88,8 +89,8 @@ std::size_t DDF_PlainBlock(ScanState state, const char* block, char* out);
 
 // Scans text already in memory as if it had been read from info.file_name
 // (the text is modified in place and text[length] must be a zero byte).
-// Used by DDF_MainReadFile and by tests.
-void DDF_MainReadText(Kiln& run, const ReadInfo& info, char* text, std::size_t length);
+// Used by DDF_ReadFile and by tests.
+void DDF_ReadText(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length);
 // The reference for the fast path: every character goes through
-// DDF_MainProcessChar. Tests compare the two.
-void DDF_MainReadTextCharByChar(Kiln& run, const ReadInfo& info, char* text, std::size_t length);
+// DDF_ProcessChar. Tests compare the two.
+void DDF_ReadTextCharByChar(ReaderRun& run, const ReadInfo& info, char* text, std::size_t length);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include "support/kiln.h"
 #include "support/report.h"
 
 namespace {
@@ -58,7 +57,7 @@ int32_t FindLabel(StateTable& table, int32_t first, int32_t last, const char* na
 }  // namespace
 
 // The first state with that label; IDLE falls back to SPAWN.
-int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char* name) {
+int32_t DDF_StateLabelLookup(StatesRun& run, int32_t first, int32_t last, const char* name) {
   StateTable& table = *run.states;
   int32_t state = FindLabel(table, first, last, name);
   if (state >= 0) return state;
@@ -72,15 +71,18 @@ int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char*
 
 namespace {
 
-int32_t ResolveReference(Kiln& run, int32_t first, int32_t value, int32_t state, int32_t last) {
-  if (value == -1) return 0;
-  // Pending values are -1, 0 or label references, never other negatives.
-  int32_t label_part = value / kStateLabelUnit;
-  if (label_part == 0) return state == last ? 0 : state + 1;
-  std::size_t k = static_cast<std::size_t>(label_part - 1);
-  const auto& names = run.states->redirect_names;
-  if (k >= names.size()) LogFatal(run, "DDF_StateResolveRange: bad state reference %d\n", value);
-  return DDF_StateLabelLookup(run, first, last, names[k].c_str()) + value % kStateLabelUnit;
+// The state that `link` of state `state` of the range names.
+int32_t ResolveLink(StatesRun& run, int32_t first, int32_t last, int32_t state, const PendingLink& link) {
+  switch (link.to) {
+    case PendingLink::To::kNone:
+      return 0;
+    case PendingLink::To::kNext:
+      return state == last ? 0 : state + 1;
+    case PendingLink::To::kLabel:
+      break;
+  }
+  const std::string& name = run.states->redirect_names[static_cast<std::size_t>(link.name)];
+  return DDF_StateLabelLookup(run, first, last, name.c_str()) + link.offset;
 }
 
 // The one shared copy of a label text.
@@ -108,7 +110,7 @@ char* SkipPlain(char* p) {
 
 // From an opening bracket to the one that closes it (brackets nest); the
 // end of the item before it is fatal.
-char* SkipBrackets(Kiln& run, const char* item, char* p) {
+char* SkipBrackets(StatesRun& run, const char* item, char* p) {
   int depth = 0;
   for (;; ++p) {
     p = SkipPlain(p);
@@ -122,17 +124,13 @@ char* SkipBrackets(Kiln& run, const char* item, char* p) {
   }
 }
 
-void LoadRedirector(Kiln& run, const char* item, const StateFields& split, int32_t* first_state,
+void LoadRedirector(StatesRun& run, const char* item, const StateFields& split, int32_t* first_state,
                     int32_t* last_state) {
   if (*first_state == 0) DDF_ReportError(run, "Redirector used without any states (`%s')\n", item);
   const char* label = split[0];
-  int32_t value;
-  if (IsRemove(label)) {
-    value = -1;
-  } else {
-    value = PendingLabel(run, label, split.size() > 1 ? FrameOffset(split[1]) : 0);
-  }
-  run.states->frames[static_cast<std::size_t>(*last_state)].nextstate = value;
+  const int32_t offset = split.size() > 1 ? FrameOffset(split[1]) : 0;
+  const PendingLink next = IsRemove(label) ? PendingLink{PendingLink::To::kNone} : PendingLabel(run, label, offset);
+  DDF_StateLinks(run, *last_state).next = next;
 }
 
 }  // namespace
@@ -148,12 +146,12 @@ int32_t LabelOffset(std::string_view text, std::string* label) {
   return colon == std::string_view::npos ? 0 : FrameOffset(text.data() + colon + 1);
 }
 
-void DDF_StateInitTable(Kiln& run) {
+void DDF_StateInitTable(StatesRun& run) {
   run.states = std::make_unique<StateTable>();
   run.states->frames.emplace_back();
 }
 
-int DDF_StateRedirectIndex(Kiln& run, const char* name) {
+int DDF_StateRedirectIndex(StatesRun& run, const char* name) {
   StateTable& table = *run.states;
   int known = table.redirect_index.FindName(name);
   if (known >= 0) return known;
@@ -165,15 +163,25 @@ int DDF_StateRedirectIndex(Kiln& run, const char* name) {
   return next;
 }
 
-int32_t PendingLabel(Kiln& run, const char* label, int64_t offset) {
+PendingLink PendingLabel(StatesRun& run, const char* label, int64_t offset) {
   if (offset < 0) offset = 0;
   if (offset > kStateMaxOffset) offset = kStateMaxOffset;
-  int64_t k = DDF_StateRedirectIndex(run, label);
-  if (k + 1 > INT32_MAX / kStateLabelUnit) DDF_ReportError(run, "Too many different state labels in redirects and jumps\n");
-  return static_cast<int32_t>((k + 1) * kStateLabelUnit + offset);
+  const int name = DDF_StateRedirectIndex(run, label);
+  if (name >= kStateMaxRedirectNames) DDF_ReportError(run, "Too many different state labels in redirects and jumps\n");
+  return PendingLink{PendingLink::To::kLabel, name, static_cast<int32_t>(offset)};
 }
 
-void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split) {
+PendingLinks& DDF_StateLinks(StatesRun& run, int32_t state) {
+  StateTable& table = *run.states;
+  const int64_t at = int64_t{state} - table.pending_first;
+  if (at < 0 || at >= static_cast<int64_t>(table.pending.size()))
+    LogFatal(run, "DDF_StateLinks: state %d is not pending\n", static_cast<int>(state));
+  return table.pending[static_cast<std::size_t>(at)];
+}
+
+PendingLinks& DDF_StateNewestLinks(StatesRun& run) { return DDF_StateLinks(run, run.states->frames.last_state()); }
+
+void DDF_StateSplitFields(StatesRun& run, const char* item, StateFields& split) {
   // The fields are cut in a copy of the item: each field's end becomes a '\0'.
   split.text.assign(item);
   split.count = 0;
@@ -227,7 +235,7 @@ void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, st
   *argument = std::string_view();
 }
 
-void DDF_MainLoadStates(Kiln& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
+void DDF_LoadStates(StatesRun& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
                         int32_t* label_state, int index, const char* redirect, const ActionTable& actions) {
   StateTable& table = *run.states;
   StateFields& f = table.split;
@@ -244,8 +252,10 @@ void DDF_MainLoadStates(Kiln& run, const char* item, std::string_view label, int
 
   auto& frames = table.frames;
   frames.emplace_back();
-  const int32_t n = static_cast<int32_t>(frames.size()) - 1;
+  const int32_t n = frames.last_state();
   StateFrame& frame = frames.back();
+  if (table.pending.empty()) table.pending_first = n;
+  PendingLinks& links = table.pending.emplace_back();
   if (*first_state == 0) *first_state = n;
   *last_state = n;
 
@@ -253,7 +263,7 @@ void DDF_MainLoadStates(Kiln& run, const char* item, std::string_view label, int
     if (label_state) *label_state = n;
     frame.label = SharedLabel(table, label);
   }
-  if (redirect) frame.nextstate = IsRemove(redirect) ? -1 : PendingLabel(run, redirect, 0);
+  if (redirect) links.next = IsRemove(redirect) ? PendingLink{PendingLink::To::kNone} : PendingLabel(run, redirect, 0);
 
   if (f.length[0] != 4)
     DDF_ReportError(run, "DDF_MainLoadStates: Sprite names must be 4 characters long '%s'.\n", f[0]);
@@ -292,21 +302,28 @@ void DDF_MainLoadStates(Kiln& run, const char* item, std::string_view label, int
     const ActionEntry& action = actions[static_cast<std::size_t>(row)];
     if (action.keyword[0] == '!') DDF_ReportWarning(run, "The ddf %s action is obsolete !\n", action.keyword + 1);
     frame.emitter = action.emitter;
-    if (action.param_parser) action.param_parser(run, argument_text, frame);
+    if (action.param_parser) action.param_parser(run.types_run, argument_text, frame);
   }
 
   if (f.size() >= 6) DDF_ReportWarning(run, "Misc1 and Misc2 are no longer used.\n");
 }
 
-void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last) {
-  for (int32_t i = first; i <= last; ++i) {
-    StateFrame& frame = run.states->frames[static_cast<std::size_t>(i)];
-    frame.nextstate = ResolveReference(run, first, frame.nextstate, i, last);
-    frame.jumpstate = ResolveReference(run, first, frame.jumpstate, i, last);
+void DDF_StateResolveRange(StatesRun& run, int32_t first, int32_t last) {
+  if (first > last) return;
+  StateTable& table = *run.states;
+  // The first and the last state are pending, so all between them are.
+  DDF_StateLinks(run, first);
+  const PendingLinks* links = &DDF_StateLinks(run, last) - (last - first);
+  for (int32_t i = first; i <= last; ++i, ++links) {
+    StateFrame& frame = table.frames[static_cast<std::size_t>(i)];
+    frame.nextstate = ResolveLink(run, first, last, i, links->next);
+    frame.jumpstate = ResolveLink(run, first, last, i, links->jump);
   }
+  // The object read last is resolved: no frame is pending any more.
+  if (last == table.frames.last_state()) table.pending.clear();
 }
 
-int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* text) {
+int32_t DDF_ResolveDirector(StatesRun& run, int32_t first, int32_t last, const char* text) {
   std::string label;
   int32_t offset = LabelOffset(text, &label);
   if (label.empty()) DDF_ReportError(run, "Bad Director `%s' : Nothing after divide\n", text);

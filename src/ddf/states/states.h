@@ -16,30 +16,64 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/name_index.h"
+#include "ddf/reader/reader_run.h"
+#include "support/ascii.h"
 
-struct Kiln;
+struct AttackDef;
+struct SfxRef;
 struct StateFrame;
+struct ThingDef;
+struct TypesRun;
 
 // How an action's call is written into the generated script.
-enum class EmitForm : uint8_t { None, Plain, AttackHolder, Jump, Sound, Translucency };
+enum class EmitForm : uint8_t { kNone, kPlain, kAttackHolder, kJump, kSound, kTranslucency };
 
 struct Emitter {
-  EmitForm form = EmitForm::None;
+  EmitForm form = EmitForm::kNone;
   const char* call = nullptr;  // e.g. "A_Look"; nullptr for actions without a call
 };
 
-// The parsed argument of a frame's action: `kind` names the member that holds
-// it (None: no argument, and every member reads as 0 or nullptr).
-struct ActionParam {
-  enum class Kind : uint8_t { None, Int, IntPair, Float, Attack, Sound, Thing };
-  Kind kind = Kind::None;
-  union {
-    int32_t ints[2] = {0, 0};  // Int, IntPair
-    float value;               // Float kinds: float, percent, slope, jump chance
-    const void* ref;           // Attack: const AttackDef*, Sound: const SfxRef*, Thing: const ThingDef*
-  };
+// The parsed argument of a frame's action: none, one or two integers, a
+// number (a float, percent, slope or jump chance), or the attack, sound or
+// thing it named. Each reader gives what its kind holds, and 0 or nullptr
+// for an argument of another kind.
+class ActionParam {
+ public:
+  enum class Kind : uint8_t { kNone, kInt, kIntPair, kFloat, kAttack, kSound, kThing };
 
-  bool present() const { return kind != Kind::None; }
+  ActionParam() = default;
+  static ActionParam Int(int32_t value) { return ActionParam(Kind::kInt, value, 0); }
+  static ActionParam IntPair(int32_t first, int32_t second) { return ActionParam(Kind::kIntPair, first, second); }
+  static ActionParam Float(float value) { return ActionParam(value); }
+  // A definition the argument named; none for nullptr (a name not found).
+  static ActionParam Attack(const AttackDef* attack) { return ActionParam(attack); }
+  static ActionParam Sound(const SfxRef* sound) { return ActionParam(sound); }
+  static ActionParam Thing(const ThingDef* thing) { return ActionParam(thing); }
+
+  Kind kind() const { return kind_; }
+  bool present() const { return kind_ != Kind::kNone; }
+  // The first (0) or second (1) integer of Int and IntPair.
+  int32_t integer(int i) const { return kind_ == Kind::kInt || kind_ == Kind::kIntPair ? ints_[i] : 0; }
+  float number() const { return kind_ == Kind::kFloat ? number_ : 0.0f; }
+  const AttackDef* attack() const { return kind_ == Kind::kAttack ? attack_ : nullptr; }
+  const SfxRef* sound() const { return kind_ == Kind::kSound ? sound_ : nullptr; }
+  const ThingDef* thing() const { return kind_ == Kind::kThing ? thing_ : nullptr; }
+
+ private:
+  ActionParam(Kind kind, int32_t first, int32_t second) : kind_(kind), ints_{first, second} {}
+  explicit ActionParam(float value) : kind_(Kind::kFloat), number_(value) {}
+  explicit ActionParam(const AttackDef* attack) : kind_(attack ? Kind::kAttack : Kind::kNone), attack_(attack) {}
+  explicit ActionParam(const SfxRef* sound) : kind_(sound ? Kind::kSound : Kind::kNone), sound_(sound) {}
+  explicit ActionParam(const ThingDef* thing) : kind_(thing ? Kind::kThing : Kind::kNone), thing_(thing) {}
+
+  Kind kind_ = Kind::kNone;
+  union {
+    int32_t ints_[2] = {0, 0};
+    float number_;
+    const AttackDef* attack_;
+    const SfxRef* sound_;
+    const ThingDef* thing_;
+  };
 };
 
 // A frame's sprite name (the reader accepts exactly four characters).
@@ -60,7 +94,7 @@ struct SpriteName {
 // is spaces and underscores, are passed over), in upper case; '\0' when the
 // name has none. Names whose first characters differ are never equal.
 inline char NameFirstChar(const char* name) {
-  while (*name == ' ' || *name == '_') ++name;
+  while (IsBlank(*name)) ++name;
   return UpperCase(*name);
 }
 
@@ -111,6 +145,9 @@ struct StateFrame {
   int16_t frame = 0;
   int16_t bright = 0;
   int32_t tics = -1;
+  // The states it goes on to and jumps to (0: none), set when the frames of
+  // its object are resolved (DDF_StateResolveRange); until then its
+  // PendingLinks say what its item named.
   int32_t nextstate = 0;
   int32_t jumpstate = -1;
   FrameLabel label;
@@ -119,7 +156,25 @@ struct StateFrame {
 };
 static_assert(sizeof(void*) != 8 || sizeof(StateFrame) == 64, "a frame packs into 64 bytes");
 
-using ParamParser = void (*)(Kiln& run, const char* argument, StateFrame& frame);
+// Where a frame goes as its STATES item named it, until the frames of its
+// object are resolved: the object's next frame, no frame, or a frame
+// counted from the first of a label.
+struct PendingLink {
+  enum class To : uint8_t { kNext, kNone, kLabel };
+  To to = To::kNext;
+  int32_t name = 0;    // Label: the label's index in StateTable::redirect_names
+  int32_t offset = 0;  // Label: 0 .. kStateMaxOffset
+  bool operator==(const PendingLink&) const = default;
+};
+
+// A frame's two links: where it goes on (the next frame unless its item
+// says otherwise) and where it jumps (nowhere without a JUMP action).
+struct PendingLinks {
+  PendingLink next;
+  PendingLink jump{PendingLink::To::kNone};
+};
+
+using ParamParser = void (*)(TypesRun& run, const char* argument, StateFrame& frame);
 
 // One row of an action table. A leading '!' marks an obsolete keyword that
 // still works.
@@ -175,6 +230,9 @@ class FrameList {
     return (*this)[n];
   }
   StateFrame& back() { return (*this)[size_ - 1]; }
+  // The frame of state `number`, and the number of the last state.
+  const StateFrame& state(int32_t number) const { return (*this)[static_cast<std::size_t>(number)]; }
+  int32_t last_state() const { return static_cast<int32_t>(size_) - 1; }
   // A new default frame at the end.
   StateFrame& emplace_back() {
     if (size_ == blocks_.size() << kBlockShift) blocks_.push_back(std::make_unique<StateFrame[]>(kBlockFrames));
@@ -196,47 +254,61 @@ struct StateTable {
   // The one copy of every label text that frames carry, by its exact text.
   NameIndex<FrameLabel> label_texts;
   // Label names used by redirects and jumps (RedirectNames); pending
-  // references point here. Indexed by their MakeNameKey.
+  // links point here. Indexed by their MakeNameKey.
   std::vector<std::string> redirect_names;
   NameKeyIndex redirect_index;
+  // The links of the frames read since the last resolution, the first of
+  // them state `pending_first`'s.
+  std::vector<PendingLinks> pending;
+  int32_t pending_first = 0;
   // Per range of states (first << 32 | last): label key -> first state.
   std::unordered_map<uint64_t, NameKeyIndex> range_labels;
-  // Working buffers of DDF_MainLoadStates, reused from item to item: the
+  // Working buffers of DDF_LoadStates, reused from item to item: the
   // item's fields, and the keyword and argument of a bracketed action as two texts.
   StateFields split;
   std::string action_text;
 };
 
-// A pending reference to a label: (index + 1) * 65536 + offset.
-constexpr int32_t kStateLabelUnit = 65536;
-constexpr int32_t kStateMaxOffset = 65535;
+// The state layer's part of a run: its state table (DDF_StateInitTable).
+struct StatesRun : ReaderRun {
+  using ReaderRun::ReaderRun;
+  std::unique_ptr<StateTable> states;
+};
 
-void DDF_StateInitTable(Kiln& run);
+// The largest offset of a link from its label, and the most names that
+// redirects and jumps may use.
+constexpr int32_t kStateMaxOffset = 65535;
+constexpr int32_t kStateMaxRedirectNames = 32767;
+
+void DDF_StateInitTable(StatesRun& run);
 // The offset of frame N counted from 0, for the text of N: N - 1, or 0 when
 // N is missing, not a number or below 1.
 int32_t FrameOffset(const char* number);
 // Splits LABEL or LABEL:N into the label (the text before the first colon)
 // and the returned FrameOffset of N; `text` may end just before a non-digit.
 int32_t LabelOffset(std::string_view text, std::string* label);
-int DDF_StateRedirectIndex(Kiln& run, const char* name);
-// The pending reference to frame `offset` (from 0) of the label; the offset
-// is held to the 0..65535 the reference has room for.
-int32_t PendingLabel(Kiln& run, const char* label, int64_t offset);
+int DDF_StateRedirectIndex(StatesRun& run, const char* name);
+// The link to frame `offset` (from 0) of the label; the offset is held to
+// 0 .. kStateMaxOffset. Fatal past kStateMaxRedirectNames names.
+PendingLink PendingLabel(StatesRun& run, const char* label, int64_t offset);
+// The links of pending state `state`, or of the newest frame.
+PendingLinks& DDF_StateLinks(StatesRun& run, int32_t state);
+PendingLinks& DDF_StateNewestLinks(StatesRun& run);
 
 // Cuts `item` into `split` (see StateFields); a bad bracket is fatal.
-void DDF_StateSplitFields(Kiln& run, const char* item, StateFields& split);
+void DDF_StateSplitFields(StatesRun& run, const char* item, StateFields& split);
 // Splits an action field KEYWORD(ARGUMENT); without brackets the argument is empty.
 void DDF_StateSplitAction(std::string_view action, std::string_view* keyword, std::string_view* argument);
 
 // Parses one item of a STATES command (see the frame and redirector forms).
-void DDF_MainLoadStates(Kiln& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
+void DDF_LoadStates(StatesRun& run, const char* item, std::string_view label, int32_t* first_state, int32_t* last_state,
                         int32_t* label_state, int index, const char* redirect, const ActionTable& actions);
 
 // One item of a STATES(label) command of an object `body`: the label's row
 // gives the destination field (used by the first item) and the redirect (used
 // by the last); a label of the object's own ends in `own_label_redirect`.
 template <class Body>
-void LoadStatesItem(Kiln& run, std::string_view label, const char* item, int index, bool last,
+void LoadStatesItem(StatesRun& run, std::string_view label, const char* item, int index, bool last,
                               const StarterTable<Body>& starters, const char* own_label_redirect,
                               const ActionTable& actions, Body& body) {
   const StateStarter<Body>* row = nullptr;
@@ -247,26 +319,9 @@ void LoadStatesItem(Kiln& run, std::string_view label, const char* item, int ind
   int32_t* destination = row ? &(body.*row->field) : nullptr;
   const char* redirect = nullptr;
   if (last) redirect = row ? row->redirect : own_label_redirect;
-  DDF_MainLoadStates(run, item, label, &body.first_state, &body.last_state, destination, index, redirect, actions);
+  DDF_LoadStates(run, item, label, &body.first_state, &body.last_state, destination, index, redirect, actions);
 }
 
-void DDF_StateResolveRange(Kiln& run, int32_t first, int32_t last);
-int32_t DDF_StateLabelLookup(Kiln& run, int32_t first, int32_t last, const char* name);
-int32_t DDF_ResolveDirector(Kiln& run, int32_t first, int32_t last, const char* text);
-
-// Action argument parsers shared by the thing and weapon action tables.
-void DDF_StateGetInteger(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateGetIntPair(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateGetFloat(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateGetPercent(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateGetSlope(Kiln& run, const char* argument, StateFrame& frame);
-void DDF_StateGetJump(Kiln& run, const char* argument, StateFrame& frame);
-
-// Stores a reference an argument named (an attack, a sound); none when the
-// lookup found nothing. The types that own the names parse such arguments.
-inline void StoreActionRef(StateFrame& frame, ActionParam::Kind kind, const void* ref) {
-  frame.action_param = ActionParam{};
-  if (!ref) return;
-  frame.action_param.kind = kind;
-  frame.action_param.ref = ref;
-}
+void DDF_StateResolveRange(StatesRun& run, int32_t first, int32_t last);
+int32_t DDF_StateLabelLookup(StatesRun& run, int32_t first, int32_t last, const char* name);
+int32_t DDF_ResolveDirector(StatesRun& run, int32_t first, int32_t last, const char* text);

@@ -1,28 +1,26 @@
 #include "ddf/types/anims.h"
 
-#include <memory>
-
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 namespace {
 
 const CommandTable<AnimBody> kAnimCommands = {
-    Field<ParseAnimType, &AnimBody::type>("TYPE"),
+    Field<DDF_ParseAnimType, &AnimBody::type>("TYPE"),
     Field<DDF_ParseTime, &AnimBody::speed>("SPEED"),
     Field<DDF_ParseLumpName, &AnimBody::first>("FIRST"),
     Field<DDF_ParseLumpName, &AnimBody::last>("LAST"),
 };
 
-void AnimStartEntry(Kiln& run, const char* name) { run.anims->StartEntry(name); }
+void AnimStartEntry(TypesRun& run, const char* name) { run.anims->StartEntry(name); }
 
-void AnimParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kAnimCommands, command, value, run.anims->working, "anims.ddf");
+void AnimParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.anims->ParseCommand(run, kAnimCommands, command, value, index, last);
 }
 
-void AnimFinishEntry(Kiln& run) {
+void AnimFinishEntry(TypesRun& run) {
   AnimsModule& m = *run.anims;
   AnimBody& w = m.working;
   if (w.speed <= 0) {
@@ -34,25 +32,24 @@ void AnimFinishEntry(Kiln& run) {
   m.StoreEntry();
 }
 
-void AnimClearAll(Kiln& run) { run.anims->registry.ClearAll(); }
+void AnimClearAll(TypesRun& run) { run.anims->registry.ClearAll(); }
 
 }  // namespace
 
-AnimsModule::AnimsModule(Kiln& run)
-    : EntryModule(run, RegistryPolicy{"UNNAMED_ANIM", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_AnimsInit(Kiln& run) { run.anims = std::make_unique<AnimsModule>(run); }
+AnimsModule::AnimsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_ANIM", ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kName}) {}
 
 const EntryCallbacks kAnimsCallbacks{AnimStartEntry, AnimParseField, AnimFinishEntry, AnimClearAll};
 
-void ParseAnimType(Kiln& run, const char* value, int32_t& destination) {
+void DDF_ParseAnimType(TypesRun& run, const char* value, int32_t& destination) {
   int32_t& type = destination;
   if (DDF_NameCompare(value, "FLAT") == 0) {
-    type = ANIM_FLAT;
+    type = kAnimFlat;
   } else if (DDF_NameCompare(value, "TEXTURE") == 0) {
-    type = ANIM_TEXTURE;
+    type = kAnimTexture;
   } else {
     DDF_ReportWarning(run, "Unknown animation type: %s\n", value);
-    type = ANIM_FLAT;
+    type = kAnimFlat;
   }
 }

@@ -7,12 +7,12 @@
 #include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 
-enum AnimType : int32_t { ANIM_FLAT = 0, ANIM_TEXTURE = 1 };
+enum AnimType : int32_t { kAnimFlat = 0, kAnimTexture = 1 };
 
 struct AnimBody {
-  int32_t type = ANIM_TEXTURE;  // TYPE
+  int32_t type = kAnimTexture;  // TYPE
   char last[10] = {};           // LAST
   char first[10] = {};          // FIRST
   int32_t speed = 8;            // SPEED, tics
@@ -22,13 +22,12 @@ struct AnimDef : DefHeader, AnimBody {};
 
 // #CLEARALL empties the list.
 struct AnimsModule : EntryModule<AnimDef, AnimBody> {
-  explicit AnimsModule(Kiln& run);
+  AnimsModule(TypesRun& run, const DefinitionType& type);
 };
 
-void DDF_AnimsInit(Kiln& run);
 // How the reader hands over the entries of anims.ddf.
 extern const EntryCallbacks kAnimsCallbacks;
 
 // Value parser for TYPE: FLAT or TEXTURE into an int32_t; anything else warns
 // and gives FLAT.
-void ParseAnimType(Kiln& run, const char* value, int32_t& destination);
+void DDF_ParseAnimType(TypesRun& run, const char* value, int32_t& destination);

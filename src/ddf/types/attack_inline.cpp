@@ -6,21 +6,21 @@
 #include "ddf/types/attacks.h"
 #include "ddf/types/entry_module.h"
 #include "ddf/types/things.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
-void AttackInlineBegin(Kiln& run) {
+void AttackInlineBegin(TypesRun& run) {
   AttacksModule& attacks = *run.attacks;
   attacks.inline_has_object = false;
-  *attacks.inline_object = ThingDefaults();
+  *attacks.inline_object = ThingTemplate();
 }
 
-bool AttackInlineField(Kiln& run, const char* command, const char* value, int index, bool last) {
+bool AttackInlineField(TypesRun& run, const char* command, const char* value, int index, bool last) {
   AttacksModule& attacks = *run.attacks;
   attacks.inline_has_object = true;
   return ThingParseInlineField(run, *attacks.inline_object, command, value, index, last);
 }
 
-ThingDef* AttackInlineFinish(Kiln& run, const char* attack_name) {
+ThingDef* AttackInlineFinish(TypesRun& run, const char* attack_name) {
   AttacksModule& attacks = *run.attacks;
   if (!attacks.inline_has_object) return nullptr;
   attacks.inline_has_object = false;
@@ -29,17 +29,17 @@ ThingDef* AttackInlineFinish(Kiln& run, const char* attack_name) {
   return DDF_ThingMakeInlineObject(run, attack_name, std::move(object));
 }
 
-void DDF_AttackCleanUp(Kiln& run) {
-  run.attacks->registry.ForEachLive([&](AttackDef* atk) {
-    DDF_SetCleanUpContext(run, atk->name.c_str(), "attacks.ddf");
-    atk->puff = atk->puff_name.empty() ? nullptr : DDF_ThingByName(run, atk->puff_name.c_str());
-    atk->spawned_object =
-        atk->spawned_object_name.empty() ? nullptr : DDF_ThingByName(run, atk->spawned_object_name.c_str());
-    if (const ThingDef* spawned = atk->spawned_object) {
-      atk->spawn_object_state = atk->spawn_object_state_text.empty()
-                                    ? spawned->spawn_state
-                                    : DDF_ResolveDirector(run, spawned->first_state, spawned->last_state,
-                                                          atk->spawn_object_state_text.c_str());
+void DDF_AttackCleanUp(TypesRun& run) {
+  run.attacks->registry.ForEachLive([&](AttackDef* attack) {
+    DDF_SetCleanUpContext(run, attack->name.c_str(), run.attacks->file_name);
+    attack->puff = attack->puff_name.empty() ? nullptr : DDF_ThingByName(run, attack->puff_name.c_str());
+    attack->spawned_object =
+        attack->spawned_object_name.empty() ? nullptr : DDF_ThingByName(run, attack->spawned_object_name.c_str());
+    if (const ThingDef* spawned = attack->spawned_object) {
+      attack->spawn_object_state = attack->spawn_object_state_text.empty()
+                                       ? spawned->spawn_state
+                                       : DDF_ResolveDirector(run, spawned->first_state, spawned->last_state,
+                                                             attack->spawn_object_state_text.c_str());
     }
   });
   DDF_ClearEntryContext(run);

@@ -6,15 +6,15 @@
 
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
-#include "ddf/types/entry_module.h"
 #include "ddf/states/states.h"
 #include "ddf/types/attack_inline.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 #include "support/report.h"
 
-const CommandTable<DamageInfo> DamageCommands = {
+const CommandTable<DamageInfo> kDamageCommands = {
     Field<DDF_ParseFloat, &DamageInfo::value>("VAL"),
     Field<DDF_ParseFloat, &DamageInfo::maximum>("MAX"),
     Field<DDF_ParseFloat, &DamageInfo::error>("ERROR"),
@@ -26,10 +26,10 @@ const CommandTable<DamageInfo> DamageCommands = {
 
 // The commands of an attack entry. The destinations are fields of the
 // module: the working record, and the two obsolete damage values.
-const CommandTable<AttacksModule> AttackCommandTable = {
-    SubTable<DamageCommands, &AttacksModule::working, &AttackBody::damage>("DAMAGE"),
-    Field<DDF_AtkGetType, &AttacksModule::working, &AttackBody::attack_type>("ATTACKTYPE"),
-    Field<DDF_AtkGetSpecials, &AttacksModule::working, &AttackBody::specials>("ATTACK SPECIAL"),
+const CommandTable<AttacksModule> kAttackCommands = {
+    SubTable<kDamageCommands, &AttacksModule::working, &AttackBody::damage>("DAMAGE"),
+    Field<DDF_ParseAttackType, &AttacksModule::working, &AttackBody::attack_type>("ATTACKTYPE"),
+    Field<DDF_ParseAttackSpecial, &AttacksModule::working, &AttackBody::specials>("ATTACK SPECIAL"),
     Field<DDF_ParseSlope, &AttacksModule::working, &AttackBody::accuracy_slope>("ACCURACY SLOPE"),
     Field<DDF_ParseAngle, &AttacksModule::working, &AttackBody::accuracy_angle>("ACCURACY ANGLE"),
     Field<DDF_ParseFloat, &AttacksModule::working, &AttackBody::attack_height>("ATTACK HEIGHT"),
@@ -45,9 +45,9 @@ const CommandTable<AttacksModule> AttackCommandTable = {
     Field<DDF_ParseFloat, &AttacksModule::working, &AttackBody::assault_speed>("ASSAULT SPEED"),
     Field<DDF_ParseSoundRef, &AttacksModule::working, &AttackBody::attempt_sound>("ATTEMPT SOUND"),
     Field<DDF_ParseSoundRef, &AttacksModule::working, &AttackBody::engaged_sound>("ENGAGED SOUND"),
-    Field<ParseRareText, &AttacksModule::working, &AttackBody::spawned_object_name>("SPAWNED OBJECT"),
-    Field<ParseRareText, &AttacksModule::working, &AttackBody::spawn_object_state_text>("SPAWN OBJECT STATE"),
-    Field<ParseRareText, &AttacksModule::working, &AttackBody::puff_name>("PUFF"),
+    Field<DDF_ParseRareText, &AttacksModule::working, &AttackBody::spawned_object_name>("SPAWNED OBJECT"),
+    Field<DDF_ParseRareText, &AttacksModule::working, &AttackBody::spawn_object_state_text>("SPAWN OBJECT STATE"),
+    Field<DDF_ParseRareText, &AttacksModule::working, &AttackBody::puff_name>("PUFF"),
     Field<DDF_ParseBitSet, &AttacksModule::working, &AttackBody::attack_class>("ATTACK CLASS"),
     Field<DDF_ParseFloat, &AttacksModule::working, &AttackBody::damage, &DamageInfo::value>("!DAMAGE"),
     Field<DDF_ParseFloat, &AttacksModule::damage_range>("!DAMAGE RANGE"),
@@ -57,43 +57,41 @@ const CommandTable<AttacksModule> AttackCommandTable = {
 namespace {
 
 // Attack types in the order of their stored values.
-const char* const AttackTypeNames[NUM_ATK_TYPES] = {
+const char* const kAttackTypeNames[kAttackTypeCount] = {
     "PROJECTILE", "SPAWNER",    "TRIPLE SPAWNER", "FIXED SPREADER", "RANDOM SPREADER", "SHOT",
     "TRACKER",    "CLOSECOMBAT", "SHOOTTOSPOT",   "SKULLFLY",       "SMARTPROJECTILE", "SPRAY",
 };
 
-const FlagTable AttackSpecialTable = {
-    {"SMOKING TRACER", AF_TRACE_SMOKE, 0},
-    {"KILL FAILED SPAWN", AF_KILL_FAILED_SPAWN, 0},
-    {"REMOVE FAILED SPAWN", AF_KILL_FAILED_SPAWN, 1},
-    {"PRESTEP SPAWN", AF_PRESTEP_SPAWN, 0},
-    {"SPAWN TELEFRAGS", AF_SPAWN_TELEFRAGS, 0},
-    {"NEED SIGHT", AF_NEED_SIGHT, 0},
-    {"FACE TARGET", AF_FACE_TARGET, 0},
-    {"FORCE AIM", AF_FORCE_AIM, 0},
-    {"ANGLED SPAWN", AF_ANGLED_SPAWN, 0},
-    {"PLAYER ATTACK", AF_PLAYER, 0},
-    {"TRIGGER LINES", AF_NO_TRIGGER_LINES, 1},
+const FlagTable kAttackSpecials = {
+    {"SMOKING TRACER", kAttackTraceSmoke, 0},
+    {"KILL FAILED SPAWN", kAttackKillFailedSpawn, 0},
+    {"REMOVE FAILED SPAWN", kAttackKillFailedSpawn, 1},
+    {"PRESTEP SPAWN", kAttackPrestepSpawn, 0},
+    {"SPAWN TELEFRAGS", kAttackSpawnTelefrags, 0},
+    {"NEED SIGHT", kAttackNeedSight, 0},
+    {"FACE TARGET", kAttackFaceTarget, 0},
+    {"FORCE AIM", kAttackForceAim, 0},
+    {"ANGLED SPAWN", kAttackAngledSpawn, 0},
+    {"PLAYER ATTACK", kAttackPlayer, 0},
+    {"TRIGGER LINES", kAttackNoTriggerLines, 1},
     {"!NOAMMO", 0, 0},
 };
 
-void AttackStartEntry(Kiln& run, const char* name) {
+void AttackStartEntry(TypesRun& run, const char* name) {
   AttacksModule& m = *run.attacks;
-  m.current = m.registry.StartEntry(name, 0);
-  m.current->number = 0;
+  m.StartEntry(name);
   m.damage_range = -1.0f;
   m.damage_multi = -1.0f;
-  m.working = AttackBody{};
   AttackInlineBegin(run);
 }
 
-void AttackParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
-  if (DDF_MainParseCommand(run, AttackCommandTable, command, value, *run.attacks)) return;
+void AttackParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  if (DDF_ParseCommand(run, kAttackCommands, command, value, *run.attacks)) return;
   if (!AttackInlineField(run, command, value, index, last))
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }
 
-void AttackFinishEntry(Kiln& run) {
+void AttackFinishEntry(TypesRun& run) {
   AttacksModule& m = *run.attacks;
   AttackBody& w = m.working;
   w.inline_object = AttackInlineFinish(run, m.current->name.c_str());
@@ -101,7 +99,7 @@ void AttackFinishEntry(Kiln& run) {
   if (w.attack_class == 0) {
     if (w.inline_object)
       w.attack_class = 0x1000;  // M
-    else if (w.attack_type == ATK_CLOSECOMBAT || w.attack_type == ATK_SKULLFLY)
+    else if (w.attack_type == kAttackCloseCombat || w.attack_type == kAttackSkullFly)
       w.attack_class = 0x4;  // C
     else
       w.attack_class = 0x2;  // B
@@ -112,53 +110,51 @@ void AttackFinishEntry(Kiln& run) {
     if (m.damage_multi > 0.0f) w.damage.maximum = m.damage_range * m.damage_multi;
   }
 
-  // Moved: the next entry starts the working record afresh.
-  static_cast<AttackBody&>(*m.current) = std::move(w);
+  m.StoreEntry();
 }
 
-void AttackClearAll(Kiln& run) { run.attacks->registry.ClearAll(); }
+void AttackClearAll(TypesRun& run) { run.attacks->registry.ClearAll(); }
 
 }  // namespace
 
-AttacksModule::AttacksModule(Kiln& run)
-    : registry(run, RegistryPolicy{"UNNAMED_ATTACK", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}),
+AttacksModule::AttacksModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_ATTACK", ClearMode::kHide, Redefinition::kMoveToEnd, KeyKind::kName}),
       inline_object(std::make_unique<ThingBody>()) {}
 
 AttacksModule::~AttacksModule() = default;
 
-void DDF_AttacksInit(Kiln& run) { run.attacks = std::make_unique<AttacksModule>(run); }
-
 const EntryCallbacks kAttacksCallbacks{AttackStartEntry, AttackParseField, AttackFinishEntry, AttackClearAll};
 
-AttackDef* DDF_AttackLookup(Kiln& run, const char* name) {
+AttackDef* DDF_AttackLookup(TypesRun& run, const char* name) {
   if (!name || !*name) DDF_ReportError(run, "Missing attack name !\n");
   AttackDef* attack = run.attacks->registry.Find(name);
   if (!attack) DDF_ReportWarning(run, "Unknown Attack: %s\n", name);
   return attack;
 }
 
-void DDF_ParseAttackRef(Kiln& run, const char* value, AttackDef*& destination) {
+void DDF_ParseAttackRef(TypesRun& run, const char* value, AttackDef*& destination) {
   destination = DDF_AttackLookup(run, value);
 }
 
-void DDF_AtkGetType(Kiln& run, const char* value, int32_t& destination) {
+void DDF_ParseAttackType(TypesRun& run, const char* value, int32_t& destination) {
   int32_t& type = destination;
-  for (int32_t i = 0; i < NUM_ATK_TYPES; ++i) {
-    if (DDF_NameCompare(value, AttackTypeNames[i]) == 0) {
+  for (int32_t i = 0; i < kAttackTypeCount; ++i) {
+    if (DDF_NameCompare(value, kAttackTypeNames[i]) == 0) {
       type = i;
       return;
     }
   }
   DDF_ReportWarning(run, "DDF_AtkGetType: No such attack type '%s'\n", value);
-  type = ATK_SHOT;
+  type = kAttackShot;
 }
 
-void DDF_AtkGetSpecials(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, AttackSpecialTable, destination,
-                  "DDF_AtkGetSpecials: Unknown Attack Special: %s", false);
+void DDF_ParseAttackSpecial(TypesRun& run, const char* value, uint32_t& destination) {
+  if (!FlagKeyword(run, value, kAttackSpecials, destination, false))
+    DDF_ReportWarning(run, "DDF_AtkGetSpecials: Unknown Attack Special: %s", value);
 }
 
-void DDF_ParseStateRef(Kiln& run, const char* value, StateRef& destination) {
+void DDF_ParseStateRef(TypesRun& run, const char* value, StateRef& destination) {
   StateRef& ref = destination;
   std::string label;
   int32_t offset = LabelOffset(value, &label);

@@ -8,10 +8,11 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/rare_text.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SfxRef;
 struct ThingBody;
 struct ThingDef;
@@ -37,38 +38,38 @@ struct DamageInfo {
 
 // Attack types: the index in this order is the stored value.
 enum AttackType : int32_t {
-  ATK_PROJECTILE = 0,
-  ATK_SPAWNER,
-  ATK_TRIPLESPAWNER,
-  ATK_FIXEDSPREADER,
-  ATK_RANDOMSPREADER,
-  ATK_SHOT,
-  ATK_TRACKER,
-  ATK_CLOSECOMBAT,
-  ATK_SHOOTTOSPOT,
-  ATK_SKULLFLY,
-  ATK_SMARTPROJECTILE,
-  ATK_SPRAY,
-  NUM_ATK_TYPES
+  kAttackProjectile = 0,
+  kAttackSpawner,
+  kAttackTripleSpawner,
+  kAttackFixedSpreader,
+  kAttackRandomSpreader,
+  kAttackShot,
+  kAttackTracker,
+  kAttackCloseCombat,
+  kAttackShootToSpot,
+  kAttackSkullFly,
+  kAttackSmartProjectile,
+  kAttackSpray,
+  kAttackTypeCount
 };
 
 // Attack special bits.
 enum AttackSpecial : uint32_t {
-  AF_TRACE_SMOKE = 0x1,
-  AF_KILL_FAILED_SPAWN = 0x2,
-  AF_PRESTEP_SPAWN = 0x4,
-  AF_SPAWN_TELEFRAGS = 0x8,
-  AF_NEED_SIGHT = 0x10,
-  AF_FACE_TARGET = 0x20,
-  AF_PLAYER = 0x40,
-  AF_FORCE_AIM = 0x80,
-  AF_ANGLED_SPAWN = 0x100,
-  AF_NO_TRIGGER_LINES = 0x200,
+  kAttackTraceSmoke = 0x1,
+  kAttackKillFailedSpawn = 0x2,
+  kAttackPrestepSpawn = 0x4,
+  kAttackSpawnTelefrags = 0x8,
+  kAttackNeedSight = 0x10,
+  kAttackFaceTarget = 0x20,
+  kAttackPlayer = 0x40,
+  kAttackForceAim = 0x80,
+  kAttackAngledSpawn = 0x100,
+  kAttackNoTriggerLines = 0x200,
 };
 
 // The body of an attack: everything but the registry header.
 struct AttackBody {
-  int32_t attack_type = ATK_PROJECTILE;
+  int32_t attack_type = kAttackProjectile;
   uint32_t specials = 0;
   const SfxRef* attempt_sound = nullptr;
   const SfxRef* engaged_sound = nullptr;
@@ -98,13 +99,10 @@ struct AttackBody {
 
 struct AttackDef : DefHeader, AttackBody {};
 
-struct AttacksModule {
-  explicit AttacksModule(Kiln& run);
+struct AttacksModule : EntryModule<AttackDef, AttackBody> {
+  AttacksModule(TypesRun& run, const DefinitionType& type);
   ~AttacksModule();
 
-  Registry<AttackDef> registry;
-  AttackBody working;
-  AttackDef* current = nullptr;  // the entry being defined
   // The two obsolete damage commands; -1 at the start of every entry.
   float damage_range = -1.0f;
   float damage_multi = -1.0f;
@@ -116,24 +114,23 @@ struct AttacksModule {
 
 // The damage sub-table (VAL, MAX, ERROR, DELAY and the three state
 // references); things use it for their explosion and choke damage.
-extern const CommandTable<DamageInfo> DamageCommands;
+extern const CommandTable<DamageInfo> kDamageCommands;
 // The commands of an attack entry; the destinations are fields of the
 // AttacksModule.
-extern const CommandTable<AttacksModule> AttackCommandTable;
+extern const CommandTable<AttacksModule> kAttackCommands;
 
-void DDF_AttacksInit(Kiln& run);
 // How the reader hands over the entries of attacks.ddf.
 extern const EntryCallbacks kAttacksCallbacks;
 // Resolves puffs, spawned objects and spawn object states (attack_inline.cpp).
-void DDF_AttackCleanUp(Kiln& run);
+void DDF_AttackCleanUp(TypesRun& run);
 
 // The live attack of that name, or nullptr after a warning; empty names are fatal.
-AttackDef* DDF_AttackLookup(Kiln& run, const char* name);
+AttackDef* DDF_AttackLookup(TypesRun& run, const char* name);
 // Value parser: the attack of that name (nullptr after the warning).
-void DDF_ParseAttackRef(Kiln& run, const char* value, AttackDef*& destination);
+void DDF_ParseAttackRef(TypesRun& run, const char* value, AttackDef*& destination);
 
 // Value parsers of the ATTACKTYPE and ATTACK SPECIAL commands and of the
 // damage state references.
-void DDF_AtkGetType(Kiln& run, const char* value, int32_t& destination);
-void DDF_AtkGetSpecials(Kiln& run, const char* value, uint32_t& destination);
-void DDF_ParseStateRef(Kiln& run, const char* value, StateRef& destination);
+void DDF_ParseAttackType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseAttackSpecial(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ParseStateRef(TypesRun& run, const char* value, StateRef& destination);

@@ -5,17 +5,17 @@
 #include <string>
 
 #include "ddf/types/keys.h"
+#include "ddf/types/types_run.h"
 #include "ddf/types/weapons.h"
-#include "support/kiln.h"
 
-const FlagTable ArmourTable = {
+const FlagTable kArmourTypes = {
     {"GREEN ARMOUR", 0, 0},
     {"BLUE ARMOUR", 1, 0},
     {"YELLOW ARMOUR", 2, 0},
     {"RED ARMOUR", 3, 0},
 };
 
-const FlagTable PowerupTable = {
+const FlagTable kPowerupTypes = {
     {"POWERUP INVULNERABLE", 0, 0},
     {"POWERUP BERSERK", 1, 0},
     {"POWERUP PARTINVIS", 2, 0},
@@ -33,9 +33,9 @@ std::string DDF_BenefitText(const Benefit& benefit) {
     for (const FlagEntry& row : table)
       if (static_cast<int32_t>(row.bits) == benefit.sub_type) name = RowName(row);
   };
-  if (benefit.kind == BENEFIT_HEALTH) name = "HEALTH";
-  if (benefit.kind == BENEFIT_ARMOUR) from(ArmourTable);
-  if (benefit.kind == BENEFIT_POWERUP) from(PowerupTable);
+  if (benefit.kind == kBenefitHealth) name = "HEALTH";
+  if (benefit.kind == kBenefitArmour) from(kArmourTypes);
+  if (benefit.kind == kBenefitPowerup) from(kPowerupTypes);
   return name + StringPrintf("(%g:%g)", static_cast<double>(benefit.amount), static_cast<double>(benefit.limit));
 }
 
@@ -53,7 +53,7 @@ struct BenefitItem {
 
 // Splits "NAME" or "NAME(amount)" or "NAME(amount:limit)". False when the
 // item is dropped (after its warning). Items of any length are kept whole.
-bool SplitItem(Kiln& run, const char* text, BenefitItem* item) {
+bool SplitItem(TypesRun& run, const char* text, BenefitItem* item) {
   const char* open = std::strchr(text, '(');
   if (!open) {
     item->name = text;
@@ -76,32 +76,27 @@ bool SplitItem(Kiln& run, const char* text, BenefitItem* item) {
 }
 
 // The value of the table row that the name matches (no prefixes).
-bool TableValue(Kiln& run, const char* name, const FlagTable& table, int32_t* value) {
+bool TableValue(TypesRun& run, const char* name, const FlagTable& table, int32_t* value) {
   uint32_t bits = 0;
-  if (DDF_ParseFlagKeyword(run, name, table, &bits, false, false) == FLAG_UNKNOWN) return false;
+  if (DDF_ParseFlagKeyword(run, name, table, &bits, false, false) == kFlagUnknown) return false;
   *value = static_cast<int32_t>(bits);
   return true;
 }
 
-struct CountedMessages {
-  const char* illegal;  // with the name
-  const char* missing;
-  const char* has_limit;
-};
-
-// Ammo and ammo limits: one amount is required, no limit.
-bool AcceptAmmo(Kiln& run, const BenefitItem& item, const char* name, int32_t type, const CountedMessages& text,
-                BenefitKind kind, Benefit* out) {
+// Ammo and ammo limits: one amount is required, no limit. `noun` names the
+// kind in the messages, `lower_noun` where a message begins otherwise.
+bool AcceptAmmo(TypesRun& run, const BenefitItem& item, const char* name, int32_t type, const char* noun,
+                const char* lower_noun, BenefitKind kind, Benefit* out) {
   if (type == -1) {
-    DDF_ReportWarning(run, text.illegal, name);
+    DDF_ReportWarning(run, "Illegal %s benefit: %s\n", lower_noun, name);
     return false;
   }
   if (item.count == 0) {
-    DDF_ReportWarning(run, "%s", text.missing);
+    DDF_ReportWarning(run, "%s benefit used, but amount is missing.\n", noun);
     return false;
   }
   if (item.count == 2) {
-    DDF_ReportWarning(run, "%s", text.has_limit);
+    DDF_ReportWarning(run, "%s benefit cannot have a limit value.\n", noun);
     return false;
   }
   *out = Benefit{kind, type, item.amount, 0.0f};
@@ -109,16 +104,16 @@ bool AcceptAmmo(Kiln& run, const BenefitItem& item, const char* name, int32_t ty
 }
 
 // Weapons and keys: given once; an amount must be 0 or 1 and no limit given.
-bool AcceptSingle(Kiln& run, const BenefitItem& item, int32_t sub_type, const char* bad_amount, const char* has_limit,
-                  BenefitKind kind, Benefit* out) {
+bool AcceptSingle(TypesRun& run, const BenefitItem& item, int32_t sub_type, const char* noun, BenefitKind kind,
+                  Benefit* out) {
   float amount = 1.0f;
   if (item.count > 0) {
     if (item.amount != 0.0f && item.amount != 1.0f) {
-      DDF_ReportWarning(run, bad_amount, item.amount);
+      DDF_ReportWarning(run, "%s benefit used, bad amount value: %1.1f\n", noun, static_cast<double>(item.amount));
       return false;
     }
     if (item.count == 2) {
-      DDF_ReportWarning(run, "%s", has_limit);
+      DDF_ReportWarning(run, "%s benefit cannot have a limit value.\n", noun);
       return false;
     }
     amount = item.amount;
@@ -128,15 +123,12 @@ bool AcceptSingle(Kiln& run, const BenefitItem& item, int32_t sub_type, const ch
 }
 
 // Tries the kinds in their order; the first that accepts the item decides.
-bool ClassifyItem(Kiln& run, const BenefitItem& item, Benefit* out) {
+bool ClassifyItem(TypesRun& run, const BenefitItem& item, Benefit* out) {
   const char* name = item.name.c_str();
   int32_t value = 0;
 
-  if (TableValue(run, name, AmmoTypeTable, &value) &&
-      AcceptAmmo(run, item, name, value,
-                 {"Illegal ammo benefit: %s\n", "Ammo benefit used, but amount is missing.\n",
-                  "Ammo benefit cannot have a limit value.\n"},
-                 BENEFIT_AMMO, out))
+  if (TableValue(run, name, kAmmoTypes, &value) &&
+      AcceptAmmo(run, item, name, value, "Ammo", "ammo", kBenefitAmmo, out))
     return true;
 
   static constexpr char kLimitSuffix[] = ".LIMIT";
@@ -144,48 +136,43 @@ bool ClassifyItem(Kiln& run, const BenefitItem& item, Benefit* out) {
   std::size_t length = item.name.size();
   if (length >= kSuffixLength + 1 && DDF_NameCompare(name + length - kSuffixLength, kLimitSuffix) == 0) {
     std::string ammo = item.name.substr(0, length - kSuffixLength);
-    if (TableValue(run, ammo.c_str(), AmmoTypeTable, &value) &&
-        AcceptAmmo(run, item, name, value,
-                   {"Illegal ammolimit benefit: %s\n", "AmmoLimit benefit used, but amount is missing.\n",
-                    "AmmoLimit benefit cannot have a limit value.\n"},
-                   BENEFIT_AMMO_LIMIT, out))
+    if (TableValue(run, ammo.c_str(), kAmmoTypes, &value) &&
+        AcceptAmmo(run, item, name, value, "AmmoLimit", "ammolimit", kBenefitAmmoLimit, out))
       return true;
   }
 
   value = DDF_WeaponLookup(run, name);
-  if (value >= 0 && AcceptSingle(run, item, value, "Weapon benefit used, bad amount value: %1.1f\n",
-                                 "Weapon benefit cannot have a limit value.\n", BENEFIT_WEAPON, out))
+  if (value >= 0 && AcceptSingle(run, item, value, "Weapon", kBenefitWeapon, out))
     return true;
 
   if (TableValue(run, name, kKeyBenefits, &value) &&
-      AcceptSingle(run, item, value, "Key benefit used, bad amount value: %1.1f\n",
-                   "Key benefit cannot have a limit value.\n", BENEFIT_KEY, out))
+      AcceptSingle(run, item, value, "Key", kBenefitKey, out))
     return true;
 
   if (DDF_NameCompare(name, "HEALTH") == 0) {
     if (item.count == 0) {
       DDF_ReportWarning(run, "Health benefit used, but amount is missing.\n");
     } else {
-      *out = Benefit{BENEFIT_HEALTH, 0, item.amount, item.count == 1 ? 100.0f : item.limit};
+      *out = Benefit{kBenefitHealth, 0, item.amount, item.count == 1 ? 100.0f : item.limit};
       return true;
     }
   }
 
-  if (TableValue(run, name, ArmourTable, &value)) {
+  if (TableValue(run, name, kArmourTypes, &value)) {
     if (item.count == 0) {
       DDF_ReportWarning(run, "Armour benefit used, but amount is missing.\n");
     } else {
       float limit = item.limit;
       if (item.count == 1) limit = value == 0 ? 100.0f : 200.0f;
-      *out = Benefit{BENEFIT_ARMOUR, value, item.amount, limit};
+      *out = Benefit{kBenefitArmour, value, item.amount, limit};
       return true;
     }
   }
 
-  if (TableValue(run, name, PowerupTable, &value)) {
+  if (TableValue(run, name, kPowerupTypes, &value)) {
     float amount = item.count == 0 ? kPowerupForever : item.amount;
     float limit = item.count < 2 ? kPowerupForever : item.limit;
-    *out = Benefit{BENEFIT_POWERUP, value, amount, limit};
+    *out = Benefit{kBenefitPowerup, value, amount, limit};
     return true;
   }
   return false;
@@ -218,7 +205,7 @@ std::size_t ItemPosition(BenefitList& list, const Benefit& benefit) {
 
 }  // namespace
 
-void DDF_ThingParseBenefit(Kiln& run, const char* text, BenefitList& destination) {
+void DDF_ParseBenefit(TypesRun& run, const char* text, BenefitList& destination) {
   BenefitList& list = destination;
   BenefitItem item;
   if (!SplitItem(run, text, &item)) return;

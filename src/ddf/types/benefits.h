@@ -12,16 +12,16 @@
 
 #include "ddf/reader/commands.h"
 
-struct Kiln;
+struct TypesRun;
 
 enum BenefitKind : int32_t {
-  BENEFIT_AMMO = 1,
-  BENEFIT_AMMO_LIMIT = 2,
-  BENEFIT_WEAPON = 3,
-  BENEFIT_KEY = 4,
-  BENEFIT_HEALTH = 5,
-  BENEFIT_ARMOUR = 6,
-  BENEFIT_POWERUP = 7,
+  kBenefitAmmo = 1,
+  kBenefitAmmoLimit = 2,
+  kBenefitWeapon = 3,
+  kBenefitKey = 4,
+  kBenefitHealth = 5,
+  kBenefitArmour = 6,
+  kBenefitPowerup = 7,
 };
 
 struct Benefit {
@@ -32,7 +32,7 @@ struct Benefit {
 };
 
 // In order of first appearance. A list may name every weapon, so a long list
-// is also indexed by kind and sub-type: DDF_ThingParseBenefit makes the index
+// is also indexed by kind and sub-type: DDF_ParseBenefit makes the index
 // once the list has kBenefitIndexFrom items and rebuilds it when it no longer
 // covers the list; shorter lists (nearly all) are searched item by item. The
 // items and the index are held out of line, so that every thing's three
@@ -82,10 +82,10 @@ class BenefitList {
 constexpr std::size_t kBenefitIndexFrom = 16;
 
 // Armour (value = armour class) and powerups (value = powerup number); keys
-// come from kKeyBenefits (keys.h), ammunition types from AmmoTypeTable
+// come from kKeyBenefits (keys.h), ammunition types from kAmmoTypes
 // (weapons.h).
-extern const FlagTable ArmourTable;
-extern const FlagTable PowerupTable;
+extern const FlagTable kArmourTypes;
+extern const FlagTable kPowerupTypes;
 
 // How a benefit of health, armour or a powerup is written in a benefit list,
 // with its amount and limit: "GREEN ARMOUR(10:100)"; for messages.
@@ -94,4 +94,4 @@ std::string DDF_BenefitText(const Benefit& benefit);
 // Value parser of INITIAL BENEFIT, LOSE BENEFIT and PICKUP BENEFIT: one item
 // of the comma list, added to the BenefitList at the destination. An item of
 // the same kind and sub-type already in the list is replaced in place.
-void DDF_ThingParseBenefit(Kiln& run, const char* item, BenefitList& destination);
+void DDF_ParseBenefit(TypesRun& run, const char* item, BenefitList& destination);

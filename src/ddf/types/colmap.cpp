@@ -1,16 +1,14 @@
 #include "ddf/types/colmap.h"
 
-#include <memory>
-
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 namespace {
 
 const FlagTable kColourmapSpecials = {
-    {"FLASH", COLSP_NOFLASH, 1},  // inverted: the bit means "no flash"
+    {"FLASH", kColourmapNoFlash, 1},  // inverted: the bit means "no flash"
     {"!SKY", 0, 0},
 };
 
@@ -18,20 +16,19 @@ const CommandTable<ColourmapBody> kColmapCommands = {
     Field<DDF_ParseLumpName, &ColourmapBody::lump>("LUMP"),
     Field<DDF_ParseInteger, &ColourmapBody::start>("START"),
     Field<DDF_ParseInteger, &ColourmapBody::length>("LENGTH"),
-    Field<DDF_ColmapGetSpecial, &ColourmapBody::special>("SPECIAL"),
-    Field<DDF_IgnoreObsolete<ColourmapBody>>("!PRIORITY"),
+    Field<DDF_ParseColourmapSpecial, &ColourmapBody::special>("SPECIAL"),
+    Field<DDF_ParseObsolete<ColourmapBody>>("!PRIORITY"),
 };
 
-void ColmapStartEntry(Kiln& run, const char* name) { run.colmaps->StartEntry(name); }
+void ColmapStartEntry(TypesRun& run, const char* name) { run.colmaps->StartEntry(name); }
 
-void ColmapParseField(Kiln& run, const char* command, const char* value, int index, bool) {
+void ColmapParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
   // A flag may be written as a command of its own: FLASH = TRUE;
-  ColourmapBody& w = run.colmaps->working;
-  ParseEntryCommandOrFlag(run, kColmapCommands, command, value, index, w, DDF_ColmapGetSpecial, w.special,
-                              "colmap.ddf");
+  ColmapModule& m = *run.colmaps;
+  m.ParseCommandOrFlag(run, kColmapCommands, command, value, index, last, DDF_ParseColourmapSpecial, m.working.special);
 }
 
-void ColmapFinishEntry(Kiln& run) {
+void ColmapFinishEntry(TypesRun& run) {
   ColmapModule& m = *run.colmaps;
   ColourmapBody& w = m.working;
   if (w.start < 0) {
@@ -46,27 +43,26 @@ void ColmapFinishEntry(Kiln& run) {
   m.StoreEntry();
 }
 
-void ColmapClearAll(Kiln& run) { run.colmaps->registry.ClearAll(); }
+void ColmapClearAll(TypesRun& run) { run.colmaps->registry.ClearAll(); }
 
 }  // namespace
 
-ColmapModule::ColmapModule(Kiln& run)
-    : EntryModule(run, RegistryPolicy{"UNNAMED_COLMAP", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_ColmapInit(Kiln& run) { run.colmaps = std::make_unique<ColmapModule>(run); }
+ColmapModule::ColmapModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_COLMAP", ClearMode::kHide, Redefinition::kMoveToEnd, KeyKind::kName}) {}
 
 const EntryCallbacks kColmapCallbacks{ColmapStartEntry, ColmapParseField, ColmapFinishEntry, ColmapClearAll};
 
-const Colourmap* DDF_ColmapLookup(Kiln& run, const char* name) {
+const Colourmap* DDF_ColmapLookup(TypesRun& run, const char* name) {
   if (const Colourmap* found = run.colmaps->registry.Find(name)) return found;
   DDF_ReportError(run, "DDF_ColmapLookup: No such colourmap '%s'\n", name);
 }
 
-void DDF_ParseColourmapRef(Kiln& run, const char* value, const Colourmap*& destination) {
+void DDF_ParseColourmapRef(TypesRun& run, const char* value, const Colourmap*& destination) {
   destination = DDF_ColmapLookup(run, value);
 }
 
-void DDF_ColmapGetSpecial(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kColourmapSpecials, destination,
-                  "DDF_ColmapGetSpecial: Unknown Special: %s", false);
+void DDF_ParseColourmapSpecial(TypesRun& run, const char* value, uint32_t& destination) {
+  if (!FlagKeyword(run, value, kColourmapSpecials, destination, false))
+    DDF_ReportWarning(run, "DDF_ColmapGetSpecial: Unknown Special: %s", value);
 }

@@ -9,10 +9,10 @@
 #include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 
 // ColourmapSpecials bits.
-constexpr uint32_t COLSP_NOFLASH = 0x1;  // the map does not flash with the light level
+constexpr uint32_t kColourmapNoFlash = 0x1;  // the map does not flash with the light level
 
 struct ColourmapBody {
   char lump[10] = {};     // LUMP
@@ -26,18 +26,17 @@ struct Colourmap : DefHeader, ColourmapBody {};
 // Named entries; #CLEARALL hides the earlier ones, a redefinition moves to
 // the end of the list.
 struct ColmapModule : EntryModule<Colourmap, ColourmapBody> {
-  explicit ColmapModule(Kiln& run);
+  ColmapModule(TypesRun& run, const DefinitionType& type);
 };
 
-void DDF_ColmapInit(Kiln& run);
 // How the reader hands over the entries of colmap.ddf.
 extern const EntryCallbacks kColmapCallbacks;
 
 // The live colourmap of that name (the first from first_live on); fatal
 // "DDF_ColmapLookup: No such colourmap" when there is none.
-const Colourmap* DDF_ColmapLookup(Kiln& run, const char* name);
+const Colourmap* DDF_ColmapLookup(TypesRun& run, const char* name);
 // Value parser: the colourmap of that name.
-void DDF_ParseColourmapRef(Kiln& run, const char* value, const Colourmap*& destination);
+void DDF_ParseColourmapRef(TypesRun& run, const char* value, const Colourmap*& destination);
 // Value parser for SPECIAL: a ColourmapSpecials keyword (prefixes allowed)
 // applied to the bit set.
-void DDF_ColmapGetSpecial(Kiln& run, const char* value, uint32_t& destination);
+void DDF_ParseColourmapSpecial(TypesRun& run, const char* value, uint32_t& destination);

@@ -7,7 +7,7 @@
 #include <span>
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 
 struct DefinitionType {
   const char* file_name;  // in a definition directory, e.g. "sounds.ddf"
@@ -15,9 +15,9 @@ struct DefinitionType {
   const char* start_tag;  // e.g. "SOUNDS"
   const char* banner;     // printed before reading, e.g. "DDF_InitSounds"
   int entries_per_dot;
-  void (*init)(Kiln& run);            // creates the empty registry
+  void (*init)(TypesRun& run, const DefinitionType& type);  // makes the type's module, empty
   const EntryCallbacks* read;         // takes the entries of one file
-  void (*clean_up)(Kiln& run);        // after both passes, or none
+  void (*clean_up)(TypesRun& run);        // after both passes, or none
   int clean_up_step;                  // 1, 2, ...: the order of the clean-ups; 0 without one
 };
 
@@ -25,7 +25,7 @@ struct DefinitionType {
 std::span<const DefinitionType> DDF_DefinitionTypes();
 
 // Reads the type's file from the current pass's directory or WAD.
-void DDF_ReadDefinitionType(Kiln& run, const DefinitionType& type);
+void DDF_ReadDefinitionType(TypesRun& run, const DefinitionType& type);
 
 // Every clean-up step, in its order.
-void DDF_CleanUpDefinitionTypes(Kiln& run);
+void DDF_CleanUpDefinitionTypes(TypesRun& run);

@@ -4,33 +4,30 @@
 #include <optional>
 #include <string>
 
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
-void SingleKeyword(Kiln& run, const char* value, const FlagTable& table, int32_t& field, const char* warning) {
+bool SingleKeyword(TypesRun& run, const char* value, const FlagTable& table, int32_t& field) {
   uint32_t bits = 0;
-  if (DDF_ParseFlagKeyword(run, value, table, &bits, false, false) == FLAG_UNKNOWN) {
-    DDF_ReportWarning(run, warning, value);
-    return;
-  }
+  if (DDF_ParseFlagKeyword(run, value, table, &bits, false, false) == kFlagUnknown) return false;
   field = static_cast<int32_t>(bits);
+  return true;
 }
 
-void FlagKeyword(Kiln& run, const char* value, const FlagTable& table, uint32_t& field, const char* warning,
-                 bool none_clears) {
+bool FlagKeyword(TypesRun& run, const char* value, const FlagTable& table, uint32_t& field, bool none_clears) {
   if (none_clears && DDF_NameCompare(value, "NONE") == 0) {
     field = 0;
-    return;
+    return true;
   }
-  if (!ApplyFlagKeyword(run, value, table, &field)) DDF_ReportWarning(run, warning, value);
+  return ApplyFlagKeyword(run, value, table, &field);
 }
 
-void DDF_SetCleanUpContext(Kiln& run, const char* name, const char* file_name) {
+void DDF_SetCleanUpContext(TypesRun& run, const char* name, const char* file_name) {
   std::optional<std::string>& context = run.context.entry;
   std::string& entry = context ? *context : context.emplace();
   entry.assign(1, '[').append(name).append("]  (").append(file_name).push_back(')');
 }
 
-void DDF_SetCleanUpContext(Kiln& run, int32_t number, const char* file_name) {
+void DDF_SetCleanUpContext(TypesRun& run, int32_t number, const char* file_name) {
   char digits[16];
   *std::to_chars(digits, digits + sizeof(digits) - 1, number).ptr = '\0';
   DDF_SetCleanUpContext(run, digits, file_name);

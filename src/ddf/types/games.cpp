@@ -1,6 +1,5 @@
 #include "ddf/types/games.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,7 @@
 #include "ddf/reader/scanner.h"
 #include "ddf/states/states.h"
 #include "ddf/types/sounds.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 namespace {
 
@@ -32,12 +31,12 @@ std::vector<std::string> SplitAtColons(const char* value) {
 std::string CutName(const std::string& token) { return token.substr(0, kGameNameLength); }
 
 // TITLE GRAPHIC: one more title picture.
-void ParseTitlePicture(Kiln&, const char* value, std::vector<std::string>& destination) {
+void ParseTitlePicture(TypesRun&, const char* value, std::vector<std::string>& destination) {
   destination.emplace_back(value);
 }
 
 // MAP = name:first:second
-void ParseMapPosition(Kiln& run, const char* value, std::vector<MapPosition>& destination) {
+void ParseMapPosition(TypesRun& run, const char* value, std::vector<MapPosition>& destination) {
   std::vector<std::string> tokens = SplitAtColons(value);
   if (tokens.size() < 3) DDF_ReportError(run, "Bad Map command '%s'\n", value);
   MapPosition position;
@@ -48,7 +47,7 @@ void ParseMapPosition(Kiln& run, const char* value, std::vector<MapPosition>& de
 }
 
 // ANIM = [#level:]picture:first:second:third, or #END to finish the animation.
-void ParseAnimFrame(Kiln& run, const char* value, std::vector<IntermissionAnim>& destination) {
+void ParseAnimFrame(TypesRun& run, const char* value, std::vector<IntermissionAnim>& destination) {
   IntermissionAnim& anim = run.games->building;
   std::vector<std::string> tokens = SplitAtColons(value);
   std::size_t next = 0;
@@ -96,29 +95,28 @@ const CommandTable<GameBody> kGameCommands = {
     Field<ParseAnimFrame, &GameBody::anims>("ANIM"),
 };
 
-void GameStartEntry(Kiln& run, const char* name) {
+void GameStartEntry(TypesRun& run, const char* name) {
   GamesModule& m = *run.games;
   m.StartEntry(name);
   m.building = IntermissionAnim{};
 }
 
-void GameParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kGameCommands, command, value, run.games->working, "games.ddf");
+void GameParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.games->ParseCommand(run, kGameCommands, command, value, index, last);
 }
 
-void GameFinishEntry(Kiln& run) { run.games->StoreEntry(); }
+void GameFinishEntry(TypesRun& run) { run.games->StoreEntry(); }
 
-void GameClearAll(Kiln& run) { run.games->registry.ClearAll(); }
+void GameClearAll(TypesRun& run) { run.games->registry.ClearAll(); }
 
 }  // namespace
 
-GamesModule::GamesModule(Kiln& run)
-    : EntryModule(run, RegistryPolicy{"UNNAMED_WI_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_GamesInit(Kiln& run) { run.games = std::make_unique<GamesModule>(run); }
+GamesModule::GamesModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_WI_MAP", ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kName}) {}
 
 const EntryCallbacks kGamesCallbacks{GameStartEntry, GameParseField, GameFinishEntry, GameClearAll};
 
-void DDF_GamesCleanUp(Kiln& run) {
+void DDF_GamesCleanUp(TypesRun& run) {
   if (run.games->registry.LiveCount() == 0) LogFatal(run, "There are no games defined in DDF !\n");
 }

@@ -11,7 +11,7 @@
 #include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SfxRef;
 
 // Level and picture names of the list commands are cut to this many characters.
@@ -64,15 +64,14 @@ struct GameDef : DefHeader, GameBody {};
 
 // #CLEARALL empties the list.
 struct GamesModule : EntryModule<GameDef, GameBody> {
-  explicit GamesModule(Kiln& run);
+  GamesModule(TypesRun& run, const DefinitionType& type);
 
   // The animation that ANIM items are building; finished by #END, dropped
   // at the next entry start when it is not.
   IntermissionAnim building;
 };
 
-void DDF_GamesInit(Kiln& run);
 // How the reader hands over the entries of games.ddf.
 extern const EntryCallbacks kGamesCallbacks;
 // Fatal when no game is defined.
-void DDF_GamesCleanUp(Kiln& run);
+void DDF_GamesCleanUp(TypesRun& run);

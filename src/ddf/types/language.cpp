@@ -1,20 +1,18 @@
 #include "ddf/types/language.h"
 
-#include <memory>
-
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
+#include "ddf/types/types_run.h"
 #include "support/console.h"
-#include "support/kiln.h"
 #include "support/report.h"
 
 namespace {
 
-void LanguageStartEntry(Kiln& run, const char* name) {
+void LanguageStartEntry(TypesRun& run, const char* name) {
   LanguageModule& m = *run.language;
   bool created = false;
-  LanguageDef* language = m.registry.StartEntry(name, 0, &created);
+  LanguageDef* language = m.StartEntry(name, 0, &created);
   m.generation++;
   if (created) {
     // Storage freed by #CLEARALL is reused: start without strings.
@@ -23,7 +21,6 @@ void LanguageStartEntry(Kiln& run, const char* name) {
     language->index = static_cast<int>(m.list.size());
     m.list.push_back(language);
   }
-  m.current = language;
   if (DDF_NameCompare(name, run.language_name.c_str()) == 0) m.chosen_index = language->index;
 }
 
@@ -40,7 +37,7 @@ void StoreString(LanguageModule& m, LanguageDef& language, const char* command, 
   if (k.matchable) language.by_name.Insert(k.key, k.hash, &language.strings.back());
 }
 
-void LanguageParseField(Kiln& run, const char* command, const char* contents, int, bool last) {
+void LanguageParseField(TypesRun& run, const char* command, const char* contents, int, bool last) {
   if (!last) {
     DDF_ReportWarning(run, "Unexpected comma `,' in LANGUAGE.LDF\n");
     return;
@@ -49,9 +46,9 @@ void LanguageParseField(Kiln& run, const char* command, const char* contents, in
   run.language->generation++;
 }
 
-void LanguageFinishEntry(Kiln&) {}
+void LanguageFinishEntry(TypesRun&) {}
 
-void LanguageClearAll(Kiln& run) {
+void LanguageClearAll(TypesRun& run) {
   LanguageModule& m = *run.language;
   m.registry.ClearAll();
   m.list.clear();
@@ -64,18 +61,17 @@ void LanguageClearAll(Kiln& run) {
 
 }  // namespace
 
-LanguageModule::LanguageModule(Kiln& run)
-    : registry(run, RegistryPolicy{"UNNAMED_LANGUAGE", ClearMode::Drop, Redefinition::KeepPlace, KeyKind::Name}) {}
-
-void DDF_LanguageInit(Kiln& run) { run.language = std::make_unique<LanguageModule>(run); }
+LanguageModule::LanguageModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_LANGUAGE", ClearMode::kDrop, Redefinition::kKeepPlace, KeyKind::kName}) {}
 
 const EntryCallbacks kLanguageCallbacks{LanguageStartEntry, LanguageParseField, LanguageFinishEntry, LanguageClearAll};
 
-void DDF_LanguageCleanUp(Kiln& run) {
+void DDF_LanguageCleanUp(TypesRun& run) {
   if (run.language->chosen_index < 0) LogFatal(run, "Unknown language: %s\n", run.language_name.c_str());
 }
 
-const char* DDF_LanguageLookup(Kiln& run, const char* reference) {
+const char* DDF_LanguageLookup(TypesRun& run, const char* reference) {
   LanguageModule& m = *run.language;
   int count = static_cast<int>(m.list.size());
   if (m.chosen_index < 0 || count == 0) return reference;

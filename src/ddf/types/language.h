@@ -9,10 +9,11 @@
 
 #include "ddf/reader/name_index.h"
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 #include "support/text_arena.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 
 // Both texts lie in the language module's arena.
 struct LanguageString {
@@ -28,13 +29,13 @@ struct LanguageDef : DefHeader {
   NameIndex<LanguageString*> by_name;
 };
 
-struct LanguageModule {
-  explicit LanguageModule(Kiln& run);
+// Languages keep their place; #CLEARALL empties the list. A language's
+// texts go straight into the entry: there is no working record.
+struct LanguageModule : EntryModule<LanguageDef> {
+  LanguageModule(TypesRun& run, const DefinitionType& type);
 
-  Registry<LanguageDef> registry;
   TextArena texts;  // the keys and values of every language
   std::vector<LanguageDef*> list;  // list order; the position is a language's index
-  LanguageDef* current = nullptr;
   // The position of the language named by -lang, -1 while none is defined.
   int chosen_index = -1;
 
@@ -49,12 +50,11 @@ struct LanguageModule {
   uint64_t lookup_generation = UINT64_MAX;
 };
 
-void DDF_LanguageInit(Kiln& run);
 // How the reader hands over the entries of language.ldf.
 extern const EntryCallbacks kLanguageCallbacks;
 // Fatal "Unknown language" when the chosen language was never defined.
-void DDF_LanguageCleanUp(Kiln& run);
+void DDF_LanguageCleanUp(TypesRun& run);
 
 // The text of `reference` in the chosen language, else in the languages
 // after it (wrapping around); the reference itself when no language has it.
-const char* DDF_LanguageLookup(Kiln& run, const char* reference);
+const char* DDF_LanguageLookup(TypesRun& run, const char* reference);

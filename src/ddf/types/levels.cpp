@@ -1,63 +1,62 @@
 #include "ddf/types/levels.h"
 
 #include <cstring>
-#include <memory>
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 namespace {
 
 const FlagTable kLevelSpecials = {
-    {"JUMPING", MPF_JUMPING, 0},
-    {"MLOOK", MPF_MLOOK, 0},
-    {"FREELOOK", MPF_MLOOK, 0},
-    {"TRANSLUCENCY", MPF_TRANSLUCENCY, 0},
-    {"CHEATS", MPF_CHEATS, 0},
-    {"ITEM RESPAWN", MPF_ITEMRESPAWN, 0},
-    {"FAST MONSTERS", MPF_FASTMON, 0},
-    {"RESURRECT RESPAWN", MPF_RESRESPAWN, 0},
-    {"TELEPORT RESPAWN", MPF_RESRESPAWN, 1},
-    {"STRETCH SKY", MPF_STRETCHSKY, 0},
-    {"NORMAL SKY", MPF_STRETCHSKY, 1},
-    {"TRUE3D", MPF_TRUE3D, 0},
-    {"ENEMY STOMP", MPF_STOMP, 0},
-    {"MORE BLOOD", MPF_MOREBLOOD, 0},
-    {"NORMAL BLOOD", MPF_MOREBLOOD, 1},
-    {"RESPAWN", MPF_RESPAWN, 0},
-    {"AUTOAIM", MPF_AUTOAIM, 0},
-    {"AA MLOOK", MPF_AUTOAIMMLOOK, 0},
-    {"EXTRAS", MPF_EXTRAS, 0},
-    {"RESET PLAYER", MPF_RESETPLAYER, 0},
-    {"LIMIT ZOOM", MPF_LIMITZOOM, 0},
-    {"SHADOWS", MPF_SHADOWS, 0},
-    {"HALOS", MPF_HALOS, 0},
-    {"CROUCHING", MPF_CROUCHING, 0},
-    {"WEAPON KICK", MPF_KICKING, 0},
-    {"BOOM COMPAT", MPF_BOOMCOMPAT, 0},
+    {"JUMPING", kLevelJumping, 0},
+    {"MLOOK", kLevelMlook, 0},
+    {"FREELOOK", kLevelMlook, 0},
+    {"TRANSLUCENCY", kLevelTranslucency, 0},
+    {"CHEATS", kLevelCheats, 0},
+    {"ITEM RESPAWN", kLevelItemRespawn, 0},
+    {"FAST MONSTERS", kLevelFastMonsters, 0},
+    {"RESURRECT RESPAWN", kLevelResurrectRespawn, 0},
+    {"TELEPORT RESPAWN", kLevelResurrectRespawn, 1},
+    {"STRETCH SKY", kLevelStretchSky, 0},
+    {"NORMAL SKY", kLevelStretchSky, 1},
+    {"TRUE3D", kLevelTrue3d, 0},
+    {"ENEMY STOMP", kLevelStomp, 0},
+    {"MORE BLOOD", kLevelMoreBlood, 0},
+    {"NORMAL BLOOD", kLevelMoreBlood, 1},
+    {"RESPAWN", kLevelRespawn, 0},
+    {"AUTOAIM", kLevelAutoAim, 0},
+    {"AA MLOOK", kLevelAutoAimMlook, 0},
+    {"EXTRAS", kLevelExtras, 0},
+    {"RESET PLAYER", kLevelResetPlayer, 0},
+    {"LIMIT ZOOM", kLevelLimitZoom, 0},
+    {"SHADOWS", kLevelShadows, 0},
+    {"HALOS", kLevelHalos, 0},
+    {"CROUCHING", kLevelCrouching, 0},
+    {"WEAPON KICK", kLevelKicking, 0},
+    {"BOOM COMPAT", kLevelBoomCompat, 0},
 };
 
 const FlagTable kLightingModels = {
-    {"DOOM", LMODEL_DOOM, 0},
-    {"DOOMISH", LMODEL_DOOMISH, 0},
-    {"FLAT", LMODEL_FLAT, 0},
-    {"VERTEX", LMODEL_VERTEX, 0},
+    {"DOOM", kLightingDoom, 0},
+    {"DOOMISH", kLightingDoomish, 0},
+    {"FLAT", kLightingFlat, 0},
+    {"VERTEX", kLightingVertex, 0},
 };
 
 const FlagTable kStatsStyles = {
-    {"DOOM", WISTYLE_DOOM, 0},
-    {"NONE", WISTYLE_NONE, 0},
+    {"DOOM", kStatsDoom, 0},
+    {"NONE", kStatsNone, 0},
 };
 
 // EPISODE: a string that remembers that it was given.
-void ParseEpisode(Kiln&, const char* value, std::optional<std::string>& destination) {
+void ParseEpisode(TypesRun&, const char* value, std::optional<std::string>& destination) {
   destination = std::string(value);
 }
 
 // GRAPHIC: appends the first 8 characters of the value to the pictures.
-void ParseFinalePicture(Kiln&, const char* value, std::vector<std::string>& destination) {
+void ParseFinalePicture(TypesRun&, const char* value, std::vector<std::string>& destination) {
   destination.emplace_back(value, strnlen(value, kFinalePictureLength));
 }
 
@@ -88,66 +87,65 @@ const CommandTable<LevelBody> kLevelCommands = {
     Field<DDF_ParseInteger, &LevelBody::autotag>("AUTOTAG"),
     Field<DDF_ParseTime, &LevelBody::partime>("PARTIME"),
     Field<ParseEpisode, &LevelBody::episode>("EPISODE"),
-    Field<DDF_LevelGetLighting, &LevelBody::lighting>("LIGHTING"),
-    Field<DDF_LevelGetWistyle, &LevelBody::stats>("STATS"),
-    Field<DDF_LevelGetSpecials, &LevelBody::specials>("SPECIAL"),
+    Field<DDF_ParseLighting, &LevelBody::lighting>("LIGHTING"),
+    Field<DDF_ParseStatsStyle, &LevelBody::stats>("STATS"),
+    Field<DDF_ParseLevelSpecial, &LevelBody::specials>("SPECIAL"),
 };
 
-void LevelStartEntry(Kiln& run, const char* name) { run.levels->StartEntry(name); }
+void LevelStartEntry(TypesRun& run, const char* name) { run.levels->StartEntry(name); }
 
-void LevelParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kLevelCommands, command, value, run.levels->working, "levels.ddf");
+void LevelParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.levels->ParseCommand(run, kLevelCommands, command, value, index, last);
 }
 
-void LevelFinishEntry(Kiln& run) {
+void LevelFinishEntry(TypesRun& run) {
   LevelsModule& m = *run.levels;
   if (!m.working.episode) DDF_ReportError(run, "Level entry must have an EPISODE name !\n");
   m.StoreEntry();
 }
 
-void LevelClearAll(Kiln& run) { run.levels->registry.ClearAll(); }
+void LevelClearAll(TypesRun& run) { run.levels->registry.ClearAll(); }
 
 }  // namespace
 
-LevelsModule::LevelsModule(Kiln& run)
-    : EntryModule(run, RegistryPolicy{"UNNAMED_LEVEL_MAP", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_LevelsInit(Kiln& run) { run.levels = std::make_unique<LevelsModule>(run); }
+LevelsModule::LevelsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_LEVEL_MAP", ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kName}) {}
 
 const EntryCallbacks kLevelsCallbacks{LevelStartEntry, LevelParseField, LevelFinishEntry, LevelClearAll};
 
-void DDF_LevelsCleanUp(Kiln& run) {
+void DDF_LevelsCleanUp(TypesRun& run) {
   if (run.levels->registry.LiveCount() == 0) LogFatal(run, "There are no levels defined in DDF !\n");
 }
 
-void DDF_LevelGetSpecials(Kiln& run, const char* value, LevelSpecialSets& destination) {
+void DDF_ParseLevelSpecial(TypesRun& run, const char* value, LevelSpecialSets& destination) {
   LevelSpecialSets& sets = destination;
   uint32_t bits = 0;
   switch (DDF_ParseFlagKeyword(run, value, kLevelSpecials, &bits, true, true)) {
-    case FLAG_SET:
+    case kFlagSet:
       sets.enabled |= bits;
       sets.disabled &= ~bits;
       break;
-    case FLAG_CLEAR:
+    case kFlagClear:
       sets.enabled &= ~bits;
       sets.disabled |= bits;
       break;
-    case FLAG_USER:
+    case kFlagUser:
       sets.enabled &= ~bits;
       sets.disabled &= ~bits;
       break;
-    case FLAG_UNKNOWN:
+    case kFlagUnknown:
       DDF_ReportWarning(run, "DDF_LevelGetSpecials: Unknown level special: %s", value);
       break;
   }
 }
 
-void DDF_LevelGetLighting(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kLightingModels, destination,
-                    "DDF_LevelGetLighting: Unknown model: %s");
+void DDF_ParseLighting(TypesRun& run, const char* value, int32_t& destination) {
+  if (!SingleKeyword(run, value, kLightingModels, destination))
+    DDF_ReportWarning(run, "DDF_LevelGetLighting: Unknown model: %s", value);
 }
 
-void DDF_LevelGetWistyle(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kStatsStyles, destination,
-                    "DDF_LevelGetWistyle: Unknown stats: %s");
+void DDF_ParseStatsStyle(TypesRun& run, const char* value, int32_t& destination) {
+  if (!SingleKeyword(run, value, kStatsStyles, destination))
+    DDF_ReportWarning(run, "DDF_LevelGetWistyle: Unknown stats: %s", value);
 }

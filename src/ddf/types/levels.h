@@ -11,38 +11,38 @@
 #include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 
 // LevelSpecials bits.
 enum : uint32_t {
-  MPF_JUMPING = 0x1,
-  MPF_MLOOK = 0x2,
-  MPF_TRANSLUCENCY = 0x4,
-  MPF_CHEATS = 0x8,
-  MPF_ITEMRESPAWN = 0x10,
-  MPF_FASTMON = 0x20,
-  MPF_RESRESPAWN = 0x40,  // resurrect (set) or teleport (clear) respawn
-  MPF_STRETCHSKY = 0x80,
-  MPF_TRUE3D = 0x100,
-  MPF_STOMP = 0x200,
-  MPF_MOREBLOOD = 0x400,
-  MPF_RESPAWN = 0x800,
-  MPF_AUTOAIM = 0x1000,
-  MPF_AUTOAIMMLOOK = 0x2000,
-  MPF_RESETPLAYER = 0x4000,
-  MPF_EXTRAS = 0x8000,
-  MPF_LIMITZOOM = 0x10000,
-  MPF_SHADOWS = 0x20000,
-  MPF_HALOS = 0x40000,
-  MPF_CROUCHING = 0x80000,
-  MPF_KICKING = 0x100000,
-  MPF_BOOMCOMPAT = 0x200000,
+  kLevelJumping = 0x1,
+  kLevelMlook = 0x2,
+  kLevelTranslucency = 0x4,
+  kLevelCheats = 0x8,
+  kLevelItemRespawn = 0x10,
+  kLevelFastMonsters = 0x20,
+  kLevelResurrectRespawn = 0x40,  // resurrect (set) or teleport (clear) respawn
+  kLevelStretchSky = 0x80,
+  kLevelTrue3d = 0x100,
+  kLevelStomp = 0x200,
+  kLevelMoreBlood = 0x400,
+  kLevelRespawn = 0x800,
+  kLevelAutoAim = 0x1000,
+  kLevelAutoAimMlook = 0x2000,
+  kLevelResetPlayer = 0x4000,
+  kLevelExtras = 0x8000,
+  kLevelLimitZoom = 0x10000,
+  kLevelShadows = 0x20000,
+  kLevelHalos = 0x40000,
+  kLevelCrouching = 0x80000,
+  kLevelKicking = 0x100000,
+  kLevelBoomCompat = 0x200000,
 };
 
 // LightingModels.
-enum LightingModel : int32_t { LMODEL_DOOM = 0, LMODEL_DOOMISH = 1, LMODEL_FLAT = 2, LMODEL_VERTEX = 3 };
+enum LightingModel : int32_t { kLightingDoom = 0, kLightingDoomish = 1, kLightingFlat = 2, kLightingVertex = 3 };
 // StatsStyles.
-enum StatsStyle : int32_t { WISTYLE_DOOM = 0, WISTYLE_NONE = 1 };
+enum StatsStyle : int32_t { kStatsDoom = 0, kStatsNone = 1 };
 
 // Pictures of a finale are cut to this many characters.
 constexpr std::size_t kFinalePictureLength = 8;
@@ -81,8 +81,8 @@ struct LevelBody {
   char next_map[10] = {};         // NEXT MAP
   char secret_map[10] = {};       // SECRET MAP
   int32_t autotag = 0;            // AUTOTAG
-  int32_t lighting = LMODEL_DOOM; // LIGHTING
-  int32_t stats = WISTYLE_DOOM;   // STATS
+  int32_t lighting = kLightingDoom; // LIGHTING
+  int32_t stats = kStatsDoom;   // STATS
   FinaleDef f_end;                // END.*, shown after the map
   FinaleDef f_pre;                // PRE.*, shown before the map
 };
@@ -91,16 +91,15 @@ struct LevelDef : DefHeader, LevelBody {};
 
 // #CLEARALL empties the list.
 struct LevelsModule : EntryModule<LevelDef, LevelBody> {
-  explicit LevelsModule(Kiln& run);
+  LevelsModule(TypesRun& run, const DefinitionType& type);
 };
 
-void DDF_LevelsInit(Kiln& run);
 // How the reader hands over the entries of levels.ddf.
 extern const EntryCallbacks kLevelsCallbacks;
 // Fatal when no level is defined.
-void DDF_LevelsCleanUp(Kiln& run);
+void DDF_LevelsCleanUp(TypesRun& run);
 
 // Value parsers of the level commands.
-void DDF_LevelGetSpecials(Kiln& run, const char* value, LevelSpecialSets& destination);
-void DDF_LevelGetLighting(Kiln& run, const char* value, int32_t& destination);
-void DDF_LevelGetWistyle(Kiln& run, const char* value, int32_t& destination);
+void DDF_ParseLevelSpecial(TypesRun& run, const char* value, LevelSpecialSets& destination);
+void DDF_ParseLighting(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseStatsStyle(TypesRun& run, const char* value, int32_t& destination);

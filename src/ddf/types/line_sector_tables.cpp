@@ -1,17 +1,17 @@
 #include "ddf/types/line_sector_tables.h"
 
-#include <strings.h>
 
 #include "ddf/types/sounds.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
+#include "support/ascii.h"
 
 const CommandTable<PlaneMover> kPlaneMoverCommands = {
-    Field<ParseMoverType, &PlaneMover::type>("TYPE"),
+    Field<DDF_ParseMoverType, &PlaneMover::type>("TYPE"),
     Field<DDF_ParseFloat, &PlaneMover::speed_up>("SPEED UP"),
     Field<DDF_ParseFloat, &PlaneMover::speed_down>("SPEED DOWN"),
-    Field<ParseReferencePoint, &PlaneMover::dest_ref>("DEST REF"),
+    Field<DDF_ParseReferencePoint, &PlaneMover::dest_ref>("DEST REF"),
     Field<DDF_ParseFloat, &PlaneMover::dest_offset>("DEST OFFSET"),
-    Field<ParseReferencePoint, &PlaneMover::other_ref>("OTHER REF"),
+    Field<DDF_ParseReferencePoint, &PlaneMover::other_ref>("OTHER REF"),
     Field<DDF_ParseFloat, &PlaneMover::other_offset>("OTHER OFFSET"),
     Field<DDF_ParseLumpName, &PlaneMover::texture>("TEXTURE"),
     Field<DDF_ParseTime, &PlaneMover::pause_time>("PAUSE TIME"),
@@ -25,7 +25,7 @@ const CommandTable<PlaneMover> kPlaneMoverCommands = {
 };
 
 const CommandTable<ElevatorMover> kElevatorCommands = {
-    Field<ParseMoverType, &ElevatorMover::type>("TYPE"),
+    Field<DDF_ParseMoverType, &ElevatorMover::type>("TYPE"),
     Field<DDF_ParseFloat, &ElevatorMover::speed_up>("SPEED UP"),
     Field<DDF_ParseFloat, &ElevatorMover::speed_down>("SPEED DOWN"),
     Field<DDF_ParseTime, &ElevatorMover::pause_time>("PAUSE TIME"),
@@ -67,15 +67,16 @@ const FlagTable kExitTypes = {
 
 const FlagEntry* PlainKeyword(const char* value, const FlagTable& table) {
   for (const FlagEntry& row : table)
-    if (strcasecmp(value, row.keyword) == 0) return &row;
+    if (EqualIgnoringCase(value, row.keyword)) return &row;
   return nullptr;
 }
 
-void ParseMoverType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kMovementTypes, destination, "Unknown Movement type: %s\n");
+void DDF_ParseMoverType(TypesRun& run, const char* value, int32_t& destination) {
+  if (!SingleKeyword(run, value, kMovementTypes, destination))
+    DDF_ReportWarning(run, "Unknown Movement type: %s\n", value);
 }
 
-void ParseReferencePoint(Kiln& run, const char* value, int32_t& destination) {
+void DDF_ParseReferencePoint(TypesRun& run, const char* value, int32_t& destination) {
   // INCLUDE and EXCLUDE qualify the reference point given before them
   // (DEST REF = HISURROUNDINGFLOOR, INCLUDE;).
   if (DDF_NameCompare(value, "INCLUDE") == 0) {
@@ -86,13 +87,14 @@ void ParseReferencePoint(Kiln& run, const char* value, int32_t& destination) {
     destination &= ~kRefInclude;
     return;
   }
-  SingleKeyword(run, value, kReferencePoints, destination, "Unknown Reference Point: %s\n");
+  if (!SingleKeyword(run, value, kReferencePoints, destination))
+    DDF_ReportWarning(run, "Unknown Reference Point: %s\n", value);
 }
 
-void ParseLightType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kLightTypes, destination, "Unknown light type: %s\n");
+void DDF_ParseLightType(TypesRun& run, const char* value, int32_t& destination) {
+  if (!SingleKeyword(run, value, kLightTypes, destination)) DDF_ReportWarning(run, "Unknown light type: %s\n", value);
 }
 
-void ParseExitType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kExitTypes, destination, "Unknown Exit type: %s\n");
+void DDF_ParseExitType(TypesRun& run, const char* value, int32_t& destination) {
+  if (!SingleKeyword(run, value, kExitTypes, destination)) DDF_ReportWarning(run, "Unknown Exit type: %s\n", value);
 }

@@ -9,7 +9,7 @@
 #include "ddf/types/entry_module.h"
 #include "ddf/types/shared_parts.h"
 
-struct Kiln;
+struct TypesRun;
 struct SfxRef;
 
 // A moving floor or ceiling. The defaults of a line type and of a sector type
@@ -112,7 +112,7 @@ extern const FlagTable kExitTypes;
 const FlagEntry* PlainKeyword(const char* value, const FlagTable& table);
 
 // Value parsers of the shared tables.
-void ParseMoverType(Kiln& run, const char* value, int32_t& destination);
-void ParseReferencePoint(Kiln& run, const char* value, int32_t& destination);
-void ParseLightType(Kiln& run, const char* value, int32_t& destination);
-void ParseExitType(Kiln& run, const char* value, int32_t& destination);
+void DDF_ParseMoverType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseReferencePoint(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseLightType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseExitType(TypesRun& run, const char* value, int32_t& destination);

@@ -1,6 +1,5 @@
 #include "ddf/types/lines.h"
 
-#include <memory>
 #include <utility>
 
 #include "ddf/reader/read_file.h"
@@ -9,7 +8,7 @@
 #include "ddf/types/keys.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 namespace {
 
@@ -94,7 +93,7 @@ const FlagTable kSkyTypes = {
     {"TEXTURE", 2, 0},
 };
 
-void ParseTriggerType(Kiln& run, const char* value, int32_t& destination) {
+void ParseTriggerType(TypesRun& run, const char* value, int32_t& destination) {
   const FlagEntry* row = PlainKeyword(value, kTriggerKinds);
   if (!row) {
     DDF_ReportWarning(run, "Unknown Trigger type %s\n", value);
@@ -103,7 +102,7 @@ void ParseTriggerType(Kiln& run, const char* value, int32_t& destination) {
   destination = static_cast<int32_t>(row->bits);
 }
 
-void ParseActivators(Kiln& run, const char* value, uint32_t& destination) {
+void ParseActivators(TypesRun& run, const char* value, uint32_t& destination) {
   const FlagEntry* row = PlainKeyword(value, kActivatorKinds);
   if (!row) {
     DDF_ReportWarning(run, "Unknown Activator type %s\n", value);
@@ -115,7 +114,7 @@ void ParseActivators(Kiln& run, const char* value, uint32_t& destination) {
 // A key word with a leading "+" (kept by the scanner only inside quotes)
 // also requires every listed key; once that is asked for, key words without
 // "+" are ignored.
-void ParseKeys(Kiln& run, const char* value, uint32_t& destination) {
+void ParseKeys(TypesRun& run, const char* value, uint32_t& destination) {
   uint32_t& keys = destination;
   bool require_all = value[0] == '+';
   if (require_all)
@@ -131,7 +130,7 @@ void ParseKeys(Kiln& run, const char* value, uint32_t& destination) {
   if (require_all) keys |= kKeysRequireAll;
 }
 
-void ParseScrollDirection(Kiln& run, const char* value, int32_t& destination) {
+void ParseScrollDirection(TypesRun& run, const char* value, int32_t& destination) {
   const FlagEntry* row = PlainKeyword(value, kScrollDirections);
   if (!row) {
     DDF_ReportWarning(run, "Unknown scroll direction %s\n", value);
@@ -142,28 +141,28 @@ void ParseScrollDirection(Kiln& run, const char* value, int32_t& destination) {
   dir = (dir & keep) | static_cast<int32_t>(row->bits & 0xFFFF);
 }
 
-void ParseExtraFloorType(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kExtraFloorTypes, destination, "Unknown Extrafloor Type: %s",
-                  true);
+void ParseExtraFloorType(TypesRun& run, const char* value, uint32_t& destination) {
+  if (!FlagKeyword(run, value, kExtraFloorTypes, destination, true))
+    DDF_ReportWarning(run, "Unknown Extrafloor Type: %s", value);
 }
 
-void ParseExtraFloorControl(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kExtraFloorControls, destination,
-                    "Unknown CONTROL_EXTRAFLOOR tag: %s");
+void ParseExtraFloorControl(TypesRun& run, const char* value, int32_t& destination) {
+  if (!SingleKeyword(run, value, kExtraFloorControls, destination))
+    DDF_ReportWarning(run, "Unknown CONTROL_EXTRAFLOOR tag: %s", value);
 }
 
-void ParseLineEffect(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kLineEffects, destination, "Unknown line effect type: %s",
-                  true);
+void ParseLineEffect(TypesRun& run, const char* value, uint32_t& destination) {
+  if (!FlagKeyword(run, value, kLineEffects, destination, true))
+    DDF_ReportWarning(run, "Unknown line effect type: %s", value);
 }
 
-void ParseSectorEffect(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kSectorEffects, destination,
-                  "Unknown sector effect type: %s", true);
+void ParseSectorEffect(TypesRun& run, const char* value, uint32_t& destination) {
+  if (!FlagKeyword(run, value, kSectorEffects, destination, true))
+    DDF_ReportWarning(run, "Unknown sector effect type: %s", value);
 }
 
 const CommandTable<SliderInfo> kSliderCommands = {
-    Field<DDF_LineGetSlideType, &SliderInfo::type>("TYPE"),
+    Field<DDF_ParseSliderType, &SliderInfo::type>("TYPE"),
     Field<DDF_ParseFloat, &SliderInfo::speed>("SPEED"),
     Field<DDF_ParseTime, &SliderInfo::pause_time>("PAUSE TIME"),
     Field<DDF_ParseBoolean, &SliderInfo::see_through>("SEE THROUGH"),
@@ -175,7 +174,7 @@ const CommandTable<SliderInfo> kSliderCommands = {
 };
 
 const CommandTable<TileSkyInfo> kTileSkyCommands = {
-    Field<DDF_LineGetSkyType, &TileSkyInfo::type>("TYPE"),
+    Field<DDF_ParseSkyType, &TileSkyInfo::type>("TYPE"),
     Field<DDF_ParseInteger, &TileSkyInfo::layer>("LAYER"),
     Field<DDF_ParseInteger, &TileSkyInfo::number>("NUMBER"),
     Field<DDF_ParseFloat, &TileSkyInfo::squish>("SQUISH"),
@@ -198,7 +197,7 @@ const CommandTable<LineWorking> kLineCommands = {
     Field<ParseActivators, &LineWorking::activators>("ACTIVATORS"),
     Field<ParseTriggerType, &LineWorking::type>("TYPE"),
     Field<ParseKeys, &LineWorking::keys>("KEYS"),
-    Field<ParseRareText, &LineWorking::failed_message>("FAILED MESSAGE"),
+    Field<DDF_ParseRareText, &LineWorking::failed_message>("FAILED MESSAGE"),
     Field<DDF_ParseInteger, &LineWorking::count>("COUNT"),
     Field<DDF_ParseInteger, &LineWorking::secspecial>("SECSPECIAL"),
     Field<DDF_ParseBoolean, &LineWorking::crush>("CRUSH"),
@@ -209,22 +208,22 @@ const CommandTable<LineWorking> kLineCommands = {
     Field<DDF_ParseSoundRef, &LineWorking::donut_out_sfxstop>("DONUT OUT SFXSTOP"),
     Field<DDF_ParseBoolean, &LineWorking::teleport>("TELEPORT"),
     Field<DDF_ParseTime, &LineWorking::teleport_delay>("TELEPORT DELAY"),
-    Field<ParseRareText, &LineWorking::telein_effectobj>("TELEIN EFFECTOBJ"),
-    Field<ParseRareText, &LineWorking::teleout_effectobj>("TELEOUT EFFECTOBJ"),
-    Field<DDF_LineGetTeleportSpecial, &LineWorking::teleport_special>("TELEPORT SPECIAL"),
-    Field<ParseLightType, &LineWorking::light, &LightInfo::type>("LIGHT TYPE"),
+    Field<DDF_ParseRareText, &LineWorking::telein_effectobj>("TELEIN EFFECTOBJ"),
+    Field<DDF_ParseRareText, &LineWorking::teleout_effectobj>("TELEOUT EFFECTOBJ"),
+    Field<DDF_ParseTeleportSpecial, &LineWorking::teleport_special>("TELEPORT SPECIAL"),
+    Field<DDF_ParseLightType, &LineWorking::light, &LightInfo::type>("LIGHT TYPE"),
     Field<DDF_ParseInteger, &LineWorking::light, &LightInfo::level>("LIGHT LEVEL"),
     Field<DDF_ParseTime, &LineWorking::light, &LightInfo::dark_time>("LIGHT DARK TIME"),
     Field<DDF_ParseTime, &LineWorking::light, &LightInfo::bright_time>("LIGHT BRIGHT TIME"),
     Field<DDF_ParsePercent, &LineWorking::light, &LightInfo::chance>("LIGHT CHANCE"),
     Field<DDF_ParseTime, &LineWorking::light, &LightInfo::sync>("LIGHT SYNC"),
     Field<DDF_ParseInteger, &LineWorking::light, &LightInfo::step>("LIGHT STEP"),
-    Field<ParseExitType, &LineWorking::exit>("EXIT"),
+    Field<DDF_ParseExitType, &LineWorking::exit>("EXIT"),
     Field<ParseScrollDirection, &LineWorking::scroll_dir>("SCROLL"),
     Field<DDF_ParseFloat, &LineWorking::scroll_speed>("SCROLLING SPEED"),
     Field<DDF_ParseFloat, &LineWorking::scroll_xspeed>("SCROLL XSPEED"),
     Field<DDF_ParseFloat, &LineWorking::scroll_yspeed>("SCROLL YSPEED"),
-    Field<DDF_LineGetScrollPart, &LineWorking::scroll_parts>("SCROLL PARTS"),
+    Field<DDF_ParseScrollPart, &LineWorking::scroll_parts>("SCROLL PARTS"),
     Field<DDF_ParseColourmapRef, &LineWorking::use_colourmap>("USE COLOURMAP"),
     Field<DDF_ParseFloat, &LineWorking::gravity>("GRAVITY"),
     Field<DDF_ParseFloat, &LineWorking::friction>("FRICTION"),
@@ -239,14 +238,14 @@ const CommandTable<LineWorking> kLineCommands = {
     Field<ParseExtraFloorControl, &LineWorking::extrafloor_control>("EXTRAFLOOR CONTROL"),
     Field<DDF_ParsePercent, &LineWorking::translucency>("TRANSLUCENCY"),
     Field<DDF_ParseWhenAppear, &LineWorking::when_appear>("WHEN APPEAR"),
-    Field<ParseLineSpecial, &LineWorking::special>("SPECIAL"),
-    Field<DDF_LineGetRadTrig, &LineWorking::radius_trigger>("RADIUS TRIGGER"),
+    Field<DDF_ParseLineSpecial, &LineWorking::special>("SPECIAL"),
+    Field<DDF_ParseRadiusTrigger, &LineWorking::radius_trigger>("RADIUS TRIGGER"),
     Field<ParseLineEffect, &LineWorking::line_effect>("LINE EFFECT"),
-    Field<DDF_LineGetScrollPart, &LineWorking::line_parts>("LINE PARTS"),
+    Field<DDF_ParseScrollPart, &LineWorking::line_parts>("LINE PARTS"),
     Field<ParseSectorEffect, &LineWorking::sector_effect>("SECTOR EFFECT"),
     Field<DDF_ParsePercent, &LineWorking::translucency>("!EXTRAFLOOR TRANSLUCENCY"),
-    Field<DDF_IgnoreObsolete<LineWorking>>("!SOUND"),
-    Field<DDF_IgnoreObsolete<LineWorking>>("!LIGHT PROBABILITY"),
+    Field<DDF_ParseObsolete<LineWorking>>("!SOUND"),
+    Field<DDF_ParseObsolete<LineWorking>>("!LIGHT PROBABILITY"),
 };
 
 
@@ -261,18 +260,20 @@ LineBody MakeLineTemplate() {
   return t;
 }
 
-void LineStartEntry(Kiln& run, const char* name) {
-  LinesModule& m = *run.lines;
-  m.current = DDF_StartNumberedEntry(run, m.registry, name, "Bad linedef number in lines.ddf: %s\n");
-  static_cast<LineBody&>(m.working) = LineTemplate();
-  m.working.scroll_dir = 0;
-  m.working.scroll_speed = 1.0f;
+// The template of the working record: the line template, without a scroll
+// direction.
+LineWorking LineWorkingTemplate() {
+  LineWorking w;
+  static_cast<LineBody&>(w) = LineTemplate();
+  return w;
 }
 
-void LineParseField(Kiln& run, const char* command, const char* value, int index, bool) {
-  LineWorking& w = run.lines->working;
-  ParseEntryCommandOrFlag(run, kLineCommands, command, value, index, w, ParseLineSpecial, w.special,
-                              "lines.ddf");
+void LineStartEntry(TypesRun& run, const char* name) { run.lines->StartNumberedEntry(run, name, "linedef"); }
+
+void LineParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  // A special may be written as a command of its own: MUST_REACH = TRUE;
+  LinesModule& m = *run.lines;
+  m.ParseCommandOrFlag(run, kLineCommands, command, value, index, last, DDF_ParseLineSpecial, m.working.special);
 }
 
 // SCROLL and SCROLLING SPEED become the scroll speeds on the axes whose
@@ -283,7 +284,7 @@ void ApplyScrollDirection(LineWorking& w) {
     w.scroll_xspeed = (w.scroll_dir & kScrollLeft) ? w.scroll_speed : -w.scroll_speed;
 }
 
-void CheckExtraFloor(Kiln& run, LineWorking& w) {
+void CheckExtraFloor(TypesRun& run, LineWorking& w) {
   if (w.extrafloor_type == 0) return;
   if ((w.extrafloor_type & kExtraFloorFlooder) && (w.extrafloor_type & kExtraFloorNoShade)) {
     DDF_ReportWarning(run, "FLOODER and NOSHADE tags cannot be used together.\n");
@@ -295,7 +296,7 @@ void CheckExtraFloor(Kiln& run, LineWorking& w) {
   }
 }
 
-void LineFinishEntry(Kiln& run) {
+void LineFinishEntry(TypesRun& run) {
   LinesModule& m = *run.lines;
   LineWorking& w = m.working;
   w.floor.crush = w.crush;
@@ -322,49 +323,48 @@ void LineFinishEntry(Kiln& run) {
   line.tilesky = m.tileskies.Keep(w.tilesky, t.tilesky);
 }
 
-void LineClearAll(Kiln& run) { run.lines->registry.ClearAll(); }
+void LineClearAll(TypesRun& run) { run.lines->registry.ClearAll(); }
 
 // A named effect thing, or none when no name was given.
-ThingDef* ResolveEffectThing(Kiln& run, const RareText& name) {
+ThingDef* ResolveEffectThing(TypesRun& run, const RareText& name) {
   return name.empty() ? nullptr : DDF_ThingByName(run, name.c_str());
 }
 
 }  // namespace
 
-LinesModule::LinesModule(Kiln& run)
-    : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
+LinesModule::LinesModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type, RegistryPolicy{nullptr, ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kNumber},
+                  LineWorkingTemplate()) {}
 
 const LineBody& LineTemplate() {
   static const LineBody kTemplate = MakeLineTemplate();
   return kTemplate;
 }
 
-void DDF_LinesInit(Kiln& run) { run.lines = std::make_unique<LinesModule>(run); }
-
 const EntryCallbacks kLinesCallbacks{LineStartEntry, LineParseField, LineFinishEntry, LineClearAll};
 
-void DDF_LinesCleanUp(Kiln& run) {
+void DDF_LinesCleanUp(TypesRun& run) {
   run.lines->registry.ForEachLive([&](LineType* line) {
-    DDF_SetCleanUpContext(run, line->number, "lines.ddf");
+    DDF_SetCleanUpContext(run, line->number, run.lines->file_name);
     line->telein_effect = ResolveEffectThing(run, line->telein_effectobj);
     line->teleout_effect = ResolveEffectThing(run, line->teleout_effectobj);
   });
   DDF_ClearEntryContext(run);
 }
 
-const LineType* DDF_LineLookup(Kiln& run, int32_t number) { return run.lines->registry.FindNumber(number); }
+const LineType* DDF_LineLookup(TypesRun& run, int32_t number) { return run.lines->registry.FindNumber(number); }
 
-void DDF_LineGetTeleportSpecial(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kTeleportSpecials, destination,
-                  "DDF_LineGetTeleportSpecial: Unknown Special: %s", false);
+void DDF_ParseTeleportSpecial(TypesRun& run, const char* value, uint32_t& destination) {
+  if (!FlagKeyword(run, value, kTeleportSpecials, destination, false))
+    DDF_ReportWarning(run, "DDF_LineGetTeleportSpecial: Unknown Special: %s", value);
 }
 
-void DDF_LineGetScrollPart(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kScrollParts, destination,
-                  "DDF_LineGetScrollPart: Unknown Part: %s", true);
+void DDF_ParseScrollPart(TypesRun& run, const char* value, uint32_t& destination) {
+  if (!FlagKeyword(run, value, kScrollParts, destination, true))
+    DDF_ReportWarning(run, "DDF_LineGetScrollPart: Unknown Part: %s", value);
 }
 
-void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination) {
+void DDF_ParseRadiusTrigger(TypesRun& run, const char* value, int32_t& destination) {
   int32_t& trigger = destination;
   if (DDF_NameCompare(value, "ENABLE_TAGGED") == 0)
     trigger = 1;
@@ -374,16 +374,17 @@ void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination) {
     DDF_ReportWarning(run, "DDF_LineGetRadTrig: Unknown effect: %s\n", value);
 }
 
-void DDF_LineGetSlideType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kSliderTypes, destination,
-                    "DDF_LineGetSlideType: Unknown slider: %s\n");
+void DDF_ParseSliderType(TypesRun& run, const char* value, int32_t& destination) {
+  if (!SingleKeyword(run, value, kSliderTypes, destination))
+    DDF_ReportWarning(run, "DDF_LineGetSlideType: Unknown slider: %s\n", value);
 }
 
-void DDF_LineGetSkyType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, kSkyTypes, destination,
-                    "DDF_LineGetSkyType: Unknown type: %s\n");
+void DDF_ParseSkyType(TypesRun& run, const char* value, int32_t& destination) {
+  if (!SingleKeyword(run, value, kSkyTypes, destination))
+    DDF_ReportWarning(run, "DDF_LineGetSkyType: Unknown type: %s\n", value);
 }
 
-void ParseLineSpecial(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kLineSpecials, destination, "Unknown line special: %s", false);
+void DDF_ParseLineSpecial(TypesRun& run, const char* value, uint32_t& destination) {
+  if (!FlagKeyword(run, value, kLineSpecials, destination, false))
+    DDF_ReportWarning(run, "Unknown line special: %s", value);
 }

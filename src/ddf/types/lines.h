@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/line_sector_tables.h"
 #include "ddf/types/rare_text.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SfxRef;
 struct Colourmap;
 struct ThingDef;
@@ -130,30 +131,28 @@ constexpr int32_t kScrollUp = 2;
 constexpr int32_t kScrollHorizontal = 4;
 constexpr int32_t kScrollLeft = 8;
 
-struct LinesModule {
-  explicit LinesModule(Kiln& run);
+// Keyed by number; #CLEARALL empties the list. Entry end keeps the
+// sub-records that differ from the template in the stores.
+struct LinesModule : EntryModule<LineType, LineWorking> {
+  LinesModule(TypesRun& run, const DefinitionType& type);
 
-  Registry<LineType> registry;
   MovingPartStores parts;
   PartStore<SliderInfo> sliders;
   PartStore<TileSkyInfo> tileskies;
-  LineWorking working;
-  LineType* current = nullptr;
 };
 
-void DDF_LinesInit(Kiln& run);
 // How the reader hands over the entries of lines.ddf.
 extern const EntryCallbacks kLinesCallbacks;
 // Resolves the teleport effect things of every line type.
-void DDF_LinesCleanUp(Kiln& run);
+void DDF_LinesCleanUp(TypesRun& run);
 
 // The line type with that number, or nullptr.
-const LineType* DDF_LineLookup(Kiln& run, int32_t number);
+const LineType* DDF_LineLookup(TypesRun& run, int32_t number);
 
 // Value parsers with names of their own.
-void DDF_LineGetTeleportSpecial(Kiln& run, const char* value, uint32_t& destination);
-void DDF_LineGetScrollPart(Kiln& run, const char* value, uint32_t& destination);
-void DDF_LineGetRadTrig(Kiln& run, const char* value, int32_t& destination);
-void DDF_LineGetSlideType(Kiln& run, const char* value, int32_t& destination);
-void DDF_LineGetSkyType(Kiln& run, const char* value, int32_t& destination);
-void ParseLineSpecial(Kiln& run, const char* value, uint32_t& destination);
+void DDF_ParseTeleportSpecial(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ParseScrollPart(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ParseRadiusTrigger(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseSliderType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseSkyType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseLineSpecial(TypesRun& run, const char* value, uint32_t& destination);

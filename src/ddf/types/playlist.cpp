@@ -1,15 +1,13 @@
 #include "ddf/types/playlist.h"
 
-#include <strings.h>
-
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
+#include "support/ascii.h"
 
 namespace {
 
@@ -20,11 +18,11 @@ const char* const kMusicInfoTypes[] = {"UNKNOWN", "TRACK", "LUMP", "FILE", nullp
 constexpr std::size_t kMusicWordLimit = 255;
 
 const CommandTable<MusicInfo> kPlaylistCommands = {
-    Field<DDF_MusicParseInfo>("MUSICINFO"),
+    Field<DDF_ParseMusicInfo>("MUSICINFO"),
 };
 
 // Takes the word up to the next ':' and moves `p` behind that colon.
-std::string TakeMusicWord(Kiln& run, const char*& p) {
+std::string TakeMusicWord(TypesRun& run, const char*& p) {
   std::string word;
   for (;;) {
     if (!*p) DDF_ReportError(run, "DDF_MusicParseInfo: Premature end of music info\n");
@@ -38,34 +36,28 @@ std::string TakeMusicWord(Kiln& run, const char*& p) {
 
 int32_t MatchMusicWord(const std::string& word, const char* const* words) {
   for (int32_t i = 0; words[i]; ++i)
-    if (strcasecmp(word.c_str(), words[i]) == 0) return i;
+    if (EqualIgnoringCase(word, words[i])) return i;
   return -1;
 }
 
-void PlaylistStartEntry(Kiln& run, const char* name) {
-  PlaylistModule& m = *run.playlists;
-  m.current = DDF_StartNumberedEntry(run, m.registry, name, "Bad music number in playlist.ddf: %s\n");
-  m.working = MusicInfo{};
+void PlaylistStartEntry(TypesRun& run, const char* name) { run.playlists->StartNumberedEntry(run, name, "music"); }
+
+void PlaylistParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.playlists->ParseCommand(run, kPlaylistCommands, command, value, index, last);
 }
 
-void PlaylistParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kPlaylistCommands, command, value, run.playlists->working, "playlist.ddf");
-}
+void PlaylistFinishEntry(TypesRun& run) { run.playlists->StoreEntry(); }
 
-void PlaylistFinishEntry(Kiln& run) { run.playlists->StoreEntry(); }
-
-void PlaylistClearAll(Kiln& run) { run.playlists->registry.ClearAll(); }
+void PlaylistClearAll(TypesRun& run) { run.playlists->registry.ClearAll(); }
 
 }  // namespace
 
-PlaylistModule::PlaylistModule(Kiln& run)
-    : EntryModule(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
-
-void DDF_PlaylistInit(Kiln& run) { run.playlists = std::make_unique<PlaylistModule>(run); }
+PlaylistModule::PlaylistModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type, RegistryPolicy{nullptr, ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kNumber}) {}
 
 const EntryCallbacks kPlaylistCallbacks{PlaylistStartEntry, PlaylistParseField, PlaylistFinishEntry, PlaylistClearAll};
 
-void DDF_MusicParseInfo(Kiln& run, const char* value, MusicInfo& destination) {
+void DDF_ParseMusicInfo(TypesRun& run, const char* value, MusicInfo& destination) {
   MusicInfo& music = destination;
   const char* p = value;
 

@@ -9,16 +9,16 @@
 #include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 
 // MusicTypes, index = value.
-enum MusicType : int32_t { MUS_UNKNOWN = 0, MUS_CD = 1, MUS_MIDI = 2, MUS_MUS = 3, MUS_MP3 = 4 };
+enum MusicType : int32_t { kMusicUnknown = 0, kMusicCd = 1, kMusicMidi = 2, kMusicMus = 3, kMusicMp3 = 4 };
 // MusicInfoTypes, index = value.
-enum MusicInfoType : int32_t { MUSINF_UNKNOWN = 0, MUSINF_TRACK = 1, MUSINF_LUMP = 2, MUSINF_FILE = 3 };
+enum MusicInfoType : int32_t { kMusicInfoUnknown = 0, kMusicInfoTrack = 1, kMusicInfoLump = 2, kMusicInfoFile = 3 };
 
 struct MusicInfo {
-  int32_t type = MUS_UNKNOWN;
-  int32_t info_type = MUSINF_UNKNOWN;
+  int32_t type = kMusicUnknown;
+  int32_t info_type = kMusicInfoUnknown;
   std::string music_name;
 };
 
@@ -27,13 +27,12 @@ struct PlaylistEntry : DefHeader, MusicInfo {};
 
 // Keyed by number; #CLEARALL empties the list.
 struct PlaylistModule : EntryModule<PlaylistEntry, MusicInfo> {
-  explicit PlaylistModule(Kiln& run);
+  PlaylistModule(TypesRun& run, const DefinitionType& type);
 };
 
-void DDF_PlaylistInit(Kiln& run);
 // How the reader hands over the entries of playlist.ddf.
 extern const EntryCallbacks kPlaylistCallbacks;
 
 // Value parser for MUSICINFO: "type:info:name" into the MusicInfo at the
 // destination; unknown words and a value without both colons are fatal.
-void DDF_MusicParseInfo(Kiln& run, const char* value, MusicInfo& destination);
+void DDF_ParseMusicInfo(TypesRun& run, const char* value, MusicInfo& destination);

@@ -1,3 +1,3 @@
 #include "ddf/types/rare_text.h"
 
-void ParseRareText(Kiln&, const char* value, RareText& destination) { destination = value; }
+void DDF_ParseRareText(TypesRun&, const char* value, RareText& destination) { destination = value; }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-struct Kiln;
+struct TypesRun;
 
 // A text that is often empty, held out of line in one allocation of its own
 // size: an empty one takes one pointer in the record instead of a whole
@@ -58,4 +58,4 @@ class RareText {
 };
 
 // Value parser: stores the value text.
-void ParseRareText(Kiln& run, const char* value, RareText& destination);
+void DDF_ParseRareText(TypesRun& run, const char* value, RareText& destination);

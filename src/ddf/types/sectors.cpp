@@ -1,13 +1,12 @@
 #include "ddf/types/sectors.h"
 
-#include <memory>
 #include <utility>
 
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/colmap.h"
 #include "ddf/types/sounds.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 namespace {
 
@@ -21,18 +20,18 @@ const CommandTable<SectorBody> kSectorCommands = {
     SubTable<kPlaneMoverCommands, &SectorBody::floor>("FLOOR"),
     SubTable<kPlaneMoverCommands, &SectorBody::ceiling>("CEILING"),
     SubTable<kElevatorCommands, &SectorBody::elevator>("ELEVATOR"),
-    SubTable<DamageCommands, &SectorBody::damage>("DAMAGE"),
+    SubTable<kDamageCommands, &SectorBody::damage>("DAMAGE"),
     Field<DDF_ParseBoolean, &SectorBody::secret>("SECRET"),
-    Field<ParseSectorSpecial, &SectorBody::special>("SPECIAL"),
+    Field<DDF_ParseSectorSpecial, &SectorBody::special>("SPECIAL"),
     Field<DDF_ParseBoolean, &SectorBody::crush>("CRUSH"),
-    Field<ParseLightType, &SectorBody::light, &LightInfo::type>("LIGHT TYPE"),
+    Field<DDF_ParseLightType, &SectorBody::light, &LightInfo::type>("LIGHT TYPE"),
     Field<DDF_ParseInteger, &SectorBody::light, &LightInfo::level>("LIGHT LEVEL"),
     Field<DDF_ParseTime, &SectorBody::light, &LightInfo::dark_time>("LIGHT DARKTIME"),
     Field<DDF_ParseTime, &SectorBody::light, &LightInfo::bright_time>("LIGHT BRIGHTTIME"),
     Field<DDF_ParsePercent, &SectorBody::light, &LightInfo::chance>("LIGHT CHANCE"),
     Field<DDF_ParseTime, &SectorBody::light, &LightInfo::sync>("LIGHT SYNC"),
     Field<DDF_ParseInteger, &SectorBody::light, &LightInfo::step>("LIGHT STEP"),
-    Field<ParseExitType, &SectorBody::exit>("EXIT"),
+    Field<DDF_ParseExitType, &SectorBody::exit>("EXIT"),
     Field<DDF_ParseColourmapRef, &SectorBody::use_colourmap>("USE COLOURMAP"),
     Field<DDF_ParseFloat, &SectorBody::gravity>("GRAVITY"),
     Field<DDF_ParseFloat, &SectorBody::friction>("FRICTION"),
@@ -45,8 +44,8 @@ const CommandTable<SectorBody> kSectorCommands = {
     Field<DDF_ParseFloat, &SectorBody::push_zspeed>("PUSH ZSPEED"),
     Field<DDF_ParseFloat, &SectorBody::damage, &DamageInfo::value>("!DAMAGE"),
     Field<DDF_ParseTime, &SectorBody::damage, &DamageInfo::delay>("!DAMAGETIME"),
-    Field<DDF_IgnoreObsolete<SectorBody>>("!SOUND"),
-    Field<DDF_IgnoreObsolete<SectorBody>>("!LIGHT PROBABILITY"),
+    Field<DDF_ParseObsolete<SectorBody>>("!SOUND"),
+    Field<DDF_ParseObsolete<SectorBody>>("!LIGHT PROBABILITY"),
     Field<DDF_ParseTime, &SectorBody::crush_time>("CRUSH TIME"),
     Field<DDF_ParseFloat, &SectorBody::crush_damage>("CRUSH DAMAGE"),
 };
@@ -59,19 +58,15 @@ SectorBody MakeSectorTemplate() {
   return t;
 }
 
-void SectorStartEntry(Kiln& run, const char* name) {
+void SectorStartEntry(TypesRun& run, const char* name) { run.sectors->StartNumberedEntry(run, name, "sector"); }
+
+void SectorParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  // A special may be written as a command of its own: SWIM = TRUE;
   SectorsModule& m = *run.sectors;
-  m.current = DDF_StartNumberedEntry(run, m.registry, name, "Bad sector number in sectors.ddf: %s\n");
-  m.working = SectorTemplate();
+  m.ParseCommandOrFlag(run, kSectorCommands, command, value, index, last, DDF_ParseSectorSpecial, m.working.special);
 }
 
-void SectorParseField(Kiln& run, const char* command, const char* value, int index, bool) {
-  SectorBody& w = run.sectors->working;
-  ParseEntryCommandOrFlag(run, kSectorCommands, command, value, index, w, ParseSectorSpecial, w.special,
-                              "sectors.ddf");
-}
-
-void SectorFinishEntry(Kiln& run) {
+void SectorFinishEntry(TypesRun& run) {
   SectorsModule& m = *run.sectors;
   // Moved: the next entry starts the working record from the template.
   SectorType& sector = *m.current;
@@ -81,25 +76,24 @@ void SectorFinishEntry(Kiln& run) {
   m.parts.Keep(w, t, sector);
 }
 
-void SectorClearAll(Kiln& run) { run.sectors->registry.ClearAll(); }
+void SectorClearAll(TypesRun& run) { run.sectors->registry.ClearAll(); }
 
 }  // namespace
 
-SectorsModule::SectorsModule(Kiln& run)
-    : registry(run, RegistryPolicy{nullptr, ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number}) {}
+SectorsModule::SectorsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type, RegistryPolicy{nullptr, ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kNumber},
+                  SectorTemplate()) {}
 
 const SectorBody& SectorTemplate() {
   static const SectorBody kTemplate = MakeSectorTemplate();
   return kTemplate;
 }
 
-void DDF_SectorsInit(Kiln& run) { run.sectors = std::make_unique<SectorsModule>(run); }
-
 const EntryCallbacks kSectorsCallbacks{SectorStartEntry, SectorParseField, SectorFinishEntry, SectorClearAll};
 
-const SectorType* DDF_SectorLookup(Kiln& run, int32_t number) { return run.sectors->registry.FindNumber(number); }
+const SectorType* DDF_SectorLookup(TypesRun& run, int32_t number) { return run.sectors->registry.FindNumber(number); }
 
-void ParseSectorSpecial(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, kSectorSpecials, destination, "Unknown sector special: %s",
-                  false);
+void DDF_ParseSectorSpecial(TypesRun& run, const char* value, uint32_t& destination) {
+  if (!FlagKeyword(run, value, kSectorSpecials, destination, false))
+    DDF_ReportWarning(run, "Unknown sector special: %s", value);
 }

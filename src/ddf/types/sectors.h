@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/line_sector_tables.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SfxRef;
 struct Colourmap;
 
@@ -47,21 +48,19 @@ struct SectorType : DefHeader, SectorCore, MovingPartRefs {
   SectorType() : MovingPartRefs(SectorTemplate()) {}
 };
 
-struct SectorsModule {
-  explicit SectorsModule(Kiln& run);
+// Keyed by number; #CLEARALL empties the list. Entry end keeps the
+// sub-records that differ from the template in the stores.
+struct SectorsModule : EntryModule<SectorType, SectorBody> {
+  SectorsModule(TypesRun& run, const DefinitionType& type);
 
-  Registry<SectorType> registry;
   MovingPartStores parts;
-  SectorBody working;
-  SectorType* current = nullptr;
 };
 
-void DDF_SectorsInit(Kiln& run);
 // How the reader hands over the entries of sectors.ddf.
 extern const EntryCallbacks kSectorsCallbacks;
 
 // The sector type with that number, or nullptr.
-const SectorType* DDF_SectorLookup(Kiln& run, int32_t number);
+const SectorType* DDF_SectorLookup(TypesRun& run, int32_t number);
 
 // Value parser of SPECIAL (uint32_t).
-void ParseSectorSpecial(Kiln& run, const char* value, uint32_t& destination);
+void DDF_ParseSectorSpecial(TypesRun& run, const char* value, uint32_t& destination);

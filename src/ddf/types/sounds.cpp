@@ -5,20 +5,16 @@
 #include <bit>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string_view>
 
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 #include "support/report.h"
 
 namespace {
-
-// The template: every field's default value.
-const SoundBody kTemplate{};
 
 const CommandTable<SoundBody> kSoundCommands = {
     Field<DDF_ParseLumpName, &SoundBody::lump_name>("LUMP NAME"),
@@ -28,12 +24,12 @@ const CommandTable<SoundBody> kSoundCommands = {
     Field<DDF_ParseBoolean, &SoundBody::looping>("LOOP"),
     Field<DDF_ParseBoolean, &SoundBody::precious>("PRECIOUS"),
     Field<DDF_ParseFloat, &SoundBody::max_distance>("MAX DISTANCE"),
-    Field<DDF_IgnoreObsolete<SoundBody>>("!BITS"),
-    Field<DDF_IgnoreObsolete<SoundBody>>("!STEREO"),
+    Field<DDF_ParseObsolete<SoundBody>>("!BITS"),
+    Field<DDF_ParseObsolete<SoundBody>>("!STEREO"),
 };
 
 // The sounds that must exist once everything has been read.
-const char* const BuiltinSoundNames[] = {
+const char* const kBuiltinSoundNames[] = {
     "swtchn", "tink", "radio", "oof", "pstop", "stnmov", "pistol",
     "swtchx", "jpmove", "jpidle", "jprise", "jpdown", "jpflow",
 };
@@ -175,10 +171,10 @@ void KeyMatches(SoundsModule& m, const SfxKey& key, std::vector<const SoundDef*>
               [](const SoundDef* a, const SoundDef* b) { return a->order_slot > b->order_slot; });
 }
 
-void SoundStartEntry(Kiln& run, const char* name) {
+void SoundStartEntry(TypesRun& run, const char* name) {
   SoundsModule& m = *run.sounds;
   bool created = false;
-  SoundDef* sound = m.registry.StartEntry(name, 0, &created);
+  SoundDef* sound = m.StartEntry(name, 0, &created);
   m.wildcard_refs.Clear();
   if (created) {
     sound->self_ref.SetOne(sound);
@@ -186,22 +182,19 @@ void SoundStartEntry(Kiln& run, const char* name) {
   } else if (sound->indexed_as < m.indexed.size() && m.indexed[sound->indexed_as] == sound) {
     m.moved[sound->indexed_as] = true;
   }
-  sound->number = 0;
-  m.current = sound;
-  m.working = kTemplate;
 }
 
-void SoundParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kSoundCommands, command, value, run.sounds->working, "sounds.ddf");
+void SoundParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.sounds->ParseCommand(run, kSoundCommands, command, value, index, last);
 }
 
-void SoundFinishEntry(Kiln& run) {
+void SoundFinishEntry(TypesRun& run) {
   SoundsModule& m = *run.sounds;
   if (m.working.lump_name[0] == '\0') DDF_ReportError(run, "Missing LUMP_NAME for sound.\n");
-  static_cast<SoundBody&>(*m.current) = m.working;
+  m.StoreEntry();
 }
 
-void SoundClearAll(Kiln& run) {
+void SoundClearAll(TypesRun& run) {
   SoundsModule& m = *run.sounds;
   m.registry.ClearAll();
   m.wildcard_refs.Clear();
@@ -217,23 +210,19 @@ void SoundClearAll(Kiln& run) {
 
 }  // namespace
 
-SoundsModule::SoundsModule(Kiln& run)
-    : registry(run, RegistryPolicy{"UNNAMED_SOUND", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_SoundsInit(Kiln& run) {
-  run.sounds = std::make_unique<SoundsModule>(run);
-  // Index 0 holds a placeholder: a template copy with an empty name and an
-  // empty reference, never found by name and never written.
-  SoundDef* placeholder = run.sounds->registry.AddPlaceholder();
-  static_cast<SoundBody&>(*placeholder) = kTemplate;
+SoundsModule::SoundsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_SOUND", ClearMode::kHide, Redefinition::kMoveToEnd, KeyKind::kName}) {
+  SoundDef* placeholder = registry.AddPlaceholder();
+  static_cast<SoundBody&>(*placeholder) = defaults;
   placeholder->self_ref.SetOne(nullptr);
-  IndexSound(*run.sounds, placeholder);
+  IndexSound(*this, placeholder);
 }
 
 const EntryCallbacks kSoundsCallbacks{SoundStartEntry, SoundParseField, SoundFinishEntry, SoundClearAll};
 
-void DDF_SoundsCleanUp(Kiln& run) {
-  for (std::size_t i = std::size(BuiltinSoundNames); i-- > 0;) DDF_SfxResolve(run, BuiltinSoundNames[i]);
+void DDF_SoundsCleanUp(TypesRun& run) {
+  for (std::size_t i = std::size(kBuiltinSoundNames); i-- > 0;) DDF_SfxResolve(run, kBuiltinSoundNames[i]);
 }
 
 bool DDF_SfxNameCompare(const char* a, const char* b) {
@@ -255,7 +244,7 @@ void SfxMatchesByWalk(const SoundsModule& m, const char* name, std::vector<const
   });
 }
 
-const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
+const SfxRef* DDF_SfxResolve(TypesRun& run, const char* name) {
   if (!name || !*name) return nullptr;
   SoundsModule& m = *run.sounds;
   const SfxKey key(name);
@@ -279,7 +268,7 @@ const SfxRef* DDF_SfxResolve(Kiln& run, const char* name) {
   return ref;
 }
 
-void DDF_ParseSoundRef(Kiln& run, const char* value, const SfxRef*& destination) {
+void DDF_ParseSoundRef(TypesRun& run, const char* value, const SfxRef*& destination) {
   destination = DDF_SfxResolve(run, value);
 }
 

@@ -12,9 +12,10 @@
 
 #include "ddf/reader/name_index.h"
 #include "ddf/reader/registry.h"
+#include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SoundDef;
 
 // The sounds a reference designates: one sound, or every sound that matched a
@@ -80,12 +81,10 @@ inline void SfxRef::Set(const std::vector<const SoundDef*>& list) {
 // length and the positions of its letters.
 inline constexpr std::size_t kSoundKeyBytes = 10;
 
-struct SoundsModule {
-  explicit SoundsModule(Kiln& run);
-
-  Registry<SoundDef> registry;
-  SoundDef* current = nullptr;  // the entry being read
-  SoundBody working;
+// Index 0 holds a placeholder: a template copy with an empty name and an
+// empty reference, never found by name and never written.
+struct SoundsModule : EntryModule<SoundDef, SoundBody> {
+  SoundsModule(TypesRun& run, const DefinitionType& type);
 
   // The live sounds by the shapes of their names, for SfxMatches. A shape is
   // a name length (0..8) and the positions below it that hold a letter, not a
@@ -142,11 +141,10 @@ struct SoundsModule {
   std::deque<SfxRef> multi_refs;
 };
 
-void DDF_SoundsInit(Kiln& run);
 // How the reader hands over the entries of sounds.ddf.
 extern const EntryCallbacks kSoundsCallbacks;
 // Checks that the built-in sound names resolve; fatal otherwise.
-void DDF_SoundsCleanUp(Kiln& run);
+void DDF_SoundsCleanUp(TypesRun& run);
 
 // True when the names match on at most their first eight characters, letter
 // case ignored, '?' in either name standing for any one character (or for the
@@ -155,14 +153,14 @@ bool DDF_SfxNameCompare(const char* a, const char* b);
 
 // The sounds a name designates among the live sounds; nullptr for an empty
 // name; fatal "Unknown SFX" when no sound matches.
-const SfxRef* DDF_SfxResolve(Kiln& run, const char* name);
+const SfxRef* DDF_SfxResolve(TypesRun& run, const char* name);
 // The live sounds that a non-empty name matches by DDF_SfxNameCompare, the
 // later in the list first, into `found`: through the index of shapes.
 void SfxMatches(SoundsModule& sounds, const char* name, std::vector<const SoundDef*>* found);
 // The same by a walk over every live sound: the reference for SfxMatches.
 void SfxMatchesByWalk(const SoundsModule& sounds, const char* name, std::vector<const SoundDef*>* found);
 // Value parser: the sound reference of that name (DDF_SfxResolve).
-void DDF_ParseSoundRef(Kiln& run, const char* value, const SfxRef*& destination);
+void DDF_ParseSoundRef(TypesRun& run, const char* value, const SfxRef*& destination);
 
 // The name of the first sound of a reference, as the writers print it; ""
 // for a null or empty reference.

@@ -1,12 +1,10 @@
 #include "ddf/types/switches.h"
 
-#include <memory>
-
 #include "ddf/reader/commands.h"
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/sounds.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 namespace {
 
@@ -19,13 +17,13 @@ const CommandTable<SwitchBody> kSwitchCommands = {
     Field<DDF_ParseSoundRef, &SwitchBody::on_sound>("!SOUND"),
 };
 
-void SwitchStartEntry(Kiln& run, const char* name) { run.switches->StartEntry(name); }
+void SwitchStartEntry(TypesRun& run, const char* name) { run.switches->StartEntry(name); }
 
-void SwitchParseField(Kiln& run, const char* command, const char* value, int, bool) {
-  ParseEntryCommand(run, kSwitchCommands, command, value, run.switches->working, "switch.ddf");
+void SwitchParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  run.switches->ParseCommand(run, kSwitchCommands, command, value, index, last);
 }
 
-void SwitchFinishEntry(Kiln& run) {
+void SwitchFinishEntry(TypesRun& run) {
   SwitchesModule& m = *run.switches;
   const SwitchBody& w = m.working;
   if (!w.on_texture[0]) DDF_ReportError(run, "Missing first name for switch.\n");
@@ -34,13 +32,12 @@ void SwitchFinishEntry(Kiln& run) {
   m.StoreEntry();
 }
 
-void SwitchClearAll(Kiln& run) { run.switches->registry.ClearAll(); }
+void SwitchClearAll(TypesRun& run) { run.switches->registry.ClearAll(); }
 
 }  // namespace
 
-SwitchesModule::SwitchesModule(Kiln& run)
-    : EntryModule(run, RegistryPolicy{"UNNAMED_SWITCH", ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Name}) {}
-
-void DDF_SwitchesInit(Kiln& run) { run.switches = std::make_unique<SwitchesModule>(run); }
+SwitchesModule::SwitchesModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_SWITCH", ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kName}) {}
 
 const EntryCallbacks kSwitchesCallbacks{SwitchStartEntry, SwitchParseField, SwitchFinishEntry, SwitchClearAll};

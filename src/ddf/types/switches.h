@@ -7,7 +7,7 @@
 #include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SfxRef;
 
 struct SwitchBody {
@@ -22,9 +22,8 @@ struct SwitchDef : DefHeader, SwitchBody {};
 
 // #CLEARALL empties the list.
 struct SwitchesModule : EntryModule<SwitchDef, SwitchBody> {
-  explicit SwitchesModule(Kiln& run);
+  SwitchesModule(TypesRun& run, const DefinitionType& type);
 };
 
-void DDF_SwitchesInit(Kiln& run);
 // How the reader hands over the entries of switch.ddf.
 extern const EntryCallbacks kSwitchesCallbacks;

@@ -1,14 +1,13 @@
 #include "ddf/types/things.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <utility>
 
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
 #include "ddf/types/entry_module.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
 DamageInfo ChokeDamageTemplate() {
   DamageInfo choke;
@@ -20,20 +19,21 @@ DamageInfo ChokeDamageTemplate() {
   return choke;
 }
 
-const ThingBody& ThingDefaults() {
+const ThingBody& ThingTemplate() {
   static const ThingBody defaults;
   return defaults;
 }
 
-ThingsModule::ThingsModule(Kiln& run)
-    : registry(run,
-               RegistryPolicy{"UNNAMED_THING", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name, true}) {}
+ThingsModule::ThingsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_THING", ClearMode::kHide, Redefinition::kMoveToEnd, KeyKind::kName, true},
+                  ThingTemplate()) {}
 
 namespace {
 
 constexpr int kMaxPlayers = 32;
 
-void ThingStartEntry(Kiln& run, const char* text) {
+void ThingStartEntry(TypesRun& run, const char* text) {
   ThingsModule& things = *run.things;
   std::string& name = things.name_buffer;
   name.assign(text ? text : "");
@@ -44,19 +44,16 @@ void ThingStartEntry(Kiln& run, const char* text) {
     number = std::max<int32_t>(0, LeadingDecimal(name.c_str() + colon + 1));
     name.resize(colon);
   }
-  ThingDef* entry = things.registry.StartEntry(name.c_str(), number);
-  entry->number = number;
-  things.current = entry;
-  things.buffer = ThingDefaults();
+  things.StartEntry(name.c_str(), number);
 }
 
-void ThingEndEntry(Kiln& run) {
+void ThingEndEntry(TypesRun& run) {
   ThingsModule& things = *run.things;
-  ThingBody& t = things.buffer;
+  ThingBody& t = things.working;
 
   if (t.first_state != 0) DDF_StateResolveRange(run, t.first_state, t.last_state);
 
-  if (t.flags & MF_COUNTKILL) t.extended_flags |= EF_MONSTER;
+  if (t.flags & kThingCountKill) t.extended_flags |= kThingExtMonster;
 
   if (!(t.mass >= 1.0f)) {
     DDF_ReportWarning(run, "Bad MASS value %f in DDF.\n", static_cast<double>(t.mass));
@@ -74,21 +71,18 @@ void ThingEndEntry(Kiln& run) {
   }
 
   if (t.idle_state == 0 && t.spawn_state != 0) t.idle_state = t.spawn_state;
-
-  // Moved: the next thing or attack entry starts the working record from
-  // the template.
-  static_cast<ThingBody&>(*things.current) = std::move(t);
+  things.StoreEntry();
 }
 
-void ThingClearAll(Kiln& run) { run.things->registry.ClearAll(); }
+void ThingClearAll(TypesRun& run) { run.things->registry.ClearAll(); }
 
 // The things commands without the unknown-command warning: true when the
 // command was a things command (STATES commands included) or the KEYWORD =
 // TRUE form.
-bool ThingParseKnownField(Kiln& run, ThingBody& t, const char* command, const char* value, int index, bool last) {
-  if (DDF_MainParseCommand(run, ThingCommandTable, command, value, t, index, last)) return true;
+bool ThingParseKnownField(TypesRun& run, ThingBody& t, const char* command, const char* value, int index, bool last) {
+  if (DDF_ParseCommand(run, kThingCommands, command, value, t, index, last)) return true;
   if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
-    DDF_MobjGetSpecial(run, command, t);
+    DDF_ParseThingSpecial(run, command, t);
     return true;
   }
   return false;
@@ -96,22 +90,23 @@ bool ThingParseKnownField(Kiln& run, ThingBody& t, const char* command, const ch
 
 }  // namespace
 
-bool ThingParseInlineField(Kiln& run, ThingBody& object, const char* command, const char* value, int index,
+bool ThingParseInlineField(TypesRun& run, ThingBody& object, const char* command, const char* value, int index,
                            bool last) {
   return ThingParseKnownField(run, object, command, value, index, last);
 }
 
-void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
-  if (!ThingParseKnownField(run, run.things->buffer, command, value, index, last))
+void DDF_ThingParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  if (!ThingParseKnownField(run, run.things->working, command, value, index, last))
     DDF_ReportWarning(run, "Unknown thing/attack command: %s\n", command);
 }
 
-void DDF_ThingParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing) {
+void DDF_ParseThingStates(TypesRun& run, std::string_view label, const char* item, int index, bool last,
+                          ThingBody& thing) {
   // A label of the thing's own ends in IDLE.
-  LoadStatesItem(run, label, item, index, last, ThingStarterTable, "IDLE", ThingActionTable, thing);
+  LoadStatesItem(run, label, item, index, last, kThingStarters, "IDLE", kThingActions, thing);
 }
 
-void DDF_MobjGetSpecial(Kiln& run, const char* keyword, ThingBody& destination) {
+void DDF_ParseThingSpecial(TypesRun& run, const char* keyword, ThingBody& destination) {
   ThingBody& t = destination;
   if (DDF_NameCompare(keyword, "INVISIBLE") == 0) {
     t.translucency = 0.0f;
@@ -122,40 +117,40 @@ void DDF_MobjGetSpecial(Kiln& run, const char* keyword, ThingBody& destination) 
     return;
   }
   if (DDF_NameCompare(keyword, "MISSILE") == 0) {
-    t.flags |= MF_MISSILE;
-    t.extended_flags |= EF_CROSSLINES | EF_NOFRICTION;
+    t.flags |= kThingMissile;
+    t.extended_flags |= kThingExtCrossLines | kThingExtNoFriction;
     return;
   }
-  if (ApplyFlagKeyword(run, keyword, ThingFlagTable, &t.flags)) return;
-  if (ApplyFlagKeyword(run, keyword, ThingExtFlagTable, &t.extended_flags)) return;
+  if (ApplyFlagKeyword(run, keyword, kThingFlags, &t.flags)) return;
+  if (ApplyFlagKeyword(run, keyword, kThingExtFlags, &t.extended_flags)) return;
   DDF_ReportWarning(run, "DDF_MobjGetSpecial: Unknown special '%s'", keyword);
 }
 
-void DDF_ThingParseExtra(Kiln&, const char* value, uint32_t& destination) {
+void DDF_ParseThingExtra(TypesRun&, const char* value, uint32_t& destination) {
   uint32_t& ext = destination;
   if (DDF_NameCompare(value, "NULL") == 0)
-    ext &= ~static_cast<uint32_t>(EF_EXTRA);
+    ext &= ~static_cast<uint32_t>(kThingExtExtra);
   else
-    ext |= EF_EXTRA;
+    ext |= kThingExtExtra;
 }
 
-void DDF_ThingParsePlayer(Kiln& run, const char* value, int32_t& destination) {
+void DDF_ParsePlayer(TypesRun& run, const char* value, int32_t& destination) {
   DDF_ParseInteger(run, value, destination);
   int32_t player = destination;
   if (player > kMaxPlayers) DDF_ReportError(run, "Bad player number `%d'.  Maximum is %d\n", player, kMaxPlayers);
 }
 
-void DDF_ThingParseDLightType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, DLightTypeTable, destination, "Unknown dlight type '%s'");
+void DDF_ParseDLightType(TypesRun& run, const char* value, int32_t& destination) {
+  if (!SingleKeyword(run, value, kDLightTypes, destination))
+    DDF_ReportWarning(run, "Unknown dlight type '%s'", value);
 }
 
-void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame) {
+void DDF_ParseThingArgument(TypesRun& run, const char* argument, StateFrame& frame) {
   if (!argument || !*argument) return;
-  frame.action_param.kind = ActionParam::Kind::Thing;
-  frame.action_param.ref = DDF_ThingByName(run, argument);
+  frame.action_param = ActionParam::Thing(DDF_ThingByName(run, argument));
 }
 
-ThingDef* DDF_ThingByName(Kiln& run, const char* name) {
+ThingDef* DDF_ThingByName(TypesRun& run, const char* name) {
   const ThingsModule& things = *run.things;
   NameKeyBuffer buffer;
   NameKeyScan k = buffer.Scan(name ? name : "");
@@ -170,7 +165,7 @@ ThingDef* DDF_ThingByName(Kiln& run, const char* name) {
   DDF_ReportError(run, "Unknown thing type: %s\n", name ? name : "");
 }
 
-ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name, ThingBody&& object) {
+ThingDef* DDF_ThingMakeInlineObject(TypesRun& run, const char* attack_name, ThingBody&& object) {
   ThingsModule& things = *run.things;
   std::string& name = things.name_buffer;
   name.assign("__ATKMOBJ_").append(attack_name ? attack_name : "");
@@ -178,8 +173,6 @@ ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name, ThingBod
   static_cast<ThingBody&>(*entry) = std::move(object);
   return entry;
 }
-
-void DDF_ThingsInit(Kiln& run) { run.things = std::make_unique<ThingsModule>(run); }
 
 const EntryCallbacks kThingsCallbacks{ThingStartEntry, DDF_ThingParseField, ThingEndEntry, ThingClearAll};
 
@@ -193,28 +186,28 @@ struct DefaultThing {
   const char* name;
   ThingDef* found = nullptr;
 
-  ThingDef* Get(Kiln& run) {
+  ThingDef* Get(TypesRun& run) {
     if (!found) found = DDF_ThingByName(run, name);
     return found;
   }
 };
 
 // The thing of that name when one is given, else the default.
-ThingDef* NamedOrDefault(Kiln& run, const RareText& name, DefaultThing& fallback) {
+ThingDef* NamedOrDefault(TypesRun& run, const RareText& name, DefaultThing& fallback) {
   return name.empty() ? fallback.Get(run) : DDF_ThingByName(run, name.c_str());
 }
 
 }  // namespace
 
-void DDF_ThingCleanUp(Kiln& run) {
+void DDF_ThingCleanUp(TypesRun& run) {
   ThingsModule& things = *run.things;
   DefaultThing blood{"BLOOD"}, item_respawn{"ITEM RESPAWN"}, respawn_flash{"RESPAWN FLASH"};
   things.registry.ForEachLive([&](ThingDef* t) {
-    DDF_SetCleanUpContext(run, t->name.c_str(), "things.ddf");
+    DDF_SetCleanUpContext(run, t->name.c_str(), things.file_name);
     t->dropitem = t->dropitem_ref.empty() ? nullptr : DDF_ThingByName(run, t->dropitem_ref.c_str());
     t->blood = NamedOrDefault(run, t->blood_ref, blood);
     t->respawneffect =
-        NamedOrDefault(run, t->respawneffect_ref, (t->flags & MF_SPECIAL) ? item_respawn : respawn_flash);
+        NamedOrDefault(run, t->respawneffect_ref, (t->flags & kThingSpecial) ? item_respawn : respawn_flash);
     t->spitspot = t->spitspot_ref.empty() ? nullptr : DDF_ThingByName(run, t->spitspot_ref.c_str());
     t->sprite_aspect = t->sprite_scale * t->sprite_aspect;
   });

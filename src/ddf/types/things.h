@@ -12,67 +12,68 @@
 #include "ddf/states/states.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/benefits.h"
+#include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct SfxRef;
 struct Colourmap;
 struct AttackDef;
 struct ThingDef;
 
-// Bits of ThingDef::flags (ThingFlagTable).
+// Bits of ThingDef::flags (kThingFlags).
 enum ThingFlag : uint32_t {
-  MF_SPECIAL = 0x1,
-  MF_SOLID = 0x2,
-  MF_SHOOTABLE = 0x4,
-  MF_NOSECTOR = 0x8,
-  MF_NOBLOCKMAP = 0x10,
-  MF_SPAWNCEILING = 0x100,
-  MF_NOGRAVITY = 0x200,
-  MF_DROPOFF = 0x400,
-  MF_PICKUP = 0x800,
-  MF_NOCLIP = 0x1000,
-  MF_SLIDE = 0x2000,
-  MF_FLOAT = 0x4000,
-  MF_TELEPORT = 0x8000,
-  MF_MISSILE = 0x10000,
-  MF_DROPPED = 0x20000,
-  MF_FUZZY = 0x40000,
-  MF_DAMAGESMOKE = 0x80000,
-  MF_CORPSE = 0x100000,
-  MF_COUNTKILL = 0x400000,
-  MF_COUNTITEM = 0x800000,
-  MF_NODEATHMATCH = 0x2000000,
-  MF_STEALTH = 0x4000000,
-  MF_TOUCHY = 0x10000000,
+  kThingSpecial = 0x1,
+  kThingSolid = 0x2,
+  kThingShootable = 0x4,
+  kThingNoSector = 0x8,
+  kThingNoBlockmap = 0x10,
+  kThingSpawnCeiling = 0x100,
+  kThingNoGravity = 0x200,
+  kThingDropOff = 0x400,
+  kThingPickup = 0x800,
+  kThingNoClip = 0x1000,
+  kThingSlide = 0x2000,
+  kThingFloat = 0x4000,
+  kThingTeleport = 0x8000,
+  kThingMissile = 0x10000,
+  kThingDropped = 0x20000,
+  kThingFuzzy = 0x40000,
+  kThingDamageSmoke = 0x80000,
+  kThingCorpse = 0x100000,
+  kThingCountKill = 0x400000,
+  kThingCountItem = 0x800000,
+  kThingNoDeathmatch = 0x2000000,
+  kThingStealth = 0x4000000,
+  kThingTouchy = 0x10000000,
 };
 
-// Bits of ThingDef::extended_flags (ThingExtFlagTable, EXTRA).
+// Bits of ThingDef::extended_flags (kThingExtFlags, EXTRA).
 enum ThingExtFlag : uint32_t {
-  EF_BOSSMAN = 0x1,
-  EF_NORESPAWN = 0x4,
-  EF_NOGRAVKILL = 0x8,
-  EF_DISLOYAL = 0x10,
-  EF_OWNATTACKHURTS = 0x20,
-  EF_TRIGGERHAPPY = 0x100,
-  EF_NEVERTARGET = 0x200,
-  EF_NOGRUDGE = 0x400,
-  EF_NORESURRECT = 0x1000,
-  EF_BOUNCE = 0x2000,
-  EF_EDGEWALKER = 0x4000,
-  EF_GRAVFALL = 0x8000,
-  EF_CLIMBABLE = 0x10000,
-  EF_WATERWALKER = 0x20000,
-  EF_MONSTER = 0x40000,
-  EF_CROSSLINES = 0x80000,
-  EF_NOFRICTION = 0x100000,
-  EF_EXTRA = 0x200000,
-  EF_USABLE = 0x800000,
-  EF_BLOCKSHOTS = 0x1000000,
-  EF_TUNNEL = 0x4000000,
+  kThingExtBossMan = 0x1,
+  kThingExtNoRespawn = 0x4,
+  kThingExtNoGravKill = 0x8,
+  kThingExtDisloyal = 0x10,
+  kThingExtOwnAttackHurts = 0x20,
+  kThingExtTriggerHappy = 0x100,
+  kThingExtNeverTarget = 0x200,
+  kThingExtNoGrudge = 0x400,
+  kThingExtNoResurrect = 0x1000,
+  kThingExtBounce = 0x2000,
+  kThingExtEdgeWalker = 0x4000,
+  kThingExtGravFall = 0x8000,
+  kThingExtClimbable = 0x10000,
+  kThingExtWaterWalker = 0x20000,
+  kThingExtMonster = 0x40000,
+  kThingExtCrossLines = 0x80000,
+  kThingExtNoFriction = 0x100000,
+  kThingExtExtra = 0x200000,
+  kThingExtUsable = 0x800000,
+  kThingExtBlockShots = 0x1000000,
+  kThingExtTunnel = 0x4000000,
 };
 
-enum DLightType : int32_t { DLITE_NONE = 0, DLITE_CONSTANT = 1, DLITE_LINEAR = 2, DLITE_QUADRATIC = 3 };
+enum DLightType : int32_t { kDLightNone = 0, kDLightConstant = 1, kDLightLinear = 2, kDLightQuadratic = 3 };
 
 // HALO.<field>
 struct HaloInfo {
@@ -87,7 +88,7 @@ struct HaloInfo {
 
 // DLIGHT.<field>
 struct DLightInfo {
-  int32_t type = DLITE_NONE;
+  int32_t type = kDLightNone;
   int32_t intensity = 32;
   int32_t colour = 0xFFFFFF;
   float height = 0.5f;
@@ -97,7 +98,7 @@ struct DLightInfo {
 DamageInfo ChokeDamageTemplate();
 
 // Everything of a thing but its registry header. The member initialisers
-// make the template of every thing (ThingDefaults).
+// make the template of every thing (ThingTemplate).
 struct ThingBody {
   int32_t first_state = 0;
   int32_t last_state = 0;
@@ -204,54 +205,50 @@ struct ThingBody {
 struct ThingDef : DefHeader, ThingBody {};
 
 // The template every thing and every inline attack object starts from.
-const ThingBody& ThingDefaults();
+const ThingBody& ThingTemplate();
 
-extern const FlagTable ThingFlagTable;
-extern const FlagTable ThingExtFlagTable;
-extern const FlagTable DLightTypeTable;
-extern const StarterTable<ThingBody> ThingStarterTable;
-extern const ActionTable ThingActionTable;
-extern const CommandTable<ThingBody> ThingCommandTable;
-extern const CommandTable<HaloInfo> HaloCommandTable;
-extern const CommandTable<DLightInfo> DLightCommandTable;
+extern const FlagTable kThingFlags;
+extern const FlagTable kThingExtFlags;
+extern const FlagTable kDLightTypes;
+extern const StarterTable<ThingBody> kThingStarters;
+extern const ActionTable kThingActions;
+extern const CommandTable<ThingBody> kThingCommands;
+extern const CommandTable<HaloInfo> kHaloCommands;
+extern const CommandTable<DLightInfo> kDLightCommands;
 
-struct ThingsModule {
-  explicit ThingsModule(Kiln& run);
-
-  Registry<ThingDef> registry;
-  ThingBody buffer;              // the working record of the thing entry being read
-  ThingDef* current = nullptr;   // the entry being read
+struct ThingsModule : EntryModule<ThingDef, ThingBody> {
+  ThingsModule(TypesRun& run, const DefinitionType& type);
 
   // The name of the entry or inline object being made, in one string reused
   // for every entry (most names are too long for a string's own buffer).
   std::string name_buffer;
 };
 
-void DDF_ThingsInit(Kiln& run);
 // How the reader hands over the entries of things.ddf.
 extern const EntryCallbacks kThingsCallbacks;
-void DDF_ThingCleanUp(Kiln& run);
+void DDF_ThingCleanUp(TypesRun& run);
 
 // The newest live thing of that name; names beginning with an underscore are
 // also found among the hidden entries. Fatal when none.
-ThingDef* DDF_ThingByName(Kiln& run, const char* name);
+ThingDef* DDF_ThingByName(TypesRun& run, const char* name);
 
 // The commands of one thing entry, written into the working record.
-void DDF_ThingParseField(Kiln& run, const char* command, const char* value, int index, bool last);
+void DDF_ThingParseField(TypesRun& run, const char* command, const char* value, int index, bool last);
 // A thing command of an attack entry, written into that attack's inline
 // object, without the unknown-command warning (attack entries warn
 // themselves): true when the things commands knew the command.
-bool ThingParseInlineField(Kiln& run, ThingBody& object, const char* command, const char* value, int index,
+bool ThingParseInlineField(TypesRun& run, ThingBody& object, const char* command, const char* value, int index,
                            bool last);
 // One item of a STATES(label) command of a thing (or an attack's inline object).
-void DDF_ThingParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last, ThingBody& thing);
+void DDF_ParseThingStates(TypesRun& run, std::string_view label, const char* item, int index, bool last,
+                          ThingBody& thing);
 // Appends "__ATKMOBJ_<attack name>" and moves `object` into it.
-ThingDef* DDF_ThingMakeInlineObject(Kiln& run, const char* attack_name, ThingBody&& object);
+ThingDef* DDF_ThingMakeInlineObject(TypesRun& run, const char* attack_name, ThingBody&& object);
 
 // Value parsers of the things command table.
-void DDF_MobjGetSpecial(Kiln& run, const char* keyword, ThingBody& destination);
-void DDF_ThingParseExtra(Kiln& run, const char* value, uint32_t& destination);
-void DDF_ThingParsePlayer(Kiln& run, const char* value, int32_t& destination);
-void DDF_ThingParseDLightType(Kiln& run, const char* value, int32_t& destination);
+void DDF_ParseThingSpecial(TypesRun& run, const char* keyword, ThingBody& destination);
+void DDF_ParseThingExtra(TypesRun& run, const char* value, uint32_t& destination);
+void DDF_ParsePlayer(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseDLightType(TypesRun& run, const char* value, int32_t& destination);
 // Action argument of DROPITEM: a thing defined earlier.
-void DDF_StateParamThing(Kiln& run, const char* argument, StateFrame& frame);
+void DDF_ParseThingArgument(TypesRun& run, const char* argument, StateFrame& frame);

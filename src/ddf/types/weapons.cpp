@@ -1,18 +1,17 @@
-#include "ddf/types/action_args.h"
 #include "ddf/types/weapons.h"
 
-#include <memory>
 #include <string>
 
 #include "ddf/reader/read_file.h"
 #include "ddf/reader/scanner.h"
-#include "ddf/types/entry_module.h"
 #include "ddf/states/states.h"
+#include "ddf/types/action_args.h"
 #include "ddf/types/attacks.h"
+#include "ddf/types/entry_module.h"
 #include "ddf/types/sounds.h"
-#include "support/kiln.h"
+#include "ddf/types/types_run.h"
 
-const FlagTable AmmoTypeTable = {
+const FlagTable kAmmoTypes = {
     {"NOAMMO", static_cast<uint32_t>(-1), 0},
     {"BULLETS", 0, 0},
     {"SHELLS", 1, 0},
@@ -24,11 +23,11 @@ const FlagTable AmmoTypeTable = {
     {"GAS", 7, 0},
 };
 
-const FlagTable WeaponSpecialTable = {
-    {"SILENT TO MONSTERS", WPSP_SILENT_TO_MONSTERS, 0},
+const FlagTable kWeaponSpecials = {
+    {"SILENT TO MONSTERS", kWeaponSilentToMonsters, 0},
 };
 
-const StarterTable<WeaponBody> WeaponStarterTable = {
+const StarterTable<WeaponBody> kWeaponStarters = {
     {"UP", "UP", &WeaponBody::up_state},
     {"DOWN", "DOWN", &WeaponBody::down_state},
     {"READY", "READY", &WeaponBody::ready_state},
@@ -44,22 +43,22 @@ const StarterTable<WeaponBody> WeaponStarterTable = {
 
 namespace {
 
-constexpr Emitter kNoCall{EmitForm::None, nullptr};
-constexpr Emitter Plain(const char* call) { return Emitter{EmitForm::Plain, call}; }
+constexpr Emitter kNoCall{EmitForm::kNone, nullptr};
+constexpr Emitter Plain(const char* call) { return Emitter{EmitForm::kPlain, call}; }
 
 }  // namespace
 
-const ActionTable WeaponActionTable = {
+const ActionTable kWeaponActions = {
     {"NOTHING", kNoCall, nullptr},
     {"RAISE", Plain("A_Raise"), nullptr},
     {"LOWER", Plain("A_Lower"), nullptr},
     {"READY", Plain("A_WeaponReady"), nullptr},
-    {"SHOOT", {EmitForm::AttackHolder, "A_WeaponShoot"}, DDF_StateParamAttack},
-    {"EJECT", {EmitForm::AttackHolder, "A_WeaponEject"}, DDF_StateParamAttack},
+    {"SHOOT", {EmitForm::kAttackHolder, "A_WeaponShoot"}, DDF_ParseAttackArgument},
+    {"EJECT", {EmitForm::kAttackHolder, "A_WeaponEject"}, DDF_ParseAttackArgument},
     {"REFIRE", Plain("A_ReFire"), nullptr},
     {"NOFIRE", Plain("A_NoFire"), nullptr},
     {"NOFIRE RETURN", Plain("A_NoFireReturn"), nullptr},
-    {"KICK", Plain("A_WeaponKick"), DDF_StateGetFloat},
+    {"KICK", Plain("A_WeaponKick"), DDF_ParseFloatArgument},
     {"SETCROSS", Plain("A_SetCrosshair"), nullptr},
     {"TARGET", Plain("A_GotTarget"), nullptr},
     {"LIGHT0", Plain("A_Light0"), nullptr},
@@ -67,14 +66,14 @@ const ActionTable WeaponActionTable = {
     {"LIGHT2", Plain("A_Light2"), nullptr},
     {"CHECKRELOAD", Plain("A_CheckReload"), nullptr},
     {"FLASH", Plain("A_GunFlash"), nullptr},
-    {"PLAYSOUND", {EmitForm::Sound, "A_WeaponPlaySound"}, DDF_StateParamSound},
+    {"PLAYSOUND", {EmitForm::kSound, "A_WeaponPlaySound"}, DDF_ParseSoundArgument},
     {"KILLSOUND", Plain("A_WeaponKillSound"), nullptr},
-    {"JUMP", {EmitForm::Jump, "A_WeaponJump"}, DDF_StateGetJump},
-    {"RTS ENABLE TAGGED", Plain("A_WeaponEnableRadTrig"), DDF_StateGetInteger},
-    {"RTS DISABLE TAGGED", Plain("A_WeaponDisableRadTrig"), DDF_StateGetInteger},
-    {"TRANS SET", Plain("A_WeaponTransSet"), DDF_StateGetPercent},
-    {"TRANS FADE", Plain("A_WeaponTransFade"), DDF_StateGetPercent},
-    {"SEC SHOOT", {EmitForm::AttackHolder, "A_WeaponShootSA"}, DDF_StateParamAttack},
+    {"JUMP", {EmitForm::kJump, "A_WeaponJump"}, DDF_ParseJumpArgument},
+    {"RTS ENABLE TAGGED", Plain("A_WeaponEnableRadTrig"), DDF_ParseIntegerArgument},
+    {"RTS DISABLE TAGGED", Plain("A_WeaponDisableRadTrig"), DDF_ParseIntegerArgument},
+    {"TRANS SET", Plain("A_WeaponTransSet"), DDF_ParsePercentArgument},
+    {"TRANS FADE", Plain("A_WeaponTransFade"), DDF_ParsePercentArgument},
+    {"SEC SHOOT", {EmitForm::kAttackHolder, "A_WeaponShootSA"}, DDF_ParseAttackArgument},
     {"SEC REFIRE", Plain("A_ReFireSA"), nullptr},
     {"SEC NOFIRE", Plain("A_NoFireSA"), nullptr},
     {"SEC NOFIRE RETURN", Plain("A_NoFireReturnSA"), nullptr},
@@ -87,12 +86,12 @@ const ActionTable WeaponActionTable = {
 };
 
 
-const CommandTable<WeaponBody> WeaponCommandTable = {
-    Field<ParseAmmoType, &WeaponBody::ammo_type>("AMMOTYPE"),
+const CommandTable<WeaponBody> kWeaponCommands = {
+    Field<DDF_ParseAmmoType, &WeaponBody::ammo_type>("AMMOTYPE"),
     Field<DDF_ParseInteger, &WeaponBody::ammo_per_shot>("AMMOPERSHOT"),
     Field<DDF_ParseInteger, &WeaponBody::clip_size>("CLIPSIZE"),
     Field<DDF_ParseBoolean, &WeaponBody::automatic>("AUTOMATIC"),
-    Field<ParseAmmoType, &WeaponBody::second_ammo_type>("SEC AMMOTYPE"),
+    Field<DDF_ParseAmmoType, &WeaponBody::second_ammo_type>("SEC AMMOTYPE"),
     Field<DDF_ParseInteger, &WeaponBody::second_ammo_per_shot>("SEC AMMOPERSHOT"),
     Field<DDF_ParseInteger, &WeaponBody::second_clip_size>("SEC CLIPSIZE"),
     Field<DDF_ParseBoolean, &WeaponBody::second_automatic>("SEC AUTOMATIC"),
@@ -103,7 +102,7 @@ const CommandTable<WeaponBody> WeaponCommandTable = {
     Field<DDF_ParseInteger, &WeaponBody::bind_key>("BINDKEY"),
     Field<DDF_ParseInteger, &WeaponBody::priority>("PRIORITY"),
     Field<DDF_ParseBoolean, &WeaponBody::dangerous>("DANGEROUS"),
-    Field<ParseUpgrade, &WeaponBody::upgraded_weapon>("UPGRADES"),
+    Field<DDF_ParseUpgrade, &WeaponBody::upgraded_weapon>("UPGRADES"),
     Field<DDF_ParseSoundRef, &WeaponBody::idle_sound>("IDLE SOUND"),
     Field<DDF_ParseSoundRef, &WeaponBody::engaged_sound>("ENGAGED SOUND"),
     Field<DDF_ParseSoundRef, &WeaponBody::hit_sound>("HIT SOUND"),
@@ -111,7 +110,7 @@ const CommandTable<WeaponBody> WeaponCommandTable = {
     Field<DDF_ParseBoolean, &WeaponBody::no_thrust>("NOTHRUST"),
     Field<DDF_ParseBoolean, &WeaponBody::feedback>("FEEDBACK"),
     Field<DDF_ParseFloat, &WeaponBody::kick>("KICK"),
-    Field<DDF_WGetSpecialFlags, &WeaponBody::specials>("SPECIAL"),
+    Field<DDF_ParseWeaponSpecial, &WeaponBody::specials>("SPECIAL"),
     Field<DDF_ParseAngle, &WeaponBody::zoom_fov>("ZOOM FOV"),
     Field<DDF_ParseBoolean, &WeaponBody::refire_inaccurate>("REFIRE INACCURATE"),
     Field<DDF_ParseBoolean, &WeaponBody::show_clip>("SHOW CLIP"),
@@ -120,33 +119,21 @@ const CommandTable<WeaponBody> WeaponCommandTable = {
     Field<DDF_ParseSoundRef, &WeaponBody::sound1>("!SOUND1"),
     Field<DDF_ParseSoundRef, &WeaponBody::sound2>("!SOUND2"),
     Field<DDF_ParseSoundRef, &WeaponBody::sound3>("!SOUND3"),
-    States<DDF_WeaponParseStates>("STATES"),
+    States<DDF_ParseWeaponStates>("STATES"),
 };
 
 
 namespace {
 
-// Every entry starts from these values.
-const WeaponBody kWeaponTemplate{};
+void WeaponStartEntry(TypesRun& run, const char* name) { run.weapons->StartEntry(name); }
 
-void WeaponStartEntry(Kiln& run, const char* name) {
+void WeaponParseField(TypesRun& run, const char* command, const char* value, int index, bool last) {
+  // A flag may be written as a command of its own: SILENT_TO_MONSTERS = TRUE;
   WeaponsModule& m = *run.weapons;
-  m.current = m.registry.StartEntry(name, 0);
-  m.current->number = 0;
-  m.working = kWeaponTemplate;
+  m.ParseCommandOrFlag(run, kWeaponCommands, command, value, index, last, DDF_ParseWeaponSpecial, m.working.specials);
 }
 
-void WeaponParseField(Kiln& run, const char* command, const char* value, int index, bool last) {
-  WeaponsModule& m = *run.weapons;
-  if (DDF_MainParseCommand(run, WeaponCommandTable, command, value, m.working, index, last)) return;
-  if (index == 0 && DDF_NameCompare(value, "TRUE") == 0) {
-    DDF_WGetSpecialFlags(run, command, m.working.specials);
-    return;
-  }
-  DDF_ReportWarning(run, "Unknown weapons.ddf command: %s\n", command);
-}
-
-void WeaponFinishEntry(Kiln& run) {
+void WeaponFinishEntry(TypesRun& run) {
   WeaponsModule& m = *run.weapons;
   WeaponBody& w = m.working;
   if (w.first_state == 0) DDF_ReportError(run, "Weapon `%s' has missing states.\n", m.current->name.c_str());
@@ -158,15 +145,14 @@ void WeaponFinishEntry(Kiln& run) {
     w.ammo_per_shot = 1;
   }
   if (w.priority < 0) {
-    DDF_ReportWarning(run, "Using PRIORITY=-1 in weapons.ddf is obsolete !\n");
+    DDF_ReportWarning(run, "Using PRIORITY=-1 in %s is obsolete !\n", m.file_name);
     w.dangerous = 1;
     w.priority = 10;
   }
-  static_cast<WeaponBody&>(*m.current) = w;
-  m.current = nullptr;
+  m.StoreEntry();
 }
 
-void WeaponClearAll(Kiln& run) {
+void WeaponClearAll(TypesRun& run) {
   WeaponsModule& m = *run.weapons;
   m.registry.ClearAll();
   m.first_live = m.registry.Count();
@@ -174,46 +160,45 @@ void WeaponClearAll(Kiln& run) {
 
 }  // namespace
 
-WeaponsModule::WeaponsModule(Kiln& run)
-    : registry(run, RegistryPolicy{"UNNAMED_WEAPON", ClearMode::Hide, Redefinition::KeepPlace, KeyKind::Name}) {}
-
-void DDF_WeaponsInit(Kiln& run) { run.weapons = std::make_unique<WeaponsModule>(run); }
+WeaponsModule::WeaponsModule(TypesRun& run, const DefinitionType& type)
+    : EntryModule(run, type,
+                  RegistryPolicy{"UNNAMED_WEAPON", ClearMode::kHide, Redefinition::kKeepPlace, KeyKind::kName}) {}
 
 const EntryCallbacks kWeaponsCallbacks{WeaponStartEntry, WeaponParseField, WeaponFinishEntry, WeaponClearAll};
 
-int DDF_WeaponLookup(Kiln& run, const char* name) {
+int DDF_WeaponLookup(TypesRun& run, const char* name) {
   const WeaponDef* found = run.weapons->registry.Find(name);
   // Weapons never move, so an entry's place in the list is its index.
   return found ? found->order_slot : -1;
 }
 
-int DDF_WeaponCount(Kiln& run) { return run.weapons->registry.Count(); }
+int DDF_WeaponCount(TypesRun& run) { return run.weapons->registry.Count(); }
 
-int DDF_WeaponFirstLive(Kiln& run) { return run.weapons->first_live; }
+int DDF_WeaponFirstLive(TypesRun& run) { return run.weapons->first_live; }
 
-const WeaponDef* DDF_WeaponByIndex(Kiln& run, int index) {
+const WeaponDef* DDF_WeaponByIndex(TypesRun& run, int index) {
   const Registry<WeaponDef>& r = run.weapons->registry;
   if (index < 0 || index >= r.Count()) return nullptr;
   return &r.storage()[index];
 }
 
-void ParseAmmoType(Kiln& run, const char* value, int32_t& destination) {
-  SingleKeyword(run, value, AmmoTypeTable, destination, "Unknown Ammo type '%s'\n");
+void DDF_ParseAmmoType(TypesRun& run, const char* value, int32_t& destination) {
+  if (!SingleKeyword(run, value, kAmmoTypes, destination)) DDF_ReportWarning(run, "Unknown Ammo type '%s'\n", value);
 }
 
-void ParseUpgrade(Kiln& run, const char* value, int32_t& destination) {
+void DDF_ParseUpgrade(TypesRun& run, const char* value, int32_t& destination) {
   int32_t index = DDF_WeaponLookup(run, value);
   destination = index;
   if (index < 0) DDF_ReportWarning(run, "Unknown weapon to upgrade: %s\n", value);
 }
 
-void DDF_WGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination) {
-  FlagKeyword(run, value, WeaponSpecialTable, destination,
-                  "DDF_WGetSpecialFlags: Unknown Special: %s", false);
+void DDF_ParseWeaponSpecial(TypesRun& run, const char* value, uint32_t& destination) {
+  if (!FlagKeyword(run, value, kWeaponSpecials, destination, false))
+    DDF_ReportWarning(run, "DDF_WGetSpecialFlags: Unknown Special: %s", value);
 }
 
-void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last,
+void DDF_ParseWeaponStates(TypesRun& run, std::string_view label, const char* item, int index, bool last,
                            WeaponBody& weapon) {
   // A label of the weapon's own ends in READY.
-  LoadStatesItem(run, label, item, index, last, WeaponStarterTable, "READY", WeaponActionTable, weapon);
+  LoadStatesItem(run, label, item, index, last, kWeaponStarters, "READY", kWeaponActions, weapon);
 }

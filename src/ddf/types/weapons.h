@@ -9,9 +9,10 @@
 #include "ddf/reader/commands.h"
 #include "ddf/reader/registry.h"
 #include "ddf/states/states.h"
+#include "ddf/types/entry_module.h"
 
 struct EntryCallbacks;
-struct Kiln;
+struct TypesRun;
 struct AttackDef;
 struct SfxRef;
 
@@ -19,7 +20,7 @@ struct SfxRef;
 // the registry entry when the working record is stored.
 struct WeaponBody {
   AttackDef* attack = nullptr;
-  int32_t ammo_type = -1;  // AmmoTypeTable value, -1 = NOAMMO
+  int32_t ammo_type = -1;  // kAmmoTypes value, -1 = NOAMMO
   int32_t ammo_per_shot = 0;
   int32_t clip_size = 1;
   int32_t automatic = 0;
@@ -63,7 +64,7 @@ struct WeaponBody {
 
   int32_t no_thrust = 0;
   int32_t bind_key = -1;
-  uint32_t specials = 0;  // WeaponSpecialTable bits
+  uint32_t specials = 0;  // kWeaponSpecials bits
   uint32_t zoom_fov = 0;  // binary angle
   int32_t refire_inaccurate = 0;
   int32_t show_clip = 0;
@@ -74,46 +75,42 @@ struct WeaponBody {
 struct WeaponDef : DefHeader, WeaponBody {};
 
 // Weapon special bits.
-constexpr uint32_t WPSP_SILENT_TO_MONSTERS = 0x1;
+constexpr uint32_t kWeaponSilentToMonsters = 0x1;
 
 // Ammunition types: NOAMMO -1, BULLETS 0 .. GAS 7 (also used by benefits).
 // The bits hold the value as a two's-complement 32-bit pattern.
-extern const FlagTable AmmoTypeTable;
-extern const FlagTable WeaponSpecialTable;
-extern const StarterTable<WeaponBody> WeaponStarterTable;
-extern const ActionTable WeaponActionTable;
-extern const CommandTable<WeaponBody> WeaponCommandTable;
+extern const FlagTable kAmmoTypes;
+extern const FlagTable kWeaponSpecials;
+extern const StarterTable<WeaponBody> kWeaponStarters;
+extern const ActionTable kWeaponActions;
+extern const CommandTable<WeaponBody> kWeaponCommands;
 
-struct WeaponsModule {
-  explicit WeaponsModule(Kiln& run);
+struct WeaponsModule : EntryModule<WeaponDef, WeaponBody> {
+  WeaponsModule(TypesRun& run, const DefinitionType& type);
 
-  Registry<WeaponDef> registry;
-  WeaponBody working;            // receives the commands of the current entry
-  WeaponDef* current = nullptr;  // the registry entry being defined
-  int32_t first_live = 0;        // index of the first entry not hidden by #CLEARALL
+  int32_t first_live = 0;  // index of the first entry not hidden by #CLEARALL
 };
 
-void DDF_WeaponsInit(Kiln& run);
 // How the reader hands over the entries of weapons.ddf.
 extern const EntryCallbacks kWeaponsCallbacks;
 
 // The registry index of the first live weapon of that name, or -1.
-int DDF_WeaponLookup(Kiln& run, const char* name);
+int DDF_WeaponLookup(TypesRun& run, const char* name);
 
 // Walking the weapons for the writers: indexes run from 0 to
 // DDF_WeaponCount - 1 (hidden entries included); the live ones are those from
 // DDF_WeaponFirstLive on.
-int DDF_WeaponCount(Kiln& run);
-int DDF_WeaponFirstLive(Kiln& run);
+int DDF_WeaponCount(TypesRun& run);
+int DDF_WeaponFirstLive(TypesRun& run);
 // The weapon at that registry index, or nullptr outside 0 .. count - 1.
-const WeaponDef* DDF_WeaponByIndex(Kiln& run, int index);
+const WeaponDef* DDF_WeaponByIndex(TypesRun& run, int index);
 
 // Value parsers of AMMOTYPE / SEC AMMOTYPE (int32_t), UPGRADES (int32_t) and
 // SPECIAL (uint32_t specials).
-void ParseAmmoType(Kiln& run, const char* value, int32_t& destination);
-void ParseUpgrade(Kiln& run, const char* value, int32_t& destination);
-void DDF_WGetSpecialFlags(Kiln& run, const char* value, uint32_t& destination);
+void DDF_ParseAmmoType(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseUpgrade(TypesRun& run, const char* value, int32_t& destination);
+void DDF_ParseWeaponSpecial(TypesRun& run, const char* value, uint32_t& destination);
 
 // One item of a STATES(label) command of a weapon.
-void DDF_WeaponParseStates(Kiln& run, std::string_view label, const char* item, int index, bool last,
+void DDF_ParseWeaponStates(TypesRun& run, std::string_view label, const char* item, int index, bool last,
                            WeaponBody& weapon);

@@ -31,6 +31,10 @@ void ExpectConsole(const std::string& out, Outcome outcome, const char* message)
   }
 }
 
+// The value parsers of the reader.
+template <class T>
+using ReaderParser = void (*)(ReaderRun& run, const char* value, T& destination);
+
 // One value-parser case: the text, the stored value and what is printed. A
 // fatal case stores nothing that matters; `message` is the exact text after
 // "WARNING: " or "ERROR: ".
@@ -45,7 +49,7 @@ struct ParseCase {
 // Runs every case through `parser` on a fresh run and checks the stored value
 // (for cases that do not end the run) and the console output.
 template <class T, class Check>
-void RunCases(ValueParser<T> parser, const std::vector<ParseCase<T>>& cases, Check check) {
+void RunCases(ReaderParser<T> parser, const std::vector<ParseCase<T>>& cases, Check check) {
   for (const ParseCase<T>& c : cases) {
     SCOPED_TRACE(std::string("value '") + c.value + "'");
     kiln_test::TestRun t;
@@ -63,7 +67,7 @@ void RunCases(ValueParser<T> parser, const std::vector<ParseCase<T>>& cases, Che
 }
 
 template <class T>
-void RunExact(ValueParser<T> parser, const std::vector<ParseCase<T>>& cases) {
+void RunExact(ReaderParser<T> parser, const std::vector<ParseCase<T>>& cases) {
   RunCases<T>(parser, cases, [](const T& got, const T& want) { EXPECT_EQ(got, want); });
 }
 
@@ -277,7 +281,7 @@ TEST(ValueParsers, BitSetFromNumberOrLetters) {
 
 // A fixed name field of N bytes: N - 1 characters fit, more are fatal.
 template <std::size_t N>
-void CheckFixedName(void (*parser)(Kiln&, const char*, char (&)[N]), const char* message_format) {
+void CheckFixedName(void (*parser)(ReaderRun&, const char*, char (&)[N]), const char* message_format) {
   const std::size_t limit = N - 1;
   SCOPED_TRACE(limit);
   char buffer[40];
@@ -328,7 +332,7 @@ const CommandTable<Record> kRecordTable = {
     Field<DDF_ParseInteger, &Record::alpha>("ALPHA"),
     Field<DDF_ParseFloat, &Record::speed>("!OLD SPEED"),
     SubTable<kDamageTable, &Record::damage>("DAMAGE"),
-    Field<DDF_IgnoreObsolete<Record>>("!BITS"),
+    Field<DDF_ParseObsolete<Record>>("!BITS"),
 };
 
 TEST(CommandDispatcher, RowsSubTablesAndObsoleteCommands) {
@@ -363,7 +367,7 @@ TEST(CommandDispatcher, RowsSubTablesAndObsoleteCommands) {
     Record record;
     bool handled = false, fatal = false;
     try {
-      handled = DDF_MainParseCommand(t.run, kRecordTable, c.command, c.value, record);
+      handled = DDF_ParseCommand(t.run, kRecordTable, c.command, c.value, record);
     } catch (const FatalError&) {
       fatal = true;
     }
@@ -384,7 +388,7 @@ struct Object {
   std::string items;  // "label:item:index:last;" per item
 };
 
-void NoteItem(Kiln&, std::string_view label, const char* item, int index, bool last, Object& object) {
+void NoteItem(TypesRun&, std::string_view label, const char* item, int index, bool last, Object& object) {
   object.items.append(label).append(":").append(item).append(":").append(std::to_string(index));
   object.items.append(last ? ":last;" : ";");
 }
@@ -430,7 +434,7 @@ TEST(CommandDispatcher, StatesRowsTakeLabelledCommandsInTableOrder) {
     SCOPED_TRACE(c.command);
     kiln_test::TestRun t;
     Object object;
-    EXPECT_EQ(DDF_MainParseCommand(t.run, *c.table, c.command, "7", object, c.index, c.last), c.handled);
+    EXPECT_EQ(DDF_ParseCommand(t.run, *c.table, c.command, "7", object, c.index, c.last), c.handled);
     EXPECT_EQ(object.alpha, c.alpha);
     EXPECT_EQ(object.items, c.items);
     EXPECT_EQ(t.sink.out, "");
@@ -487,24 +491,24 @@ TEST(FlagKeywords, PrefixesInvertedRowsObsoleteAndUserFlags) {
     const char* warning;  // nullptr: nothing printed
   };
   const Case cases[] = {
-      {"SHADOW", true, false, FLAG_SET, 0x1, nullptr},
-      {"shadow", false, false, FLAG_SET, 0x1, nullptr},
-      {"ENABLE_SHADOW", true, false, FLAG_SET, 0x1, nullptr},
-      {"NO_SHADOW", true, false, FLAG_CLEAR, 0x1, nullptr},
-      {"NOSHADOW", true, false, FLAG_CLEAR, 0x1, nullptr},
-      {"NOT SHADOW", true, false, FLAG_CLEAR, 0x1, nullptr},
-      {"DISABLE_SHADOW", true, false, FLAG_CLEAR, 0x1, nullptr},
-      {"NO_SHADOW", false, false, FLAG_UNKNOWN, 0, nullptr},
-      {"SOLID", true, false, FLAG_CLEAR, 0x4, nullptr},
-      {"NO_SOLID", true, false, FLAG_SET, 0x4, nullptr},
-      {"ENABLE_SOLID", true, false, FLAG_CLEAR, 0x4, nullptr},
-      {"OLDFLAG", true, false, FLAG_SET, 0x2, "The ddf flag `OLDFLAG' is obsolete !\n"},
-      {"NO_OLDFLAG", true, false, FLAG_CLEAR, 0x2, "The ddf flag `NO_OLDFLAG' is obsolete !\n"},
-      {"USER_GRAVITY", true, true, FLAG_USER, 0x8, nullptr},
-      {"USER_SOLID", true, true, FLAG_USER, 0x4, nullptr},
-      {"USER_GRAVITY", true, false, FLAG_UNKNOWN, 0, nullptr},
-      {"USER_GRAVITY", false, true, FLAG_UNKNOWN, 0, nullptr},
-      {"FLYING", true, true, FLAG_UNKNOWN, 0, nullptr},
+      {"SHADOW", true, false, kFlagSet, 0x1, nullptr},
+      {"shadow", false, false, kFlagSet, 0x1, nullptr},
+      {"ENABLE_SHADOW", true, false, kFlagSet, 0x1, nullptr},
+      {"NO_SHADOW", true, false, kFlagClear, 0x1, nullptr},
+      {"NOSHADOW", true, false, kFlagClear, 0x1, nullptr},
+      {"NOT SHADOW", true, false, kFlagClear, 0x1, nullptr},
+      {"DISABLE_SHADOW", true, false, kFlagClear, 0x1, nullptr},
+      {"NO_SHADOW", false, false, kFlagUnknown, 0, nullptr},
+      {"SOLID", true, false, kFlagClear, 0x4, nullptr},
+      {"NO_SOLID", true, false, kFlagSet, 0x4, nullptr},
+      {"ENABLE_SOLID", true, false, kFlagClear, 0x4, nullptr},
+      {"OLDFLAG", true, false, kFlagSet, 0x2, "The ddf flag `OLDFLAG' is obsolete !\n"},
+      {"NO_OLDFLAG", true, false, kFlagClear, 0x2, "The ddf flag `NO_OLDFLAG' is obsolete !\n"},
+      {"USER_GRAVITY", true, true, kFlagUser, 0x8, nullptr},
+      {"USER_SOLID", true, true, kFlagUser, 0x4, nullptr},
+      {"USER_GRAVITY", true, false, kFlagUnknown, 0, nullptr},
+      {"USER_GRAVITY", false, true, kFlagUnknown, 0, nullptr},
+      {"FLYING", true, true, kFlagUnknown, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyword);

@@ -19,7 +19,7 @@ struct TestDef : DefHeader {
 // list the way the writers see it.
 class RegistryTest : public ::testing::Test {
  protected:
-  Registry<TestDef> Make(ClearMode clear, Redefinition redefinition, KeyKind key = KeyKind::Name) {
+  Registry<TestDef> Make(ClearMode clear, Redefinition redefinition, KeyKind key = KeyKind::kName) {
     return Registry<TestDef>(t.run, RegistryPolicy{"UNNAMED_TEST", clear, redefinition, key});
   }
 
@@ -46,11 +46,11 @@ TEST_F(RegistryTest, RedefinitionMovesToTheEndOrKeepsItsPlace) {
     Names order;
   };
   const Case cases[] = {
-      {Redefinition::MoveToEnd, {"ONE", "THREE", "TWO"}},
-      {Redefinition::KeepPlace, {"ONE", "TWO", "THREE"}},
+      {Redefinition::kMoveToEnd, {"ONE", "THREE", "TWO"}},
+      {Redefinition::kKeepPlace, {"ONE", "TWO", "THREE"}},
   };
   for (const Case& c : cases) {
-    Registry<TestDef> r = Make(ClearMode::Hide, c.redefinition);
+    Registry<TestDef> r = Make(ClearMode::kHide, c.redefinition);
     Define(r, "ONE", 1);
     TestDef* two = Define(r, "TWO", 2);
     Define(r, "THREE", 3);
@@ -69,7 +69,7 @@ TEST_F(RegistryTest, RedefinitionMovesToTheEndOrKeepsItsPlace) {
 }
 
 TEST_F(RegistryTest, ClearAllHidesEarlierEntries) {
-  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  Registry<TestDef> r = Make(ClearMode::kHide, Redefinition::kMoveToEnd);
   TestDef* old_one = Define(r, "ONE", 1);
   Define(r, "TWO", 2);
   r.ClearAll();
@@ -98,7 +98,7 @@ TEST_F(RegistryTest, ClearAllHidesEarlierEntries) {
 // With hidden entries kept in the index, Find still sees only live ones and
 // FindNewest the one started or appended last, hidden or not.
 TEST_F(RegistryTest, HiddenEntriesInTheIndexAndTheNewestOfAName) {
-  Registry<TestDef> r(t.run, RegistryPolicy{"UNNAMED_TEST", ClearMode::Hide, Redefinition::MoveToEnd, KeyKind::Name, true});
+  Registry<TestDef> r(t.run, RegistryPolicy{"UNNAMED_TEST", ClearMode::kHide, Redefinition::kMoveToEnd, KeyKind::kName, true});
   const auto newest = [&](const char* name) {
     NameKeyBuffer buffer;
     NameKeyScan k = buffer.Scan(name);
@@ -129,7 +129,7 @@ TEST_F(RegistryTest, HiddenEntriesInTheIndexAndTheNewestOfAName) {
 }
 
 TEST_F(RegistryTest, ClearAllDropsEntriesAndReusesTheirStorage) {
-  Registry<TestDef> r = Make(ClearMode::Drop, Redefinition::MoveToEnd);
+  Registry<TestDef> r = Make(ClearMode::kDrop, Redefinition::kMoveToEnd);
   TestDef* first = Define(r, "ONE", 1);
   Define(r, "TWO", 2);
   r.ClearAll();
@@ -146,7 +146,7 @@ TEST_F(RegistryTest, ClearAllDropsEntriesAndReusesTheirStorage) {
 }
 
 TEST_F(RegistryTest, NamesEqualByTheComparisonAreOneEntry) {
-  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  Registry<TestDef> r = Make(ClearMode::kHide, Redefinition::kMoveToEnd);
   TestDef* imp = Define(r, "IMP", 1);
   for (const char* spelling : {"Imp", "I_MP", "I M P", "_imp"}) {
     SCOPED_TRACE(spelling);
@@ -157,7 +157,7 @@ TEST_F(RegistryTest, NamesEqualByTheComparisonAreOneEntry) {
 }
 
 TEST_F(RegistryTest, EmptyNamesAndTrailingBlanksNeverMatch) {
-  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  Registry<TestDef> r = Make(ClearMode::kHide, Redefinition::kMoveToEnd);
   TestDef* a = Define(r, "", 1);
   TestDef* b = Define(r, "", 2);
   EXPECT_NE(a, b);
@@ -179,7 +179,7 @@ TEST_F(RegistryTest, EmptyNamesAndTrailingBlanksNeverMatch) {
 // An unnamed entry's made-up name can equal a name from the file; the first
 // of them in list order is the one found, as a search in list order finds it.
 TEST_F(RegistryTest, EqualNamesResolveToTheFirstInListOrder) {
-  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  Registry<TestDef> r = Make(ClearMode::kHide, Redefinition::kMoveToEnd);
   TestDef* named = Define(r, "UNNAMED TEST 2", 1);
   TestDef* unnamed = Define(r, "", 2);
   ASSERT_EQ(unnamed->name, "_UNNAMED_TEST_2");
@@ -191,14 +191,14 @@ TEST_F(RegistryTest, EqualNamesResolveToTheFirstInListOrder) {
 
 // [IMP:3001] redefined as [IMP:3002]: one entry, with the later number.
 TEST_F(RegistryTest, RedefinitionTakesTheNewNumber) {
-  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  Registry<TestDef> r = Make(ClearMode::kHide, Redefinition::kMoveToEnd);
   TestDef* imp = r.StartEntry("IMP", 3001);
   EXPECT_EQ(r.StartEntry("IMP", 3002), imp);
   EXPECT_EQ(imp->number, 3002);
 }
 
 TEST_F(RegistryTest, NumberKeys) {
-  Registry<TestDef> r = Make(ClearMode::Drop, Redefinition::MoveToEnd, KeyKind::Number);
+  Registry<TestDef> r = Make(ClearMode::kDrop, Redefinition::kMoveToEnd, KeyKind::kNumber);
   TestDef* five = r.StartEntry("", 5);
   TestDef* six = r.StartEntry("", 6);
   EXPECT_TRUE(five->name.empty());
@@ -213,7 +213,7 @@ TEST_F(RegistryTest, NumberKeys) {
 }
 
 TEST_F(RegistryTest, PlaceholderIsListedButNeverFound) {
-  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  Registry<TestDef> r = Make(ClearMode::kHide, Redefinition::kMoveToEnd);
   TestDef* placeholder = r.AddPlaceholder();
   EXPECT_TRUE(placeholder->name.empty());
   EXPECT_EQ(Define(r, "", 0)->name, "_UNNAMED_TEST_2");
@@ -230,9 +230,9 @@ TEST_F(RegistryTest, TheLiveViewGivesEntriesWithTheirPositions) {
     Listed expected;
   };
   const Case cases[] = {
-      {ClearMode::Hide, Redefinition::MoveToEnd, {{"F", 4}, {"G", 5}, {"E", 6}, {"_UNNAMED_TEST_8", 7}}},
-      {ClearMode::Hide, Redefinition::KeepPlace, {{"E", 4}, {"F", 5}, {"G", 6}, {"_UNNAMED_TEST_8", 7}}},
-      {ClearMode::Drop, Redefinition::MoveToEnd, {{"F", 0}, {"G", 1}, {"E", 2}, {"_UNNAMED_TEST_4", 3}}},
+      {ClearMode::kHide, Redefinition::kMoveToEnd, {{"F", 4}, {"G", 5}, {"E", 6}, {"_UNNAMED_TEST_8", 7}}},
+      {ClearMode::kHide, Redefinition::kKeepPlace, {{"E", 4}, {"F", 5}, {"G", 6}, {"_UNNAMED_TEST_8", 7}}},
+      {ClearMode::kDrop, Redefinition::kMoveToEnd, {{"F", 0}, {"G", 1}, {"E", 2}, {"_UNNAMED_TEST_4", 3}}},
   };
   for (const Case& c : cases) {
     Registry<TestDef> r = Make(c.clear, c.redefinition);
@@ -253,7 +253,7 @@ TEST_F(RegistryTest, TheLiveViewGivesEntriesWithTheirPositions) {
 // middle: the order, the lookups and the positions stay exact.
 TEST_F(RegistryTest, HundredThousandEntriesWithRedefinitions) {
   constexpr int kEntries = 100000;
-  Registry<TestDef> r = Make(ClearMode::Hide, Redefinition::MoveToEnd);
+  Registry<TestDef> r = Make(ClearMode::kHide, Redefinition::kMoveToEnd);
   auto name = [](int i) { return StringPrintf("E%d", i); };
   for (int i = 0; i < kEntries; ++i) Define(r, name(i).c_str(), i);
   for (int round = 0; round < 2; ++round)
@@ -302,9 +302,9 @@ TEST_F(RegistryTest, HundredThousandEntriesWithRedefinitions) {
 // is a hole, then enough redefinitions for the holes to be squeezed out
 // several times, and hides and drops between them.
 TEST_F(RegistryTest, OrderStaysExactWhileHolesAreSqueezedOut) {
-  for (ClearMode clear : {ClearMode::Hide, ClearMode::Drop}) {
-    SCOPED_TRACE(clear == ClearMode::Hide ? "hide" : "drop");
-    Registry<TestDef> r = Make(clear, Redefinition::MoveToEnd);
+  for (ClearMode clear : {ClearMode::kHide, ClearMode::kDrop}) {
+    SCOPED_TRACE(clear == ClearMode::kHide ? "hide" : "drop");
+    Registry<TestDef> r = Make(clear, Redefinition::kMoveToEnd);
     Names all;            // every entry not dropped, in list order
     std::size_t hidden = 0;  // how many of them a #CLEARALL hid
     auto define = [&](const std::string& name) {
@@ -315,7 +315,7 @@ TEST_F(RegistryTest, OrderStaysExactWhileHolesAreSqueezedOut) {
     };
     auto clear_all = [&] {
       r.ClearAll();
-      if (clear == ClearMode::Hide) {
+      if (clear == ClearMode::kHide) {
         hidden = all.size();
       } else {
         all.clear();

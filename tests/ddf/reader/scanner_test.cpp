@@ -12,8 +12,8 @@
 
 #include "ddf/reader/read_file.h"
 #include "ddf/types/definition_types.h"
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
-#include "support/kiln.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ void Append(const std::string& event) {
   if (!g_events->empty()) *g_events += "; ";
   *g_events += event;
 }
-void OnEntryStart(Kiln&, const char* name) { Append(std::string("start '") + name + "'"); }
-void OnField(Kiln&, const char* command, const char* value, int index, bool last) {
+void OnEntryStart(TypesRun&, const char* name) { Append(std::string("start '") + name + "'"); }
+void OnField(TypesRun&, const char* command, const char* value, int index, bool last) {
   Append(std::string("field '") + command + "' '" + value + "' " + std::to_string(index) + (last ? " last" : " more"));
 }
-void OnEntryEnd(Kiln&) { Append("end"); }
-void OnClearAll(Kiln&) { Append("clear"); }
+void OnEntryEnd(TypesRun&) { Append("end"); }
+void OnClearAll(TypesRun&) { Append("clear"); }
 
 ReadInfo RecordingInfo(int entries_per_dot = 1) {
   return ReadInfo{"DDF_InitTest", "test.ddf", "TEST", entries_per_dot, OnEntryStart, OnField, OnEntryEnd, OnClearAll};
@@ -61,7 +61,7 @@ class ScannerTest : public testing::Test {
     std::vector<char> copy(text.begin(), text.end());
     copy.push_back('\0');
     try {
-      DDF_MainReadText(run, RecordingInfo(entries_per_dot), copy.data(), text.size());
+      DDF_ReadText(run, RecordingInfo(entries_per_dot), copy.data(), text.size());
     } catch (const FatalError&) {
       return false;
     }
@@ -269,30 +269,30 @@ struct CharCase {
 
 TEST(ProcessChar, ClassifiesByState) {
   const CharCase cases[] = {
-      {BEFORE_TAG, '<', EV_TAG_START, ""},      {BEFORE_TAG, ' ', EV_NONE, ""},
-      {BEFORE_TAG, '{', EV_COMMENT_START, ""},  {IN_TAG, 'x', EV_OK, "x"},
-      {IN_TAG, '_', EV_OK, " "},                {IN_TAG, '>', EV_TAG_END, ""},
-      {BEFORE_ENTRY, 'x', EV_NONE, ""},         {BEFORE_ENTRY, '[', EV_ENTRY_START, ""},
-      {IN_ENTRY_NAME, 'a', EV_OK, "a"},         {IN_ENTRY_NAME, ':', EV_OK, ":"},
-      {IN_ENTRY_NAME, '.', EV_NONE, ""},        {IN_ENTRY_NAME, ']', EV_ENTRY_END, ""},
-      {IN_COMMAND, '=', EV_COMMAND_END, ""},    {IN_COMMAND, ';', EV_STRAY_SEMICOLON, ""},
-      {IN_COMMAND, '[', EV_ENTRY_START, ""},    {IN_COMMAND, '(', EV_OK, "("},
-      {IN_COMMAND, '"', EV_NONE, ""},           {IN_COMMAND, 'q', EV_OK, "Q"},
-      {IN_COMMAND, '_', EV_OK, " "},            {IN_VALUE, '"', EV_STRING_START, ""},
-      {IN_VALUE, ';', EV_TERMINATOR, ""},       {IN_VALUE, ',', EV_SEPARATOR, ""},
-      {IN_VALUE, '(', EV_OPEN_BRACKET, "("},    {IN_VALUE, ')', EV_CLOSE_BRACKET, ")"},
-      {IN_VALUE, 'q', EV_OK, "Q"},              {IN_VALUE, '_', EV_OK, " "},
-      {IN_VALUE, '\t', EV_NONE, ""},            {IN_VALUE, '\x80', EV_NONE, ""},
-      {IN_COMMENT, 'x', EV_NONE, ""},           {IN_COMMENT, '{', EV_COMMENT_START, ""},
-      {IN_COMMENT, '}', EV_COMMENT_END, ""},    {IN_STRING, '"', EV_STRING_END, ""},
-      {IN_STRING, ' ', EV_OK, " "},             {IN_STRING, '_', EV_OK, "_"},
-      {IN_STRING, '{', EV_OK, "{"},             {IN_STRING, 'q', EV_OK, "q"},
+      {kBeforeTag, '<', kEventTagStart, ""},      {kBeforeTag, ' ', kEventNone, ""},
+      {kBeforeTag, '{', kEventCommentStart, ""},  {kInTag, 'x', kEventOk, "x"},
+      {kInTag, '_', kEventOk, " "},                {kInTag, '>', kEventTagEnd, ""},
+      {kBeforeEntry, 'x', kEventNone, ""},         {kBeforeEntry, '[', kEventEntryStart, ""},
+      {kInEntryName, 'a', kEventOk, "a"},         {kInEntryName, ':', kEventOk, ":"},
+      {kInEntryName, '.', kEventNone, ""},        {kInEntryName, ']', kEventEntryEnd, ""},
+      {kInCommand, '=', kEventCommandEnd, ""},    {kInCommand, ';', kEventStraySemicolon, ""},
+      {kInCommand, '[', kEventEntryStart, ""},    {kInCommand, '(', kEventOk, "("},
+      {kInCommand, '"', kEventNone, ""},           {kInCommand, 'q', kEventOk, "Q"},
+      {kInCommand, '_', kEventOk, " "},            {kInValue, '"', kEventStringStart, ""},
+      {kInValue, ';', kEventTerminator, ""},       {kInValue, ',', kEventSeparator, ""},
+      {kInValue, '(', kEventOpenBracket, "("},    {kInValue, ')', kEventCloseBracket, ")"},
+      {kInValue, 'q', kEventOk, "Q"},              {kInValue, '_', kEventOk, " "},
+      {kInValue, '\t', kEventNone, ""},            {kInValue, '\x80', kEventNone, ""},
+      {kInComment, 'x', kEventNone, ""},           {kInComment, '{', kEventCommentStart, ""},
+      {kInComment, '}', kEventCommentEnd, ""},    {kInString, '"', kEventStringEnd, ""},
+      {kInString, ' ', kEventOk, " "},             {kInString, '_', kEventOk, "_"},
+      {kInString, '{', kEventOk, "{"},             {kInString, 'q', kEventOk, "q"},
   };
   for (const CharCase& c : cases) {
     CaptureSink sink;
     Kiln run(sink);
     TokenBuffer buffer;
-    EXPECT_EQ(DDF_MainProcessChar(run, c.character, buffer, c.state), c.event)
+    EXPECT_EQ(DDF_ProcessChar(run, c.character, buffer, c.state), c.event)
         << "state " << c.state << " character " << static_cast<int>(c.character);
     EXPECT_STREQ(buffer.text, c.buffer) << "state " << c.state << " character " << static_cast<int>(c.character);
     EXPECT_EQ(sink.out, "");
@@ -304,7 +304,7 @@ TEST(ProcessChar, EscapesInStrings) {
   Kiln run(sink);
   TokenBuffer buffer;
   for (char c : std::string("\\n\\\\\\\"\\q"))
-    DDF_MainProcessChar(run, c, buffer, IN_STRING);
+    DDF_ProcessChar(run, c, buffer, kInString);
   EXPECT_STREQ(buffer.text, "\n\\\"q");
   EXPECT_FALSE(run.escape_pending);
 }
@@ -314,7 +314,7 @@ TEST(ProcessChar, FullBufferIsFatal) {
   Kiln run(sink);
   TokenBuffer buffer;
   for (int i = 0; i < 1024; ++i) buffer.Append('A');
-  EXPECT_THROW(DDF_MainProcessChar(run, ' ', buffer, IN_VALUE), FatalError);
+  EXPECT_THROW(DDF_ProcessChar(run, ' ', buffer, kInValue), FatalError);
   EXPECT_EQ(sink.out, "\n\nERROR: DDF_MainProcessChar: Read Buffer Size Exceeded, Size: 1024\n");
 }
 
@@ -323,34 +323,34 @@ TEST(ProcessChar, BadStateIsFatalWithoutContext) {
   Kiln run(sink);
   DDF_SetFileContext(run, "test.ddf");
   TokenBuffer buffer;
-  EXPECT_THROW(DDF_MainProcessChar(run, 'x', buffer, static_cast<ScanState>(42)), FatalError);
+  EXPECT_THROW(DDF_ProcessChar(run, 'x', buffer, static_cast<ScanState>(42)), FatalError);
   EXPECT_EQ(sink.out, "ERROR: DDF_MainProcessChar: INTERNAL ERROR: Bad status value 42 !\n");
 }
 
-// The fast path skips and appends exactly what DDF_MainProcessChar would,
+// The fast path skips and appends exactly what DDF_ProcessChar would,
 // sees the events of characters that give nothing else, and leaves to the
 // reading loop every other character and those the loop looks at itself
 // ('\n', '#', "//").
 TEST(ScanTake, AgreesWithProcessChar) {
-  for (int state = BEFORE_TAG; state <= IN_STRING; ++state) {
+  for (int state = kBeforeTag; state <= kInString; ++state) {
     for (int c = 0; c < 256; ++c) {
       const ScanTake take = DDF_ScanTake(static_cast<ScanState>(state), static_cast<unsigned char>(c));
-      const bool loop_looks = c == '\n' || c == '#' || (c == '/' && state != IN_STRING && state != IN_COMMENT);
+      const bool loop_looks = c == '\n' || c == '#' || (c == '/' && state != kInString && state != kInComment);
       if (loop_looks) {
-        EXPECT_TRUE(take.kind == ScanTake::Stop || take.kind == ScanTake::LineFeed) << "state " << state << " character " << c;
+        EXPECT_TRUE(take.kind == ScanTake::kStop || take.kind == ScanTake::kLineFeed) << "state " << state << " character " << c;
       }
-      EXPECT_EQ(take.kind == ScanTake::LineFeed, c == '\n' && state != IN_STRING) << "state " << state;
-      if (take.kind == ScanTake::Stop) continue;
+      EXPECT_EQ(take.kind == ScanTake::kLineFeed, c == '\n' && state != kInString) << "state " << state;
+      if (take.kind == ScanTake::kStop) continue;
       CaptureSink sink;
       Kiln run(sink);
       TokenBuffer buffer;
-      ScanEvent event = DDF_MainProcessChar(run, static_cast<char>(c), buffer, static_cast<ScanState>(state));
-      if (take.kind == ScanTake::Append) {
-        EXPECT_EQ(event, EV_OK) << "state " << state << " character " << c;
+      ScanEvent event = DDF_ProcessChar(run, static_cast<char>(c), buffer, static_cast<ScanState>(state));
+      if (take.kind == ScanTake::kAppend) {
+        EXPECT_EQ(event, kEventOk) << "state " << state << " character " << c;
         ASSERT_EQ(buffer.length, 1u) << "state " << state << " character " << c;
         EXPECT_EQ(buffer.text[0], take.out) << "state " << state << " character " << c;
       } else {
-        EXPECT_EQ(event, take.kind == ScanTake::Event ? take.event : EV_NONE) << "state " << state << " character " << c;
+        EXPECT_EQ(event, take.kind == ScanTake::kEvent ? take.event : kEventNone) << "state " << state << " character " << c;
         EXPECT_EQ(buffer.length, 0u) << "state " << state << " character " << c;
       }
       EXPECT_EQ(sink.out, "") << "state " << state << " character " << c;
@@ -358,12 +358,12 @@ TEST(ScanTake, AgreesWithProcessChar) {
     }
   }
   // Escapes are always the character-by-character path's.
-  EXPECT_EQ(DDF_ScanTake(IN_STRING, '\\').kind, ScanTake::Stop);
+  EXPECT_EQ(DDF_ScanTake(kInString, '\\').kind, ScanTake::kStop);
 }
 
 // Everything one read produced: events, console text, and whether it ended
 // in a fatal error.
-std::string ReadAll(void (*read)(Kiln&, const ReadInfo&, char*, std::size_t), const std::string& text) {
+std::string ReadAll(void (*read)(ReaderRun&, const ReadInfo&, char*, std::size_t), const std::string& text) {
   std::string recorded;
   g_events = &recorded;
   CaptureSink sink;
@@ -395,7 +395,7 @@ TEST(ScanFastPath, SameResultAsCharacterByCharacter) {
     std::string text = round % 8 == 0 ? "" : "<TEST>\n";
     int count = static_cast<int>(random() % 60);
     for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
-    ASSERT_EQ(ReadAll(DDF_MainReadText, text), ReadAll(DDF_MainReadTextCharByChar, text)) << "text: " << text;
+    ASSERT_EQ(ReadAll(DDF_ReadText, text), ReadAll(DDF_ReadTextCharByChar, text)) << "text: " << text;
   }
 }
 
@@ -426,7 +426,7 @@ TEST(ScanFastPath, PlainRunsReadAsCharacterByCharacter) {
     for (std::size_t size = 1021; size <= 1026; ++size) {
       for (const char* before : {"[A] X=", "[A] X=\"", "[", "[A] ", "[A] X={"}) {
         const std::string text = kTag + before + std::string(size, 'q') + after + "\n[B]";
-        ASSERT_EQ(ReadAll(DDF_MainReadText, text), ReadAll(DDF_MainReadTextCharByChar, text)) << "text: " << text;
+        ASSERT_EQ(ReadAll(DDF_ReadText, text), ReadAll(DDF_ReadTextCharByChar, text)) << "text: " << text;
       }
     }
   }
@@ -441,7 +441,7 @@ TEST(ScanFastPath, PlainRunsReadAsCharacterByCharacter) {
     }
     // Often the text ends inside a run.
     if (random() % 3 == 0) text.resize(7 + random() % (text.size() - 6));
-    ASSERT_EQ(ReadAll(DDF_MainReadText, text), ReadAll(DDF_MainReadTextCharByChar, text)) << "text: " << text;
+    ASSERT_EQ(ReadAll(DDF_ReadText, text), ReadAll(DDF_ReadTextCharByChar, text)) << "text: " << text;
   }
 }
 
@@ -472,15 +472,15 @@ TEST_F(ScannerTest, NamesAndCommandsUpperCasedAtAnyLength) {
 // every place of a block, and random blocks.
 TEST(ScanFastPath, PlainBlockAgreesWithScanTake) {
   std::mt19937 random(5);
-  for (int s = BEFORE_TAG; s <= IN_STRING; ++s) {
+  for (int s = kBeforeTag; s <= kInString; ++s) {
     const ScanState state = static_cast<ScanState>(s);
     std::string appended, skipped;
     for (int c = 0; c < 256; ++c) {
       const ScanTake take = DDF_ScanTake(state, static_cast<unsigned char>(c));
-      if (take.kind == ScanTake::Append) appended += static_cast<char>(c);
-      if (take.kind == ScanTake::Skip) skipped += static_cast<char>(c);
+      if (take.kind == ScanTake::kAppend) appended += static_cast<char>(c);
+      if (take.kind == ScanTake::kSkip) skipped += static_cast<char>(c);
     }
-    const ScanTake::Kind kind = appended.empty() ? ScanTake::Skip : ScanTake::Append;
+    const ScanTake::Kind kind = appended.empty() ? ScanTake::kSkip : ScanTake::kAppend;
     const std::string& members = appended.empty() ? skipped : appended;
     ASSERT_FALSE(members.empty()) << "state " << state;
     const auto compare = [&](const char* block) {
@@ -494,7 +494,7 @@ TEST(ScanFastPath, PlainBlockAgreesWithScanTake) {
       char out[16];
       ASSERT_EQ(DDF_PlainBlock(state, block, out), run)
           << "state " << state << " block " << testing::PrintToString(std::string(block, 16));
-      if (kind == ScanTake::Append) {
+      if (kind == ScanTake::kAppend) {
         EXPECT_EQ(std::string(out, run), expected) << "state " << state;
       }
     };
@@ -513,10 +513,10 @@ TEST(ScanFastPath, PlainBlockAgreesWithScanTake) {
     }
   }
   char out[16];
-  EXPECT_EQ(DDF_PlainBlock(IN_STRING, "a\"cdefghijklmnop", out), 1u);
-  EXPECT_EQ(DDF_PlainBlock(IN_VALUE, "abcdefghijklmno_", out), 16u);
+  EXPECT_EQ(DDF_PlainBlock(kInString, "a\"cdefghijklmnop", out), 1u);
+  EXPECT_EQ(DDF_PlainBlock(kInValue, "abcdefghijklmno_", out), 16u);
   EXPECT_EQ(std::string(out, 16), "ABCDEFGHIJKLMNO ");
-  EXPECT_EQ(DDF_PlainBlock(IN_COMMENT, "abc } defghijklm", out), 4u);
+  EXPECT_EQ(DDF_PlainBlock(kInComment, "abc } defghijklm", out), 4u);
 }
 
 // Real definition files scan without a fatal error.
@@ -534,7 +534,7 @@ TEST_F(ScannerTest, CorpusFilesScan) {
       info.start_tag = t.start_tag;
       events.clear();
       sink.out.clear();
-      EXPECT_NO_THROW(DDF_MainReadFile(run, info, t.lump_name)) << run.ddf_dir << "/" << t.file_name << "\n" << sink.out;
+      EXPECT_NO_THROW(DDF_ReadFile(run, info, t.lump_name)) << run.ddf_dir << "/" << t.file_name << "\n" << sink.out;
       EXPECT_NE(events.find("start"), std::string::npos) << t.file_name;
       ++files;
     }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ddf/types/sounds.h"
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
-#include "support/kiln.h"
 
 namespace kiln_test {
 

@@ -259,8 +259,8 @@ TEST_F(StatesFixture, LongItemsAreHandledWhole) {
   std::string item = "ABCD:A:1:NORMAL:SET TICS(" + spaces + "42)";
   TestObject obj;
   ASSERT_TRUE(Load(obj, "SPAWN", {item.c_str()})) << t.sink.out;
-  EXPECT_EQ(Frame(1).action_param.kind, ActionParam::Kind::Int);
-  EXPECT_EQ(Frame(1).action_param.ints[0], 42);
+  EXPECT_EQ(Frame(1).action_param.kind(), ActionParam::Kind::kInt);
+  EXPECT_EQ(Frame(1).action_param.integer(0), 42);
 
   std::string unknown = "ABCD:A:1:NORMAL:" + std::string(300, 'Q');
   ASSERT_TRUE(Load(obj, "SPAWN", {unknown.c_str()}));

@@ -31,17 +31,17 @@ inline const StarterTable<TestObject> kTestStarters = {
 };
 
 inline const ActionTable kTestActions = {
-    {"NOTHING", {EmitForm::None, nullptr}, nullptr},
-    {"LOOKOUT", {EmitForm::Plain, "A_Look"}, nullptr},
-    {"JUMP", {EmitForm::Jump, "A_Jump"}, DDF_StateGetJump},
-    {"RANGE ATTACK", {EmitForm::AttackHolder, "A_RangeAttack"}, DDF_StateParamAttack},
-    {"MAKE SOUND", {EmitForm::Sound, "A_PlaySound"}, DDF_StateParamSound},
-    {"TRANS SET", {EmitForm::Translucency, "A_TransSet"}, DDF_StateGetPercent},
-    {"MLOOK FACE", {EmitForm::Plain, "A_MlookFace"}, DDF_StateGetSlope},
-    {"ACTIVATE LINETYPE", {EmitForm::Plain, "A_ActivateLineType"}, DDF_StateGetIntPair},
-    {"SET TICS", {EmitForm::Plain, "A_SetTics"}, DDF_StateGetInteger},
-    {"SET SPEED", {EmitForm::Plain, "A_SetSpeed"}, DDF_StateGetFloat},
-    {"!PLAYER SCREAM", {EmitForm::Plain, "A_PlayerScream"}, nullptr},
+    {"NOTHING", {EmitForm::kNone, nullptr}, nullptr},
+    {"LOOKOUT", {EmitForm::kPlain, "A_Look"}, nullptr},
+    {"JUMP", {EmitForm::kJump, "A_Jump"}, DDF_ParseJumpArgument},
+    {"RANGE ATTACK", {EmitForm::kAttackHolder, "A_RangeAttack"}, DDF_ParseAttackArgument},
+    {"MAKE SOUND", {EmitForm::kSound, "A_PlaySound"}, DDF_ParseSoundArgument},
+    {"TRANS SET", {EmitForm::kTranslucency, "A_TransSet"}, DDF_ParsePercentArgument},
+    {"MLOOK FACE", {EmitForm::kPlain, "A_MlookFace"}, DDF_ParseSlopeArgument},
+    {"ACTIVATE LINETYPE", {EmitForm::kPlain, "A_ActivateLineType"}, DDF_ParseIntPairArgument},
+    {"SET TICS", {EmitForm::kPlain, "A_SetTics"}, DDF_ParseIntegerArgument},
+    {"SET SPEED", {EmitForm::kPlain, "A_SetSpeed"}, DDF_ParseFloatArgument},
+    {"!PLAYER SCREAM", {EmitForm::kPlain, "A_PlayerScream"}, nullptr},
 };
 
 // Loads the items of one STATES(label) command; false after a fatal error.

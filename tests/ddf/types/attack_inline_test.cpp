@@ -51,7 +51,7 @@ TEST_F(AttackInlineTest, ThingCommandsMakeAnInlineObject) {
   EXPECT_EQ(mobj->number, 0);
   EXPECT_EQ(mobj->speed, 20.0f);
   EXPECT_EQ(mobj->radius, 4.0f);
-  EXPECT_EQ(mobj->flags, static_cast<uint32_t>(MF_SOLID));
+  EXPECT_EQ(mobj->flags, static_cast<uint32_t>(kThingSolid));
   EXPECT_EQ(mobj->spawnhealth, 1000.0f);
   EXPECT_EQ(blaster->attack_class, 0x1000u);
   EXPECT_EQ(DDF_ThingByName(t.run, "__ATKMOBJ_BLASTER"), mobj);

@@ -38,7 +38,7 @@ TEST_F(AttacksTest, DefaultsOfAnEmptyEntry) {
   ASSERT_TRUE(ReadAttacks("[PLAIN] ATTACKTYPE=PROJECTILE;\n")) << t.sink.out;
   const AttackDef& a = Attack("PLAIN");
   EXPECT_EQ(a.number, 0);
-  EXPECT_EQ(a.attack_type, ATK_PROJECTILE);
+  EXPECT_EQ(a.attack_type, kAttackProjectile);
   EXPECT_EQ(a.specials, 0u);
   EXPECT_EQ(a.damage.value, 0.0f);
   EXPECT_EQ(a.damage.maximum, -1.0f);
@@ -63,7 +63,7 @@ TEST_F(AttacksTest, CommandsReachTheirFields) {
       "DAMAGE.PAIN STATE = PAIN:3; DAMAGE.DEATH STATE = DEATH; DAMAGE.OVERKILL STATE = GIB:0;\n"))
       << t.sink.out;
   const AttackDef& a = Attack("BLAST");
-  EXPECT_EQ(a.attack_type, ATK_RANDOMSPREADER);
+  EXPECT_EQ(a.attack_type, kAttackRandomSpreader);
   EXPECT_EQ(a.accuracy_angle, 0x40000000u);
   EXPECT_FLOAT_EQ(a.accuracy_slope, 1.0f);
   EXPECT_FLOAT_EQ(a.attack_height, 32.5f);
@@ -142,7 +142,7 @@ const TypeCase kTypeCases[] = {
     {"FIXED_SPREADER", 3, false},  {"RANDOMSPREADER", 4, false}, {"SHOT", 5, false},
     {"TRACKER", 6, false},         {"CLOSE_COMBAT", 7, false}, {"SHOOTTOSPOT", 8, false},
     {"SKULLFLY", 9, false},        {"SMARTPROJECTILE", 10, false}, {"SPRAY", 11, false},
-    {"LASER", ATK_SHOT, true},
+    {"LASER", kAttackShot, true},
 };
 INSTANTIATE_TEST_SUITE_P(Attacks, AttackTypeKeyword, ::testing::ValuesIn(kTypeCases));
 
@@ -317,7 +317,7 @@ TEST(AttacksCorpus, ReadsWhole) {
   t.run.attacks->registry.ForEachLive([](const AttackDef* a) {
     EXPECT_NE(a->attack_class, 0u) << a->name.c_str();
     EXPECT_GE(a->attack_type, 0);
-    EXPECT_LT(a->attack_type, NUM_ATK_TYPES);
+    EXPECT_LT(a->attack_type, kAttackTypeCount);
   });
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 struct BenefitCase {
   const char* title;
-  std::vector<std::string> items;     // one DDF_ThingParseBenefit call each, in order
+  std::vector<std::string> items;     // one DDF_ParseBenefit call each, in order
   std::vector<Benefit> expected;      // the list afterwards
   std::vector<std::string> warnings;  // the warning texts, in order
   // Weapons defined after FIST (index 0) and PISTOL (1); names of other
@@ -42,7 +42,7 @@ TEST_P(BenefitParse, BuildsTheListAndWarns) {
   for (const char* name : c.more_weapons) t.run.weapons->registry.StartEntry(name, 0);
 
   BenefitList list;
-  for (const std::string& item : c.items) DDF_ThingParseBenefit(t.run, item.c_str(), list);
+  for (const std::string& item : c.items) DDF_ParseBenefit(t.run, item.c_str(), list);
 
   ASSERT_EQ(list.size(), c.expected.size()) << Describe(list);
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BenefitCase{"ammo replaced in place",
                     {"BULLETS(10)", "SHELLS(4)", "BULLETS(20)"},
-                    {{BENEFIT_AMMO, 0, 20, 0}, {BENEFIT_AMMO, 1, 4, 0}},
+                    {{kBenefitAmmo, 0, 20, 0}, {kBenefitAmmo, 1, 4, 0}},
                     {}},
         BenefitCase{"ammo without amount falls through to unknown",
                     {"BULLETS"},
@@ -76,10 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
             "ammo with a limit", {"CELLS(5:10)"}, {}, {"Ammo benefit cannot have a limit value.", kUnknown + "CELLS"}},
         BenefitCase{
             "NOAMMO is not an ammo benefit", {"NOAMMO(5)"}, {}, {"Illegal ammo benefit: NOAMMO", kUnknown + "NOAMMO"}},
-        BenefitCase{"ammo names compare loosely", {"gas(7)"}, {{BENEFIT_AMMO, 7, 7, 0}}, {}},
+        BenefitCase{"ammo names compare loosely", {"gas(7)"}, {{kBenefitAmmo, 7, 7, 0}}, {}},
         BenefitCase{"ammo limit",
                     {"BULLETS.LIMIT(400)", "ROCKETS.LIMIT(100)"},
-                    {{BENEFIT_AMMO_LIMIT, 0, 400, 0}, {BENEFIT_AMMO_LIMIT, 2, 100, 0}},
+                    {{kBenefitAmmoLimit, 0, 400, 0}, {kBenefitAmmoLimit, 2, 100, 0}},
                     {}},
         BenefitCase{"ammo limit errors",
                     {"NOAMMO.LIMIT(5)", "SHELLS.LIMIT", "SHELLS.LIMIT(1:2)", ".LIMIT(5)"},
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "AmmoLimit benefit cannot have a limit value.", kUnknown + "SHELLS.LIMIT", kUnknown + ".LIMIT"}},
         BenefitCase{"weapon by registry index",
                     {"PISTOL", "FIST(0)", "pistol(1)"},
-                    {{BENEFIT_WEAPON, 1, 1, 1}, {BENEFIT_WEAPON, 0, 0, 1}},
+                    {{kBenefitWeapon, 1, 1, 1}, {kBenefitWeapon, 0, 0, 1}},
                     {}},
         BenefitCase{"weapon with bad values",
                     {"PISTOL(2)", "PISTOL(1:1)"},
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         BenefitCase{"undefined weapon is no weapon benefit", {"PLASMA RIFLE"}, {}, {kUnknown + "PLASMA RIFLE"}},
         BenefitCase{"keys",
                     {"REDSKULL", "KEY BLUECARD(1)", "GOLD KEY(0)"},
-                    {{BENEFIT_KEY, 0x40, 1, 1}, {BENEFIT_KEY, 0x1, 1, 1}, {BENEFIT_KEY, 0x100, 0, 1}},
+                    {{kBenefitKey, 0x40, 1, 1}, {kBenefitKey, 0x1, 1, 1}, {kBenefitKey, 0x100, 0, 1}},
                     {}},
         BenefitCase{"key with bad values",
                     {"WATER KEY(0.5)", "FIRE KEY(1:3)"},
@@ -109,22 +109,22 @@ INSTANTIATE_TEST_SUITE_P(
         // The weapon BLUECARD comes before the key, the ammo BULLETS before the weapon.
         BenefitCase{"earlier kinds win",
                     {"BLUECARD", "BULLETS(3)"},
-                    {{BENEFIT_WEAPON, 2, 1, 1}, {BENEFIT_AMMO, 0, 3, 0}},
+                    {{kBenefitWeapon, 2, 1, 1}, {kBenefitAmmo, 0, 3, 0}},
                     {},
                     {"BLUECARD", "BULLETS"}},
         // The weapon HEALTH rejects the amount 25; the health kind then accepts it.
         BenefitCase{"a kind that rejects its values lets later kinds try",
                     {"HEALTH(25)"},
-                    {{BENEFIT_HEALTH, 0, 25, 100}},
+                    {{kBenefitHealth, 0, 25, 100}},
                     {"Weapon benefit used, bad amount value: 25.0"},
                     {"HEALTH"}},
         BenefitCase{"health limit replaced in place",
                     {"HEALTH(1)", "BLUE ARMOUR(100)", "HEALTH(1:200)"},
-                    {{BENEFIT_HEALTH, 0, 1, 200}, {BENEFIT_ARMOUR, 1, 100, 200}},
+                    {{kBenefitHealth, 0, 1, 200}, {kBenefitArmour, 1, 100, 200}},
                     {}},
         BenefitCase{"armour limits by class",
                     {"GREEN ARMOUR(100)", "RED ARMOUR(200)", "YELLOW ARMOUR(50:75)"},
-                    {{BENEFIT_ARMOUR, 0, 100, 100}, {BENEFIT_ARMOUR, 3, 200, 200}, {BENEFIT_ARMOUR, 2, 50, 75}},
+                    {{kBenefitArmour, 0, 100, 100}, {kBenefitArmour, 3, 200, 200}, {kBenefitArmour, 2, 50, 75}},
                     {}},
         BenefitCase{"every kind that needs an amount warns without one",
                     {"BULLETS", "SHELLS.LIMIT", "HEALTH", "RED ARMOUR"},
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Armour benefit used, but amount is missing.", kUnknown + "RED ARMOUR"}},
         BenefitCase{"powerups",
                     {"POWERUP BERSERK", "POWERUP SCUBA(30)", "POWERUP JETPACK(30:60)"},
-                    {{BENEFIT_POWERUP, 1, 99999, 99999}, {BENEFIT_POWERUP, 8, 30, 99999}, {BENEFIT_POWERUP, 6, 30, 60}},
+                    {{kBenefitPowerup, 1, 99999, 99999}, {kBenefitPowerup, 8, 30, 99999}, {kBenefitPowerup, 6, 30, 60}},
                     {}},
         BenefitCase{"malformed and empty brackets are dropped",
                     {"BULLETS(10", "A()", "BULLETS()", "BULLETS(x)"},
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Items longer than any fixed buffer keep their whole name and values.
         BenefitCase{"long items are handled whole",
                     {kLongName + "(1)", "SHELLS(" + kLongSpaces + "12)"},
-                    {{BENEFIT_AMMO, 1, 12, 0}},
+                    {{kBenefitAmmo, 1, 12, 0}},
                     {kUnknown + kLongName}}),
     [](const ::testing::TestParamInfo<BenefitCase>& info) {
       std::string name;
@@ -161,17 +161,17 @@ TEST(BenefitList, EveryWeaponOfMany) {
   kiln_test::TestRun t;
   for (int i = 0; i < kWeapons; ++i) t.run.weapons->registry.StartEntry(StringPrintf("W%d", i).c_str(), 0);
   BenefitList list;
-  for (int i = 0; i < kWeapons; ++i) DDF_ThingParseBenefit(t.run, StringPrintf("W%d", i).c_str(), list);
-  DDF_ThingParseBenefit(t.run, "BULLETS(5)", list);
-  for (int i = 0; i < kWeapons; i += 1000) DDF_ThingParseBenefit(t.run, StringPrintf("W%d", i).c_str(), list);
-  DDF_ThingParseBenefit(t.run, "BULLETS(7)", list);
+  for (int i = 0; i < kWeapons; ++i) DDF_ParseBenefit(t.run, StringPrintf("W%d", i).c_str(), list);
+  DDF_ParseBenefit(t.run, "BULLETS(5)", list);
+  for (int i = 0; i < kWeapons; i += 1000) DDF_ParseBenefit(t.run, StringPrintf("W%d", i).c_str(), list);
+  DDF_ParseBenefit(t.run, "BULLETS(7)", list);
   BenefitList copy = list;  // as a thing's template is copied
-  DDF_ThingParseBenefit(t.run, "W5", copy);
-  DDF_ThingParseBenefit(t.run, "SHELLS(2)", copy);
+  DDF_ParseBenefit(t.run, "W5", copy);
+  DDF_ParseBenefit(t.run, "SHELLS(2)", copy);
 
   ASSERT_EQ(list.size(), kWeapons + 1u);
   for (int i = 0; i < kWeapons; i += 999) ASSERT_EQ(list[static_cast<std::size_t>(i)].sub_type, i);
-  EXPECT_EQ(list.back().kind, BENEFIT_AMMO);
+  EXPECT_EQ(list.back().kind, kBenefitAmmo);
   EXPECT_FLOAT_EQ(list.back().amount, 7);
   ASSERT_EQ(copy.size(), kWeapons + 2u);
   EXPECT_EQ(copy[5].sub_type, 5);
@@ -195,12 +195,12 @@ TEST(BenefitList, SearchedAndIndexedListsReplaceAlike) {
       // Few weapons early on, so that short lists see repeats too.
       const int weapon = static_cast<int>(random() % static_cast<unsigned>(std::min(kWeapons, 4 + step)));
       const int amount = static_cast<int>(random() % 2);
-      DDF_ThingParseBenefit(t.run, StringPrintf("W%d(%d)", weapon, amount).c_str(), list);
+      DDF_ParseBenefit(t.run, StringPrintf("W%d(%d)", weapon, amount).c_str(), list);
       auto same = std::find_if(expected.begin(), expected.end(), [&](const Benefit& b) { return b.sub_type == weapon; });
       if (same != expected.end())
         same->amount = static_cast<float>(amount);
       else
-        expected.push_back(Benefit{BENEFIT_WEAPON, weapon, static_cast<float>(amount), 1.0f});
+        expected.push_back(Benefit{kBenefitWeapon, weapon, static_cast<float>(amount), 1.0f});
       // Go on with a copy now and then, as a thing goes on from its template.
       switch (random() % 8) {
         case 0:

@@ -28,7 +28,7 @@ TEST(Colmap, ReadsFieldsWithDefaults) {
   EXPECT_STREQ(water->lump, "COLORMAP");
   EXPECT_EQ(water->start, 10);
   EXPECT_EQ(water->length, 4);
-  EXPECT_EQ(water->special, COLSP_NOFLASH);
+  EXPECT_EQ(water->special, kColourmapNoFlash);
   const Colourmap* plain = Only(t, "PLAIN");
   EXPECT_EQ(plain->start, 0);
   EXPECT_EQ(plain->length, 1);
@@ -74,9 +74,9 @@ TEST_P(ColmapSpecial, FlagsAsCommandsAndValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColmapSpecial,
-    ::testing::Values(SpecialCase{"NO_FLASH = TRUE;", COLSP_NOFLASH, nullptr},
+    ::testing::Values(SpecialCase{"NO_FLASH = TRUE;", kColourmapNoFlash, nullptr},
                       SpecialCase{"NO_FLASH = TRUE; FLASH = TRUE;", 0, nullptr},
-                      SpecialCase{"SPECIAL = DISABLE_FLASH;", COLSP_NOFLASH, nullptr},
+                      SpecialCase{"SPECIAL = DISABLE_FLASH;", kColourmapNoFlash, nullptr},
                       SpecialCase{"SPECIAL = NO_FLASH; SPECIAL = ENABLE_FLASH;", 0, nullptr},
                       SpecialCase{"SKY = TRUE;", 0, "WARNING: The ddf flag `SKY' is obsolete !\n"},
                       SpecialCase{"SPECIAL = GLOW;", 0, "WARNING: DDF_ColmapGetSpecial: Unknown Special: GLOW\n"},

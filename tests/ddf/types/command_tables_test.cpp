@@ -45,19 +45,19 @@ void ExpectFindAgreesWithTheWalk(const char* name, const CommandTable<Record>& t
     const CommandRow<Record>* found = table.Find(command.c_str(), &label);
     const CommandRow<Record>* walked = table.FindByWalk(command.c_str(), &walked_label);
     EXPECT_EQ(found, walked) << name << ": '" << command << "'";
-    if (found && found->kind == CommandKind::States) {
+    if (found && found->kind == CommandKind::kStates) {
       EXPECT_EQ(label, walked_label) << name << ": '" << command << "'";
     }
   }
 }
 
 TEST(CommandTables, LookupAgreesWithTheWalkOverTheRows) {
-  ExpectFindAgreesWithTheWalk("things", ThingCommandTable);
-  ExpectFindAgreesWithTheWalk("halo", HaloCommandTable);
-  ExpectFindAgreesWithTheWalk("dlight", DLightCommandTable);
-  ExpectFindAgreesWithTheWalk("attacks", AttackCommandTable);
-  ExpectFindAgreesWithTheWalk("damage", DamageCommands);
-  ExpectFindAgreesWithTheWalk("weapons", WeaponCommandTable);
+  ExpectFindAgreesWithTheWalk("things", kThingCommands);
+  ExpectFindAgreesWithTheWalk("halo", kHaloCommands);
+  ExpectFindAgreesWithTheWalk("dlight", kDLightCommands);
+  ExpectFindAgreesWithTheWalk("attacks", kAttackCommands);
+  ExpectFindAgreesWithTheWalk("damage", kDamageCommands);
+  ExpectFindAgreesWithTheWalk("weapons", kWeaponCommands);
   ExpectFindAgreesWithTheWalk("plane movers", kPlaneMoverCommands);
   ExpectFindAgreesWithTheWalk("elevators", kElevatorCommands);
 }
@@ -78,12 +78,12 @@ void ExpectStaticFindAgreesWithTheWalk(const char* name, const StaticTable<Row>&
 }
 
 TEST(StaticTables, LookupAgreesWithTheWalkOverTheRows) {
-  ExpectStaticFindAgreesWithTheWalk("thing actions", ThingActionTable);
-  ExpectStaticFindAgreesWithTheWalk("weapon actions", WeaponActionTable);
-  ExpectStaticFindAgreesWithTheWalk("thing flags", ThingFlagTable);
-  ExpectStaticFindAgreesWithTheWalk("thing extended flags", ThingExtFlagTable);
-  ExpectStaticFindAgreesWithTheWalk("thing labels", ThingStarterTable);
-  ExpectStaticFindAgreesWithTheWalk("weapon labels", WeaponStarterTable);
+  ExpectStaticFindAgreesWithTheWalk("thing actions", kThingActions);
+  ExpectStaticFindAgreesWithTheWalk("weapon actions", kWeaponActions);
+  ExpectStaticFindAgreesWithTheWalk("thing flags", kThingFlags);
+  ExpectStaticFindAgreesWithTheWalk("thing extended flags", kThingExtFlags);
+  ExpectStaticFindAgreesWithTheWalk("thing labels", kThingStarters);
+  ExpectStaticFindAgreesWithTheWalk("weapon labels", kWeaponStarters);
   const FlagTable awkward = {
       {"Two Words", 1, 0}, {"TWOWORDS", 2, 0}, {"two_words", 3, 0}, {"TRAILING ", 4, 0}, {"!Old One", 5, 0},
   };
@@ -102,31 +102,31 @@ const CommandTable<Record> kAwkward = {
     Field<DDF_ParseInteger, &Record::a>("TWOWORDS"),
     Field<DDF_ParseInteger, &Record::a>("TWO_WORDS"),
     Field<DDF_ParseInteger, &Record::a>("!OLD(ONE)"),
-    SubTable<DamageCommands, &Record::damage>("OLD"),
+    SubTable<kDamageCommands, &Record::damage>("OLD"),
     Field<DDF_ParseInteger, &Record::a>("A.B"),
-    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("OLD"),
+    States<+[](TypesRun&, std::string_view, const char*, int, bool, Record&) {}>("OLD"),
     Field<DDF_ParseInteger, &Record::a>("TRAILING "),
 };
 
 const CommandTable<Record> kSharedKeys = {
     Field<DDF_ParseInteger, &Record::a>("TWO WORDS"),
-    SubTable<DamageCommands, &Record::damage>("TWOWORDS"),
+    SubTable<kDamageCommands, &Record::damage>("TWOWORDS"),
     Field<DDF_ParseInteger, &Record::a>("TWOWORDS"),
     Field<DDF_ParseInteger, &Record::a>("TWO_WORDS"),
-    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("TWOWORDS"),
+    States<+[](TypesRun&, std::string_view, const char*, int, bool, Record&) {}>("TWOWORDS"),
     Field<DDF_ParseInteger, &Record::a>("Two Words"),
 };
 
 // Sub-tables before the STATES row that take some of its commands.
 const CommandTable<Record> kLabelRivals = {
-    SubTable<DamageCommands, &Record::damage>("STATES(SPAWN)"),
-    SubTable<DamageCommands, &Record::damage>("STATE"),
-    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("STATES"),
-    SubTable<DamageCommands, &Record::damage>("STATES(IDLE)"),
+    SubTable<kDamageCommands, &Record::damage>("STATES(SPAWN)"),
+    SubTable<kDamageCommands, &Record::damage>("STATE"),
+    States<+[](TypesRun&, std::string_view, const char*, int, bool, Record&) {}>("STATES"),
+    SubTable<kDamageCommands, &Record::damage>("STATES(IDLE)"),
 };
 const CommandTable<Record> kDottedStates = {
-    SubTable<DamageCommands, &Record::damage>("A"),
-    States<+[](Kiln&, std::string_view, const char*, int, bool, Record&) {}>("A.B"),
+    SubTable<kDamageCommands, &Record::damage>("A"),
+    States<+[](TypesRun&, std::string_view, const char*, int, bool, Record&) {}>("A.B"),
 };
 
 TEST(CommandTables, LookupAgreesWithTheWalkWhereKeywordsAreAwkward) {

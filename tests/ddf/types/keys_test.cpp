@@ -36,7 +36,7 @@ TEST(Keys, LinesBenefitsAndScriptNamesAgree) {
     uint32_t bits = 0;
     const FlagResult result = DDF_ParseFlagKeyword(t.run, c.benefit ? c.benefit : c.line_word, kKeyBenefits, &bits,
                                                    false, false);
-    EXPECT_EQ(result, c.benefit && c.bit ? FLAG_SET : FLAG_UNKNOWN);
+    EXPECT_EQ(result, c.benefit && c.bit ? kFlagSet : kFlagUnknown);
     if (c.benefit && c.bit) {
       EXPECT_EQ(bits, c.bit);
       EXPECT_STREQ(KeyScriptName(static_cast<int32_t>(c.bit)), c.script_name);

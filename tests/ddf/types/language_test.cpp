@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
-#include "support/kiln.h"
 
 namespace {
 

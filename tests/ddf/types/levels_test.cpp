@@ -40,8 +40,8 @@ TEST(Levels, ReadsFieldsAndFinales) {
   EXPECT_STREQ(level->next_map, "MAP02");
   EXPECT_STREQ(level->secret_map, "MAP31");
   EXPECT_EQ(level->autotag, 7);
-  EXPECT_EQ(level->lighting, LMODEL_VERTEX);
-  EXPECT_EQ(level->stats, WISTYLE_NONE);
+  EXPECT_EQ(level->lighting, kLightingVertex);
+  EXPECT_EQ(level->stats, kStatsNone);
   EXPECT_EQ(level->f_pre.text, "Hello");
   EXPECT_STREQ(level->f_pre.text_flat, "SLIME16");
   EXPECT_FLOAT_EQ(level->f_pre.text_speed, 2.5f);
@@ -91,21 +91,21 @@ TEST_P(LevelSpecial, EnabledAndDisabledSets) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelSpecial,
     ::testing::Values(
-        SpecialCase{"SPECIAL = JUMPING, NO_CHEATS, USER_MLOOK;", MPF_JUMPING, MPF_CHEATS, nullptr},
+        SpecialCase{"SPECIAL = JUMPING, NO_CHEATS, USER_MLOOK;", kLevelJumping, kLevelCheats, nullptr},
         SpecialCase{"SPECIAL = MLOOK; SPECIAL = USER_FREELOOK;", 0, 0, nullptr},
-        SpecialCase{"SPECIAL = DISABLE_MLOOK, ENABLE_MLOOK;", MPF_MLOOK, 0, nullptr},
-        SpecialCase{"SPECIAL = TELEPORT_RESPAWN;", 0, MPF_RESRESPAWN, nullptr},
-        SpecialCase{"SPECIAL = RESURRECT_RESPAWN, TELEPORT_RESPAWN;", 0, MPF_RESRESPAWN, nullptr},
-        SpecialCase{"SPECIAL = NO_TELEPORT_RESPAWN;", MPF_RESRESPAWN, 0, nullptr},
-        SpecialCase{"SPECIAL = NORMAL_SKY, MORE_BLOOD, NOT_AUTOAIM;", MPF_MOREBLOOD, MPF_STRETCHSKY | MPF_AUTOAIM,
+        SpecialCase{"SPECIAL = DISABLE_MLOOK, ENABLE_MLOOK;", kLevelMlook, 0, nullptr},
+        SpecialCase{"SPECIAL = TELEPORT_RESPAWN;", 0, kLevelResurrectRespawn, nullptr},
+        SpecialCase{"SPECIAL = RESURRECT_RESPAWN, TELEPORT_RESPAWN;", 0, kLevelResurrectRespawn, nullptr},
+        SpecialCase{"SPECIAL = NO_TELEPORT_RESPAWN;", kLevelResurrectRespawn, 0, nullptr},
+        SpecialCase{"SPECIAL = NORMAL_SKY, MORE_BLOOD, NOT_AUTOAIM;", kLevelMoreBlood, kLevelStretchSky | kLevelAutoAim,
                     nullptr},
         SpecialCase{"SPECIAL = BOOM_COMPAT, WEAPON_KICK, CROUCHING, HALOS, SHADOWS, LIMIT_ZOOM, RESET_PLAYER;",
-                    MPF_BOOMCOMPAT | MPF_KICKING | MPF_CROUCHING | MPF_HALOS | MPF_SHADOWS | MPF_LIMITZOOM |
-                        MPF_RESETPLAYER,
+                    kLevelBoomCompat | kLevelKicking | kLevelCrouching | kLevelHalos | kLevelShadows | kLevelLimitZoom |
+                        kLevelResetPlayer,
                     0, nullptr},
         SpecialCase{"SPECIAL = EXTRAS, AA_MLOOK, TRUE3D, ENEMY_STOMP;",
-                    MPF_EXTRAS | MPF_AUTOAIMMLOOK | MPF_TRUE3D | MPF_STOMP, 0, nullptr},
-        SpecialCase{"SPECIAL = JUMPING, WALL_RUNNING;", MPF_JUMPING, 0,
+                    kLevelExtras | kLevelAutoAimMlook | kLevelTrue3d | kLevelStomp, 0, nullptr},
+        SpecialCase{"SPECIAL = JUMPING, WALL_RUNNING;", kLevelJumping, 0,
                     "WARNING: DDF_LevelGetSpecials: Unknown level special: WALL RUNNING\n"},
         // Without a table row USER_ is no prefix at all.
         SpecialCase{"SPECIAL = USER_FLYING;", 0, 0, "WARNING: DDF_LevelGetSpecials: Unknown level special: USER FLYING\n"}));
@@ -131,13 +131,13 @@ TEST_P(LevelKeyword, LightingAndStatsWithoutPrefixes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelKeyword,
-    ::testing::Values(KeywordCase{"LIGHTING=DOOMISH; STATS=DOOM;", LMODEL_DOOMISH, WISTYLE_DOOM, nullptr},
-                      KeywordCase{"LIGHTING=FLAT;", LMODEL_FLAT, WISTYLE_DOOM, nullptr},
-                      KeywordCase{"LIGHTING=FLAT; LIGHTING=ENABLE_FLAT;", LMODEL_FLAT, WISTYLE_DOOM,
+    ::testing::Values(KeywordCase{"LIGHTING=DOOMISH; STATS=DOOM;", kLightingDoomish, kStatsDoom, nullptr},
+                      KeywordCase{"LIGHTING=FLAT;", kLightingFlat, kStatsDoom, nullptr},
+                      KeywordCase{"LIGHTING=FLAT; LIGHTING=ENABLE_FLAT;", kLightingFlat, kStatsDoom,
                                   "WARNING: DDF_LevelGetLighting: Unknown model: ENABLE FLAT\n"},
-                      KeywordCase{"STATS=NONE; STATS=FANCY;", LMODEL_DOOM, WISTYLE_NONE,
+                      KeywordCase{"STATS=NONE; STATS=FANCY;", kLightingDoom, kStatsNone,
                                   "WARNING: DDF_LevelGetWistyle: Unknown stats: FANCY\n"},
-                      KeywordCase{"STATS=NO_DOOM;", LMODEL_DOOM, WISTYLE_DOOM,
+                      KeywordCase{"STATS=NO_DOOM;", kLightingDoom, kStatsDoom,
                                   "WARNING: DDF_LevelGetWistyle: Unknown stats: NO DOOM\n"}));
 
 TEST(Levels, FinalePicturesAreCutAndKeptInOrder) {

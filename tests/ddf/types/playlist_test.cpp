@@ -27,7 +27,7 @@ TEST_P(MusicInfoParse, FormsAndErrors) {
   MusicInfo music;
   bool ok = true;
   try {
-    DDF_MusicParseInfo(t.run, c.value.c_str(), music);
+    DDF_ParseMusicInfo(t.run, c.value.c_str(), music);
   } catch (const FatalError&) {
     ok = false;
   }
@@ -47,10 +47,10 @@ const std::string k254(254, 'M');
 INSTANTIATE_TEST_SUITE_P(
     Cases, MusicInfoParse,
     ::testing::Values(
-        MusicCase{"MIDI:LUMP:TUNE1", "", MUS_MIDI, MUSINF_LUMP, "TUNE1"},
-        MusicCase{"mp3:file:", "", MUS_MP3, MUSINF_FILE, ""},
-        MusicCase{"CD:TRACK:2:EXTRA", "", MUS_CD, MUSINF_TRACK, "2:EXTRA"},
-        MusicCase{"UNKNOWN:UNKNOWN:X", "", MUS_UNKNOWN, MUSINF_UNKNOWN, "X"},
+        MusicCase{"MIDI:LUMP:TUNE1", "", kMusicMidi, kMusicInfoLump, "TUNE1"},
+        MusicCase{"mp3:file:", "", kMusicMp3, kMusicInfoFile, ""},
+        MusicCase{"CD:TRACK:2:EXTRA", "", kMusicCd, kMusicInfoTrack, "2:EXTRA"},
+        MusicCase{"UNKNOWN:UNKNOWN:X", "", kMusicUnknown, kMusicInfoUnknown, "X"},
         MusicCase{"MIDI", "ERROR: DDF_MusicParseInfo: Premature end of music info\n", 0, 0, ""},
         MusicCase{"MIDI:LUMP", "ERROR: DDF_MusicParseInfo: Premature end of music info\n", 0, 0, ""},
         MusicCase{"OGG:FILE:X", "ERROR: DDF_MusicParseInfo: Unknown music type: 'OGG'\n", 0, 0, ""},
@@ -74,7 +74,7 @@ TEST(Playlist, EntriesByNumber) {
   // A redefinition moves to the end; unquoted names arrive upper case with
   // underscores turned into spaces.
   EXPECT_EQ(order, (std::vector<std::string>{"2=D RUNNIN", "3=3", "1=intro.mp3"}));
-  EXPECT_EQ(t.run.playlists->registry.FindNumber(1)->type, MUS_MP3);
+  EXPECT_EQ(t.run.playlists->registry.FindNumber(1)->type, kMusicMp3);
   kiln_test::ExpectWarnings(t.sink.out, {});
 }
 

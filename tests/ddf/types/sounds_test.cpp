@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/kiln.h"
 #include "kiln_test_util.h"
-#include "support/kiln.h"
 
 namespace {
 

@@ -146,8 +146,8 @@ TEST_F(ThingsTest, DefinesInEveryValueOfAList) {
                    "[MIDDLE] SPECIAL = SOLID, FL, DROPOFF;\n"
                    "[ONLY] SPECIAL = FL;\n"))
       << t.sink.out;
-  for (const char* name : {"FIRST", "LAST", "ONLY"}) EXPECT_TRUE(Thing(name)->flags & MF_SHOOTABLE) << name;
-  EXPECT_EQ(Thing("MIDDLE")->flags, static_cast<uint32_t>(MF_SOLID | MF_SHOOTABLE | MF_DROPOFF));
+  for (const char* name : {"FIRST", "LAST", "ONLY"}) EXPECT_TRUE(Thing(name)->flags & kThingShootable) << name;
+  EXPECT_EQ(Thing("MIDDLE")->flags, static_cast<uint32_t>(kThingSolid | kThingShootable | kThingDropOff));
   kiln_test::ExpectWarnings(t.sink.out, {});
 }
 
@@ -195,12 +195,12 @@ TEST_F(ThingsTest, SubCommandsWriteTheirRecords) {
   const ThingDef* d = Thing("T");
   EXPECT_STREQ(d->halo.graphic, "FLARE");
   EXPECT_EQ(d->halo.colour, 0x102030);
-  EXPECT_EQ(d->dlight.type, DLITE_QUADRATIC);
+  EXPECT_EQ(d->dlight.type, kDLightQuadratic);
   EXPECT_EQ(d->dlight.height, 0.25f);
   EXPECT_EQ(d->explode_damage.value, 12.0f);
   EXPECT_EQ(d->choke_damage.maximum, 20.0f);
   EXPECT_EQ(d->choke_damage.value, 6.0f);
-  EXPECT_EQ(Thing("U")->dlight.type, DLITE_LINEAR);
+  EXPECT_EQ(Thing("U")->dlight.type, kDLightLinear);
   kiln_test::ExpectWarnings(t.sink.out, {{"things.ddf", 4, "[U]", std::nullopt, "Unknown dlight type 'SPARKLY'\n"}});
 }
 
@@ -220,8 +220,8 @@ TEST_F(ThingsTest, CommandsSharingAFieldTakeTheLastOne) {
   EXPECT_EQ(b->fuse, 70);
   EXPECT_EQ(b->seesound, DDF_SfxResolve(t.run, "RADIO"));
   ASSERT_EQ(b->initial_benefits.size(), 2u);
-  EXPECT_EQ(b->initial_benefits[0].kind, BENEFIT_AMMO);
-  EXPECT_EQ(b->initial_benefits[1].kind, BENEFIT_HEALTH);
+  EXPECT_EQ(b->initial_benefits[0].kind, kBenefitAmmo);
+  EXPECT_EQ(b->initial_benefits[1].kind, kBenefitHealth);
   ASSERT_EQ(b->pickup_benefits.size(), 1u);
   EXPECT_EQ(b->pickup_benefits[0].sub_type, 0x1);
   ASSERT_EQ(b->lose_benefits.size(), 1u);
@@ -338,12 +338,12 @@ TEST_F(ThingsTest, CastMembersNeedChaseAndDeathStates) {
 TEST_F(ThingsTest, ObsoleteAndForeignActions) {
   ASSERT_TRUE(Read("[T] STATES(SPAWN) = BOOM:A:1:NORMAL:VARIED_EXP_DAMAGE, BOOM:B:1:NORMAL:RANDOMJUMP,"
                    " BOOM:C:1:NORMAL:SHOOT, BOOM:D:1:BRIGHT:TRANS_SET(25%);\n"));
-  EXPECT_EQ(Frame(1).emitter.form, EmitForm::Plain);
+  EXPECT_EQ(Frame(1).emitter.form, EmitForm::kPlain);
   EXPECT_STREQ(Frame(1).emitter.call, "P_ActDamageExplosion");
-  EXPECT_EQ(Frame(2).emitter.form, EmitForm::None);
-  EXPECT_EQ(Frame(3).emitter.form, EmitForm::None);
-  EXPECT_EQ(Frame(4).emitter.form, EmitForm::Translucency);
-  EXPECT_EQ(Frame(4).action_param.value, 0.25f);
+  EXPECT_EQ(Frame(2).emitter.form, EmitForm::kNone);
+  EXPECT_EQ(Frame(3).emitter.form, EmitForm::kNone);
+  EXPECT_EQ(Frame(4).emitter.form, EmitForm::kTranslucency);
+  EXPECT_EQ(Frame(4).action_param.number(), 0.25f);
   kiln_test::ExpectWarnings(t.sink.out,
                             kiln_test::WarningsAt("things.ddf", 2, "[T]",
                                                   "[T] STATES(SPAWN) = BOOM:A:1:NORMAL:VARIED_EXP_DAMAGE, "
@@ -356,8 +356,8 @@ TEST_F(ThingsTest, ObsoleteAndForeignActions) {
 
 TEST_F(ThingsTest, DropItemNamesAThingDefinedBefore) {
   ASSERT_TRUE(Read("[CLIP] SPEED = 0;\n[ZOMBIE] STATES(DEATH) = POSS:H:5:NORMAL:DROPITEM(CLIP), POSS:I:5:NORMAL:DROPITEM;\n"));
-  EXPECT_EQ(Frame(1).action_param.kind, ActionParam::Kind::Thing);
-  EXPECT_EQ(Frame(1).action_param.ref, Thing("CLIP"));
+  EXPECT_EQ(Frame(1).action_param.kind(), ActionParam::Kind::kThing);
+  EXPECT_EQ(Frame(1).action_param.thing(), Thing("CLIP"));
   EXPECT_FALSE(Frame(2).action_param.present());
   EXPECT_FALSE(Read("[EARLY] STATES(DEATH) = POSS:H:5:NORMAL:DROPITEM(IMP);\n[IMP] SPEED = 1;\n"));
   EXPECT_NE(t.sink.out.find("ERROR: Unknown thing type: IMP\n"), std::string::npos) << t.sink.out;
@@ -438,7 +438,7 @@ TEST(ThingsCorpus, ConvertedThingsAreCheckedAndResolved) {
     } else {
       EXPECT_GE(d->mass, 1.0f);
       EXPECT_TRUE(d->idle_state || !d->spawn_state);
-      EXPECT_TRUE((d->extended_flags & EF_MONSTER) || !(d->flags & MF_COUNTKILL));
+      EXPECT_TRUE((d->extended_flags & kThingExtMonster) || !(d->flags & kThingCountKill));
       EXPECT_TRUE((d->chase_state && d->death_state) || d->castorder <= 0);
     }
     EXPECT_NE(d->blood, nullptr);

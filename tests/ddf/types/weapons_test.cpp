@@ -102,7 +102,7 @@ TEST_F(WeaponsRead, AttackReferencesResolveWhileReading) {
   EXPECT_EQ(fist.attack, punch);
   EXPECT_EQ(fist.second_attack, nullptr);
   EXPECT_EQ(fist.eject_attack, DDF_AttackLookup(t.run, "CASING"));
-  EXPECT_EQ(Frame(fist.first_state).action_param.ref, punch);
+  EXPECT_EQ(Frame(fist.first_state).action_param.attack(), punch);
   EXPECT_FALSE(Frame(fist.last_state).action_param.present());
   // Once for the command, once for the frame's argument.
   kiln_test::ExpectWarnings(
@@ -128,7 +128,7 @@ TEST_F(WeaponsRead, SoundReferences) {
   EXPECT_EQ(saw.start_sound, DDF_SfxResolve(t.run, "TINK"));
   EXPECT_EQ(saw.sound1, saw.start_sound);  // obsolete, still stored
   EXPECT_EQ(saw.hit_sound, nullptr);
-  EXPECT_EQ(Frame(saw.ready_state).action_param.ref, idle);
+  EXPECT_EQ(Frame(saw.ready_state).action_param.sound(), idle);
   ExpectWarned(3, "[SAW]", "IDLE_SOUND = SAWIDL; START_SOUND = TINK; SOUND1 = TINK;",
                {"The ddf SOUND1 command is obsolete !\n"});
 
@@ -363,19 +363,19 @@ TEST_P(WeaponActions, FrameGetsTheWeaponEmitter) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WeaponActions,
     ::testing::Values(
-        ActionCase{"NOTHING", EmitForm::None, nullptr, false, nullptr},
-        ActionCase{"RAISE", EmitForm::Plain, "A_Raise", false, nullptr},
-        ActionCase{"KICK(2.5)", EmitForm::Plain, "A_WeaponKick", true, nullptr},
-        ActionCase{"SHOOT", EmitForm::AttackHolder, "A_WeaponShoot", false, nullptr},
-        ActionCase{"SEC_SHOOT", EmitForm::AttackHolder, "A_WeaponShootSA", false, nullptr},
-        ActionCase{"KILLSOUND", EmitForm::Plain, "A_WeaponKillSound", false, nullptr},
-        ActionCase{"JUMP(READY,50%)", EmitForm::Jump, "A_WeaponJump", true, nullptr},
-        ActionCase{"RTS_ENABLE_TAGGED(3)", EmitForm::Plain, "A_WeaponEnableRadTrig", true, nullptr},
-        ActionCase{"TRANS SET(50%)", EmitForm::Plain, "A_WeaponTransSet", true, nullptr},
-        ActionCase{"SEC CHECKRELOAD", EmitForm::Plain, "A_CheckReloadSA", false, nullptr},
-        ActionCase{"SOUND2", EmitForm::Plain, "A_SFXWeapon2", false, "The ddf SOUND2 action is obsolete !\n"},
-        ActionCase{"RANDOMJUMP", EmitForm::None, nullptr, false, "The ddf RANDOMJUMP action is obsolete !\n"},
-        ActionCase{"LOOKOUT", EmitForm::None, nullptr, false, "Unknown code pointer: LOOKOUT\n"}));
+        ActionCase{"NOTHING", EmitForm::kNone, nullptr, false, nullptr},
+        ActionCase{"RAISE", EmitForm::kPlain, "A_Raise", false, nullptr},
+        ActionCase{"KICK(2.5)", EmitForm::kPlain, "A_WeaponKick", true, nullptr},
+        ActionCase{"SHOOT", EmitForm::kAttackHolder, "A_WeaponShoot", false, nullptr},
+        ActionCase{"SEC_SHOOT", EmitForm::kAttackHolder, "A_WeaponShootSA", false, nullptr},
+        ActionCase{"KILLSOUND", EmitForm::kPlain, "A_WeaponKillSound", false, nullptr},
+        ActionCase{"JUMP(READY,50%)", EmitForm::kJump, "A_WeaponJump", true, nullptr},
+        ActionCase{"RTS_ENABLE_TAGGED(3)", EmitForm::kPlain, "A_WeaponEnableRadTrig", true, nullptr},
+        ActionCase{"TRANS SET(50%)", EmitForm::kPlain, "A_WeaponTransSet", true, nullptr},
+        ActionCase{"SEC CHECKRELOAD", EmitForm::kPlain, "A_CheckReloadSA", false, nullptr},
+        ActionCase{"SOUND2", EmitForm::kPlain, "A_SFXWeapon2", false, "The ddf SOUND2 action is obsolete !\n"},
+        ActionCase{"RANDOMJUMP", EmitForm::kNone, nullptr, false, "The ddf RANDOMJUMP action is obsolete !\n"},
+        ActionCase{"LOOKOUT", EmitForm::kNone, nullptr, false, "Unknown code pointer: LOOKOUT\n"}));
 
 }  // namespace
 

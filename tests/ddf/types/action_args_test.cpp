@@ -5,13 +5,13 @@
 
 #include "ddf/reader/commands.h"
 #include "ddf/states/states.h"
+#include "ddf/states/states_test_table.h"
 #include "ddf/types/action_args.h"
 #include "ddf/types/attacks.h"
 #include "ddf/types/sounds.h"
 #include "ddf/types/things.h"
 #include "ddf/types/weapons.h"
 #include "kiln_test_util.h"
-#include "states_test_table.h"
 
 namespace {
 
@@ -37,15 +37,15 @@ TEST_P(ActionArgument, StoresItsValue) {
   std::string item = std::string("ABCD:A:1:NORMAL:") + c.action;
   ASSERT_TRUE(Load(obj, "SPAWN", {item.c_str()})) << t.sink.out;
   const ActionParam& p = Frame(1).action_param;
-  EXPECT_EQ(p.kind, c.kind);
-  if (c.kind == Kind::Int || c.kind == Kind::IntPair) {
-    EXPECT_EQ(p.ints[0], c.int0);
+  EXPECT_EQ(p.kind(), c.kind);
+  if (c.kind == Kind::kInt || c.kind == Kind::kIntPair) {
+    EXPECT_EQ(p.integer(0), c.int0);
   }
-  if (c.kind == Kind::IntPair) {
-    EXPECT_EQ(p.ints[1], c.int1);
+  if (c.kind == Kind::kIntPair) {
+    EXPECT_EQ(p.integer(1), c.int1);
   }
-  if (c.kind == Kind::Float) {
-    EXPECT_FLOAT_EQ(p.value, c.value);
+  if (c.kind == Kind::kFloat) {
+    EXPECT_FLOAT_EQ(p.number(), c.value);
   }
   std::vector<kiln_test::Warning> warnings;
   if (c.warning) warnings.push_back(kiln_test::ContextFree(c.warning));
@@ -53,33 +53,33 @@ TEST_P(ActionArgument, StoresItsValue) {
 }
 
 const ParamCase kParamCases[] = {
-    {"SET TICS(10)", Kind::Int, 10, 0, 0, nullptr},
-    {"SET TICS( -3 )", Kind::Int, -3, 0, 0, nullptr},
-    {"SET TICS(0x1F)", Kind::Int, 31, 0, 0, nullptr},
-    {"SET TICS(010)", Kind::Int, 8, 0, 0, nullptr},
-    {"SET TICS(10XYZ)", Kind::Int, 10, 0, 0, nullptr},
-    {"SET TICS(99999999999)", Kind::Int, INT32_MAX, 0, 0, nullptr},
-    {"SET TICS", Kind::None, 0, 0, 0, nullptr},
-    {"SET TICS()", Kind::None, 0, 0, 0, nullptr},
-    {"ACTIVATE LINETYPE(12,3)", Kind::IntPair, 12, 3, 0, nullptr},
-    {"ACTIVATE LINETYPE( 0x10 , 010 )", Kind::IntPair, 16, 8, 0, nullptr},
-    {"SET SPEED(2.5)", Kind::Float, 0, 0, 2.5f, nullptr},
-    {"SET SPEED( -1e2 )", Kind::Float, 0, 0, -100.0f, nullptr},
-    {"TRANS SET(50%)", Kind::Float, 0, 0, 0.5f, nullptr},
-    {"TRANS SET(50)", Kind::Float, 0, 0, 0.5f, nullptr},
-    {"TRANS SET(150%)", Kind::Float, 0, 0, 1.5f, nullptr},
-    {"TRANS SET(0%)", Kind::Float, 0, 0, 0.0f, nullptr},
-    {"MLOOK FACE(45)", Kind::Float, 0, 0, 1.0f, nullptr},
-    {"MLOOK FACE(95)", Kind::Float, 0, 0, SlopeFromDegrees(89.5f), nullptr},
-    {"MLOOK FACE(-95)", Kind::Float, 0, 0, SlopeFromDegrees(-89.5f), nullptr},
-    {"JUMP(MISSILE)", Kind::Float, 0, 0, 1.0f, nullptr},
-    {"JUMP(MISSILE:3,25%)", Kind::Float, 0, 0, 0.25f, nullptr},
+    {"SET TICS(10)", Kind::kInt, 10, 0, 0, nullptr},
+    {"SET TICS( -3 )", Kind::kInt, -3, 0, 0, nullptr},
+    {"SET TICS(0x1F)", Kind::kInt, 31, 0, 0, nullptr},
+    {"SET TICS(010)", Kind::kInt, 8, 0, 0, nullptr},
+    {"SET TICS(10XYZ)", Kind::kInt, 10, 0, 0, nullptr},
+    {"SET TICS(99999999999)", Kind::kInt, INT32_MAX, 0, 0, nullptr},
+    {"SET TICS", Kind::kNone, 0, 0, 0, nullptr},
+    {"SET TICS()", Kind::kNone, 0, 0, 0, nullptr},
+    {"ACTIVATE LINETYPE(12,3)", Kind::kIntPair, 12, 3, 0, nullptr},
+    {"ACTIVATE LINETYPE( 0x10 , 010 )", Kind::kIntPair, 16, 8, 0, nullptr},
+    {"SET SPEED(2.5)", Kind::kFloat, 0, 0, 2.5f, nullptr},
+    {"SET SPEED( -1e2 )", Kind::kFloat, 0, 0, -100.0f, nullptr},
+    {"TRANS SET(50%)", Kind::kFloat, 0, 0, 0.5f, nullptr},
+    {"TRANS SET(50)", Kind::kFloat, 0, 0, 0.5f, nullptr},
+    {"TRANS SET(150%)", Kind::kFloat, 0, 0, 1.5f, nullptr},
+    {"TRANS SET(0%)", Kind::kFloat, 0, 0, 0.0f, nullptr},
+    {"MLOOK FACE(45)", Kind::kFloat, 0, 0, 1.0f, nullptr},
+    {"MLOOK FACE(95)", Kind::kFloat, 0, 0, SlopeFromDegrees(89.5f), nullptr},
+    {"MLOOK FACE(-95)", Kind::kFloat, 0, 0, SlopeFromDegrees(-89.5f), nullptr},
+    {"JUMP(MISSILE)", Kind::kFloat, 0, 0, 1.0f, nullptr},
+    {"JUMP(MISSILE:3,25%)", Kind::kFloat, 0, 0, 0.25f, nullptr},
     // A chance without '%' draws the percent parser's warning and is held to 0..1.
-    {"JUMP(MISSILE,50)", Kind::Float, 0, 0, 1.0f, "Bad percent value '50': Should be a number followed by %\n"},
-    {"JUMP(MISSILE,0.5)", Kind::Float, 0, 0, 0.5f, "Bad percent value '0.5': Should be a number followed by %\n"},
-    {"JUMP", Kind::None, 0, 0, 0, nullptr},
+    {"JUMP(MISSILE,50)", Kind::kFloat, 0, 0, 1.0f, "Bad percent value '50': Should be a number followed by %\n"},
+    {"JUMP(MISSILE,0.5)", Kind::kFloat, 0, 0, 0.5f, "Bad percent value '0.5': Should be a number followed by %\n"},
+    {"JUMP", Kind::kNone, 0, 0, 0, nullptr},
     // An argument to an action without a parser is ignored.
-    {"LOOKOUT(12)", Kind::None, 0, 0, 0, nullptr},
+    {"LOOKOUT(12)", Kind::kNone, 0, 0, 0, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Actions, ActionArgument, ::testing::ValuesIn(kParamCases));
 
@@ -112,19 +112,21 @@ const BadArgumentCase kBadArguments[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Actions, BadArgument, ::testing::ValuesIn(kBadArguments));
 
-// The pending reference of a jump names the label's entry in the redirect
-// names, plus the offset.
-TEST_F(StatesFixture, JumpSetsAPendingReference) {
+// Until its object is resolved, a jump links to the label's entry in the
+// redirect names, with the offset.
+TEST_F(StatesFixture, JumpLinksToItsLabelUntilResolved) {
   TestObject obj;
   ASSERT_TRUE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:JUMP(MISSILE:3,25%)", "ABCD:A:1:NORMAL:JUMP(MISSILE:0)"}));
-  int k = DDF_StateRedirectIndex(t.run, "MISSILE");
-  EXPECT_EQ(Frame(1).jumpstate, (k + 1) * 65536 + 2);
-  EXPECT_EQ(Frame(2).jumpstate, (k + 1) * 65536);
+  const int k = DDF_StateRedirectIndex(t.run, "MISSILE");
+  EXPECT_EQ(DDF_StateLinks(t.run, 1).jump, (PendingLink{PendingLink::To::kLabel, k, 2}));
+  EXPECT_EQ(DDF_StateLinks(t.run, 2).jump, (PendingLink{PendingLink::To::kLabel, k, 0}));
 
   ASSERT_TRUE(Load(obj, "MISSILE", {"ABCD:B:1:NORMAL:NOTHING", "ABCD:C:1:NORMAL:NOTHING", "ABCD:D:1:NORMAL:NOTHING"}));
+  EXPECT_EQ(DDF_StateLinks(t.run, 3).jump, PendingLink{PendingLink::To::kNone});
   ASSERT_TRUE(Finish(obj));
   EXPECT_EQ(Frame(1).jumpstate, 5);  // third MISSILE frame
   EXPECT_EQ(Frame(2).jumpstate, 3);
+  EXPECT_EQ(Frame(3).jumpstate, 0);
 }
 
 // The label and the frame number come from the text before the comma only.
@@ -138,12 +140,14 @@ TEST_F(StatesFixture, JumpLabelAndOffsetEndAtTheComma) {
       {"MISSILE,10%:3", "MISSILE", 0}, {"MISSILE:,10%", "MISSILE", 0}, {"MISSILE:3:4", "MISSILE", 2},
       {"MIS SILE:0", "MIS SILE", 0},  {":2", "", 1},
   };
+  TestObject obj;
   for (const Case& c : cases) {
-    StateFrame frame;
-    DDF_StateGetJump(t.run, c.argument, frame);
-    int k = DDF_StateRedirectIndex(t.run, c.label);
-    EXPECT_EQ(frame.jumpstate, (k + 1) * 65536 + c.offset) << c.argument;
-    EXPECT_EQ(DDF_NameCompare(t.run.states->redirect_names[static_cast<std::size_t>(k)].c_str(), c.label), 0)
+    const std::string item = std::string("ABCD:A:1:NORMAL:JUMP(") + c.argument + ")";
+    ASSERT_TRUE(Load(obj, "SPAWN", {item.c_str()})) << c.argument;
+    const PendingLink& jump = DDF_StateNewestLinks(t.run).jump;
+    EXPECT_EQ(jump.to, PendingLink::To::kLabel) << c.argument;
+    EXPECT_EQ(jump.offset, c.offset) << c.argument;
+    EXPECT_EQ(DDF_NameCompare(t.run.states->redirect_names[static_cast<std::size_t>(jump.name)].c_str(), c.label), 0)
         << c.argument;
   }
 }
@@ -180,17 +184,13 @@ TEST(StateJumpChance, ReadsAPercentage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chance);
     kiln_test::TestRun t;
-    StateFrame frame;
-    bool fatal = false;
-    try {
-      DDF_StateGetJump(t.run, (std::string("L,") + c.chance).c_str(), frame);
-    } catch (const FatalError&) {
-      fatal = true;
-    }
+    TestObject obj;
+    const std::string item = std::string("ABCD:A:1:NORMAL:JUMP(L,") + c.chance + ")";
+    const bool fatal = !kiln_test::LoadStates(t.run, obj, "SPAWN", {item.c_str()});
     EXPECT_EQ(t.sink.out, c.console);
     EXPECT_EQ(fatal, c.console.find("ERROR: ") != std::string::npos);
     if (!fatal) {
-      EXPECT_FLOAT_EQ(frame.action_param.value, c.value);
+      EXPECT_FLOAT_EQ(t.run.states->frames.state(1).action_param.number(), c.value);
     }
   }
 }
@@ -201,8 +201,8 @@ TEST_F(StatesFixture, JumpLabelLength) {
   std::string label73(73, 'L');
   std::string fits = "ABCD:A:1:NORMAL:JUMP(" + label73 + ":2,10%)";
   ASSERT_TRUE(Load(obj, "SPAWN", {fits.c_str()})) << t.sink.out;
-  int k = DDF_StateRedirectIndex(t.run, label73.c_str());
-  EXPECT_EQ(Frame(1).jumpstate, (k + 1) * 65536 + 1);
+  const int k = DDF_StateRedirectIndex(t.run, label73.c_str());
+  EXPECT_EQ(DDF_StateLinks(t.run, 1).jump, (PendingLink{PendingLink::To::kLabel, k, 1}));
 
   std::string exact = "ABCD:A:1:NORMAL:JUMP(" + std::string(75, 'M') + ")";
   EXPECT_TRUE(Load(obj, "SPAWN", {exact.c_str()}));
@@ -225,11 +225,11 @@ TEST_F(AttackArgument, StoresTheAttackOrNone) {
   ASSERT_TRUE(Load(obj, "SPAWN",
                    {"ABCD:A:1:NORMAL:RANGE ATTACK", "ABCD:A:1:NORMAL:RANGE ATTACK(IMP FIREBALL)",
                     "ABCD:A:1:NORMAL:RANGE ATTACK(NO_SUCH)"}));
-  EXPECT_EQ(Frame(1).action_param.kind, Kind::None);
-  EXPECT_EQ(Frame(2).action_param.kind, Kind::Attack);
-  EXPECT_EQ(Frame(2).action_param.ref, t.run.attacks->registry.Find("IMP_FIREBALL"));
-  EXPECT_EQ(Frame(3).action_param.kind, Kind::None);
-  EXPECT_EQ(Frame(3).emitter.form, EmitForm::AttackHolder);
+  EXPECT_EQ(Frame(1).action_param.kind(), Kind::kNone);
+  EXPECT_EQ(Frame(2).action_param.kind(), Kind::kAttack);
+  EXPECT_EQ(Frame(2).action_param.attack(), t.run.attacks->registry.Find("IMP_FIREBALL"));
+  EXPECT_EQ(Frame(3).action_param.kind(), Kind::kNone);
+  EXPECT_EQ(Frame(3).emitter.form, EmitForm::kAttackHolder);
   kiln_test::ExpectWarnings(t.sink.out, {kiln_test::ContextFree("Unknown Attack: NO_SUCH\n")});
 }
 
@@ -240,9 +240,9 @@ TEST_F(StatesFixture, SoundArgument) {
       << t.sink.out;
   TestObject obj;
   ASSERT_TRUE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:MAKE SOUND(PAIN?)", "ABCD:A:1:NORMAL:MAKE SOUND"})) << t.sink.out;
-  ASSERT_EQ(Frame(1).action_param.kind, Kind::Sound);
-  EXPECT_EQ(static_cast<const SfxRef*>(Frame(1).action_param.ref)->count(), 2);
-  EXPECT_EQ(Frame(2).action_param.kind, Kind::None);
+  ASSERT_EQ(Frame(1).action_param.kind(), Kind::kSound);
+  EXPECT_EQ(Frame(1).action_param.sound()->count(), 2);
+  EXPECT_EQ(Frame(2).action_param.kind(), Kind::kNone);
 
   EXPECT_FALSE(Load(obj, "SPAWN", {"ABCD:A:1:NORMAL:MAKE SOUND(HOWL)"}));
   EXPECT_NE(t.sink.out.find("ERROR: Unknown SFX: 'HOWL'\n"), std::string::npos) << t.sink.out;
@@ -252,31 +252,31 @@ TEST_F(StatesFixture, SoundArgument) {
 // members share their room), so every row of the real action tables must pair
 // such a form with a parser that stores that member.
 TEST(ActionTables, ArgumentParsersFitTheirEmitters) {
-  for (const ActionTable* table : {&ThingActionTable, &WeaponActionTable}) {
+  for (const ActionTable* table : {&kThingActions, &kWeaponActions}) {
     for (const ActionEntry& entry : *table) {
       const ActionEntry* row = &entry;
       ParamParser parser = row->param_parser;
       switch (row->emitter.form) {
-        case EmitForm::Jump:
-          EXPECT_EQ(parser, &DDF_StateGetJump) << row->keyword;
+        case EmitForm::kJump:
+          EXPECT_EQ(parser, &DDF_ParseJumpArgument) << row->keyword;
           break;
-        case EmitForm::Sound:
-          EXPECT_EQ(parser, &DDF_StateParamSound) << row->keyword;
+        case EmitForm::kSound:
+          EXPECT_EQ(parser, &DDF_ParseSoundArgument) << row->keyword;
           break;
-        case EmitForm::Translucency:
-          EXPECT_TRUE(parser == &DDF_StateGetPercent || parser == &DDF_StateGetFloat || parser == &DDF_StateGetSlope)
+        case EmitForm::kTranslucency:
+          EXPECT_TRUE(parser == &DDF_ParsePercentArgument || parser == &DDF_ParseFloatArgument || parser == &DDF_ParseSlopeArgument)
               << row->keyword;
           break;
-        case EmitForm::AttackHolder:  // passes the attack of an Attack argument
-          EXPECT_EQ(parser, &DDF_StateParamAttack) << row->keyword;
+        case EmitForm::kAttackHolder:  // passes the attack of an Attack argument
+          EXPECT_EQ(parser, &DDF_ParseAttackArgument) << row->keyword;
           break;
-        case EmitForm::Plain:  // asks only whether there is an argument
-        case EmitForm::None:
+        case EmitForm::kPlain:  // asks only whether there is an argument
+        case EmitForm::kNone:
           break;
       }
       // A row without a call writes nothing but its braces, so only the form
       // without a call may lack one, and it must.
-      EXPECT_EQ(row->emitter.call == nullptr, row->emitter.form == EmitForm::None) << row->keyword;
+      EXPECT_EQ(row->emitter.call == nullptr, row->emitter.form == EmitForm::kNone) << row->keyword;
     }
   }
 }
